@@ -1,0 +1,25 @@
+# The two commands of a fresh machine: `make run` and `make test`.
+BUILD ?= build
+CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc)
+
+.PHONY: all build run test clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Korvane keeps its files in its working folder: run/ is prepared from the
+# delivered files, which never overwrite what is already there.
+run: build
+	mkdir -p run
+	for f in data/*; do [ -e "run/$$(basename $$f)" ] || cp "$$f" run/; done
+	cd run && ../$(BUILD)/korvane
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-*

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "app/program.h"
+
+namespace korvane {
+
+// Reads one line in place at the cursor. The cursor never rests on column
+// `limit` (0 stands for 77): a field starting in column c holds limit - c - 1
+// characters. Returns the answer without its Enter, the cursor hidden at
+// column 1 of the row below. Esc throws Abandon: nothing typed is stored.
+// The double-quote key is refused with a beep, since no file can hold it.
+std::string edit_field(Program& p, int limit = 0);
+
+}  // namespace korvane

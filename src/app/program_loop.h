@@ -1,0 +1,20 @@
+#pragma once
+#include "app/control.h"
+#include "app/program.h"
+
+namespace korvane {
+
+// Runs the program from start-up to its end. Throws RunError only for a
+// failure before the error handler is armed (a missing INVSETUP).
+void run_program(Program& p);
+
+// Start-up steps 1-10; returns Next::main_menu. Throws RunError before arming.
+Next start_up(Program& p);
+// Clear, reset every value, start again.
+Next restart_program(Program& p);
+// Clears the screen in white on black.
+void end_program(Program& p);
+// The error handler: row 25 "Error No. n has occured. [ENTER] for menu: ".
+Next report_error(Program& p, int number);
+
+}  // namespace korvane

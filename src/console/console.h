@@ -1,0 +1,81 @@
+#pragma once
+// The operations every screen of the program is written against: the text
+// screen, the keyboard reads, the clock, the beep and the message-area helpers.
+// The display is brought up to date only when the program waits (a key read
+// that finds nothing, a delay, a beep), never per character.
+#include <string>
+#include <string_view>
+
+#include "console/ports.h"
+#include "console/screen.h"
+
+namespace korvane {
+
+class Console {
+ public:
+  Console(KeyboardPort& keyboard, DisplayPort& display, ClockPort& clock);
+
+  Screen screen;
+
+  // Screen (see Screen for the rules).
+  void clear_screen() { screen.clear_screen(); }
+  void locate(int row, int col) { screen.locate(row, col); }
+  int cursor_row() const { return screen.cursor_row(); }
+  int cursor_col() const { return screen.cursor_col(); }
+  void show_cursor(bool visible) { screen.show_cursor(visible); }
+  void set_colours(int fg, int bg) { screen.set_colours(fg, bg); }
+  void print_text(std::string_view text) { screen.print_text(text); }
+  void print_number(float value);
+  void new_line() { screen.new_line(); }
+  void screen_tab(int n) { screen.screen_tab(n); }
+  // locate, then print_text.
+  void print_at(int row, int col, std::string_view text);
+
+  // Keyboard. Two kinds of key check:
+  //  poll_key()     for loops that wait for the operator: shows the screen and,
+  //                 when no key is waiting, sleeps until one arrives or a short
+  //                 tick passes. An idle program wakes a few times a second.
+  //  poll_key_now() between pieces of work (the printout between its lines):
+  //                 returns at once and never sleeps.
+  // Both give "" for no key, one character, or code 0 and a scan code.
+  std::string poll_key();
+  std::string poll_key_now();
+  // Waits for a key; a key without a character gives code 0 (its scan code is dropped).
+  char wait_key();
+  // The line input: writes the prompt (and "? "), echoes, Backspace/Left erase,
+  // Esc erases all, Enter ends; a line end afterwards unless stay_on_line.
+  // read_line_text gives the text up to its first comma, leading blanks dropped
+  // (a leading quote takes the text up to the next quote); read_line_number
+  // gives text_value of the line.
+  std::string read_line_text(std::string_view prompt, bool question_mark, bool stay_on_line);
+  float read_line_number(std::string_view prompt, bool question_mark, bool stay_on_line);
+
+  // Time.
+  std::string today();   // mm-dd-yyyy
+  double time_of_day();  // seconds since midnight, in clock ticks (18.2 a second)
+  void delay(double seconds);
+  void beep();
+  // Shows the screen now (the program is about to wait elsewhere).
+  void flush();
+
+  // Message area, rows 16-25 (79 spaces a row, column 80 untouched).
+  void clear_prompt_area();
+  void flash_bottom_row();
+  void clear_bottom_row();
+
+  // The longest a waiting poll sleeps.
+  static constexpr double idle_tick_seconds = 0.25;
+
+ private:
+  std::string read_raw_line(std::string_view prompt, bool question_mark, bool stay_on_line);
+
+  KeyboardPort& keyboard_;
+  DisplayPort& display_;
+  ClockPort& clock_;
+};
+
+// "a".."z" and seven accented letters of code page 437 to their capitals.
+std::string upper_case(std::string_view text);
+char upper_case(char c);
+
+}  // namespace korvane

@@ -1,0 +1,88 @@
+#pragma once
+// The four narrow ports between the program and the machine. The real ones live
+// in platform/ and console/terminal; tests supply scripted and captured ones.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+class Screen;
+
+// Keys arrive already decoded into PC key codes: one character for an
+// ordinary key, or two characters (code 0, then the scan code) for a key
+// without a character.
+class KeyboardPort {
+ public:
+  virtual ~KeyboardPort() = default;
+  // The next waiting key, or nothing; returns at once.
+  virtual std::optional<std::string> take_key() = 0;
+  // Sleeps until a key may be waiting or `max_seconds` have passed, whichever
+  // comes first. Consumes nothing.
+  virtual void wait_for_input(double max_seconds) = 0;
+};
+
+class DisplayPort {
+ public:
+  virtual ~DisplayPort() = default;
+  // Brings what the operator sees up to date with `screen`.
+  virtual void show(const Screen& screen) = 0;
+  // The speaker: one short beep.
+  virtual void bell() = 0;
+};
+
+struct CalendarDate {
+  int year = 1990;
+  int month = 1;
+  int day = 1;
+};
+
+class ClockPort {
+ public:
+  virtual ~ClockPort() = default;
+  virtual CalendarDate today() = 0;
+  // Seconds since midnight, with fractions.
+  virtual double seconds_since_midnight() = 0;
+  virtual void sleep(double seconds) = 0;
+};
+
+enum class PrinterStatus { ok, out_of_paper, io_error, time_out };
+
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Hands one byte to the printer and reports its status afterwards.
+  virtual PrinterStatus send(std::uint8_t byte) = 0;
+  // A print run is over: a spooler gets its job, a file is flushed.
+  virtual void end_run() {}
+};
+
+// A file being written: bytes go to a temporary file beside the real one,
+// which is replaced only by commit(). Destroying an uncommitted file removes
+// the temporary file and leaves the old one as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void write(std::string_view bytes) = 0;  // throws RunError (61, 70, 72...)
+  virtual void commit() = 0;                       // flush, sync, rename; throws RunError
+};
+
+struct DirectoryEntry {
+  std::string name;       // upper-cased 8.3 form as the listing shows it
+  bool is_directory = false;
+};
+
+// Names are the operator's: an optional drive prefix "A:" to "D:", then a name
+// that may hold subfolders (either slash) but never leaves the drive's folder.
+class DiskPort {
+ public:
+  virtual ~DiskPort() = default;
+  // The whole file; throws RunError 53, 64, 71, 75, 76...
+  virtual std::string read_file(std::string_view name) = 0;
+  virtual std::unique_ptr<OutputFile> create_file(std::string_view name) = 0;
+};
+
+}  // namespace korvane

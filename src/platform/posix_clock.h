@@ -1,0 +1,14 @@
+#pragma once
+#include "console/ports.h"
+
+namespace korvane {
+
+// The system's local date and time of day.
+class PosixClock : public ClockPort {
+ public:
+  CalendarDate today() override;
+  double seconds_since_midnight() override;
+  void sleep(double seconds) override;
+};
+
+}  // namespace korvane

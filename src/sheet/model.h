@@ -1,0 +1,70 @@
+#pragma once
+// The one document the program holds, its computed totals and the control
+// state shared by the entry and edit flows. Plain records: every part of the
+// program reads and writes them in place.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korvane {
+
+inline constexpr int item_slots = 40;  // slots 1-40; slot 0 is never used
+
+struct InvoiceItem {
+  std::string description;
+  float quantity = 0;
+  float quantity_given = 0;  // 1: a quantity was typed and is shown
+  float unit_price = 0;      // 0: a description-only line
+  std::string non_taxable;   // "N": not taxable
+  float taxable_extension = 0;
+  float non_taxable_extension = 0;
+};
+
+struct InvoiceSheet {
+  std::string customer_name;
+  std::string customer_address;
+  std::string customer_city;
+  float item_count = 0;
+  std::int16_t item_capacity = 0;  // start-up sets 25
+  std::string list_code;           // start-up sets "L"
+  std::array<InvoiceItem, item_slots + 1> items{};
+  float discount_percent = 0;
+  std::string comment;
+  std::string city_tax_flag;
+  std::string state_tax_flag;
+  std::string third_tax_flag;
+  float shipping_charge = 0;
+};
+
+struct SheetTotals {
+  float taxable_subtotal = 0;
+  float non_taxable_subtotal = 0;
+  float subtotal = 0;
+  float discount_amount = 0;
+  float net_price = 0;
+  float taxable_net = 0;
+  float city_tax = 0;
+  float state_tax = 0;
+  float third_tax = 0;
+  float total = 0;
+  // Taken at the end of each complete sheet display; the printout reads these.
+  float shown_total = 0;
+  float shown_city_tax = 0;
+  float shown_state_tax = 0;
+  float shown_third_tax = 0;
+};
+
+enum class EntryMode { new_sheet, add_items, comment_only, sales_tax_only };
+
+struct SheetControl {
+  EntryMode entry_mode = EntryMode::new_sheet;
+  float selected_item = 1;
+  float edit_line = 0;
+  std::string use_defaults;  // "Y", "N", or empty until first answered
+  float customer_kept = 0;
+};
+
+// 0 becomes quantity 1 with quantity_given 0; anything else is kept and shown.
+void normalise_quantity(InvoiceItem& item);
+
+}  // namespace korvane
