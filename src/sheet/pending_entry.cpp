@@ -1,4 +1,4 @@
-// Placeholders until the sheet commands are built: each returns to the main menu.
+// Placeholders until sheet entry and the edit screen are built.
 #include "sheet/sheet_commands.h"
 
 namespace korvane {
@@ -7,8 +7,6 @@ Next new_sheet(Program&) { return Next::main_menu; }
 Next enter_items(Program&) { return Next::main_menu; }
 Next ask_comment_question(Program&) { return Next::main_menu; }
 Next ask_city_tax_question(Program&) { return Next::main_menu; }
-Next show_sheet(Program&) { return Next::main_menu; }
-void draw_sheet_header(Program&) {}
 Next edit_bar(Program&) { return Next::main_menu; }
 Next edit_item_line(Program&) { return Next::main_menu; }
 Next edit_other_fields(Program&) { return Next::main_menu; }
@@ -18,7 +16,5 @@ Next delete_item(Program&) { return Next::main_menu; }
 Next edit_sheet(Program&) { return Next::main_menu; }
 Next sales_tax_status(Program&) { return Next::main_menu; }
 Next comment_line(Program&) { return Next::main_menu; }
-void clear_all_but_customer(Program&) {}
-void normalise_quantity(InvoiceItem&) {}
 
 }  // namespace korvane
