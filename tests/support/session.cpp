@@ -1,0 +1,2 @@
+// Placeholder until the scripted session is built.
+#include "support/session.h"
