@@ -1,2 +1,175 @@
-// Placeholder until the terminal front end is built.
-int main() { return 0; }
+// Korvane: reads the command line, builds the real ports, runs the program.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/program.h"
+#include "app/program_loop.h"
+#include "console/console.h"
+#include "console/errors.h"
+#include "console/terminal.h"
+#include "platform/posix_clock.h"
+#include "platform/posix_disk.h"
+#include "platform/printer_port.h"
+
+namespace {
+
+using namespace korvane;
+
+constexpr const char* usage =
+    "usage: korvane [options]\n"
+    "  --help                  show this help and exit\n"
+    "  --version               show the version and exit\n"
+    "  --drive X=DIR           drive X: (A to D) is the folder DIR; may be repeated.\n"
+    "                          C: is the working folder unless set; a drive without\n"
+    "                          a folder is not ready\n"
+    "  --printer PATH          printouts go to PATH: a file (appended) or a device\n"
+    "                          such as /dev/usb/lp0 (default: PRINTER.PRN in the\n"
+    "                          working folder)\n"
+    "  --spool \"COMMAND ARGS\"  each print run goes to COMMAND, run without a shell,\n"
+    "                          e.g. --spool \"lp -o raw\"\n";
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::vector<std::pair<char, std::string>> drives;
+  std::optional<std::string> printer;
+  std::optional<std::vector<std::string>> spool;
+};
+
+std::vector<std::string> split_on_blanks(std::string_view text) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(text)};
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Fills `o`; gives the one-line complaint about a bad command line, if any.
+std::optional<std::string> parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    std::optional<std::string> value;
+    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool";
+    if (takes_value && !value) {
+      if (i + 1 >= argc) return arg + " needs a value";
+      value = argv[++i];
+    } else if (!takes_value && value) {
+      return arg + " takes no value";
+    }
+
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--drive") {
+      const std::string& v = *value;
+      const char letter = v.empty() ? '?' : static_cast<char>(v[0] & ~0x20);
+      if (v.size() < 3 || v[1] != '=' || letter < 'A' || letter > 'D')
+        return "--drive needs X=DIR with X a drive letter from A to D, not '" + v + "'";
+      o.drives.emplace_back(letter, v.substr(2));
+    } else if (arg == "--printer") {
+      if (value->empty()) return "--printer needs a path";
+      o.printer = *value;
+    } else if (arg == "--spool") {
+      auto words = split_on_blanks(*value);
+      if (words.empty()) return "--spool needs a command";
+      o.spool = std::move(words);
+    } else if (arg.starts_with("-")) {
+      return "unknown option '" + arg + "'";
+    } else {
+      return "unexpected argument '" + arg + "'";
+    }
+  }
+  if (o.printer && o.spool) return "--printer and --spool cannot be used together";
+  return std::nullopt;
+}
+
+std::unique_ptr<PrinterPort> make_printer(const Options& o) {
+  if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
+  if (!o.printer) return std::make_unique<FilePrinter>();
+  // A device is written as it is; anything else is a file that printouts are appended to.
+  struct stat st {};
+  const bool device =
+      (::stat(o.printer->c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) ||
+      o.printer->starts_with("/dev/");
+  return std::make_unique<FilePrinter>(
+      *o.printer, device ? FilePrinter::Kind::device : FilePrinter::Kind::file);
+}
+
+// A failure before the program could show errors itself; the terminal is ours again.
+void report_fatal(const RunError& e) {
+  std::error_code ec;
+  const std::string cwd = std::filesystem::current_path(ec).string();
+  std::printf("\x1b[37;40mError %d\x1b[0m\n", e.number);
+  switch (e.number) {
+    case err::file_not_found:
+      std::printf(
+          "Korvane needs its setup file INVSETUP in the working folder %s; a delivered copy is "
+          "in the data/ folder of the source tree.\n",
+          cwd.c_str());
+      break;
+    case err::input_past_end:
+      std::printf(
+          "The setup file INVSETUP in the working folder %s ends too early; a delivered copy is "
+          "in the data/ folder of the source tree.\n",
+          cwd.c_str());
+      break;
+    default:
+      std::printf("Korvane could not start in the working folder %s%s%s%s.\n", cwd.c_str(),
+                  e.detail.empty() ? "" : " (", e.detail.c_str(), e.detail.empty() ? "" : ")");
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const auto problem = parse(argc, argv, options)) {
+    std::fprintf(stderr, "korvane: %s\n%s", problem->c_str(), usage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("korvane " KORVANE_VERSION);
+    return 0;
+  }
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "korvane: needs a terminal on its standard input and output\n");
+    return 2;
+  }
+
+  PosixDisk disk;
+  for (const auto& [letter, folder] : options.drives) disk.set_drive(letter, folder);
+  const std::unique_ptr<PrinterPort> printer = make_printer(options);
+  PosixClock clock;
+
+  Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
+  Console console(terminal, terminal, clock);
+  Program program(console, disk, *printer);
+  try {
+    run_program(program);
+  } catch (const RunError& e) {
+    terminal.restore();
+    report_fatal(e);
+    return 1;
+  }
+  terminal.restore();
+  return 0;
+}

@@ -48,6 +48,9 @@ std::string Console::read_raw_line(std::string_view prompt, bool question_mark,
                                    bool stay_on_line) {
   print_text(prompt);
   if (question_mark) print_text("? ");
+  // The operator types here, so the cursor shows while the line is read.
+  const bool was_visible = screen.cursor_visible();
+  show_cursor(true);
   std::string line;
   auto erase_one = [&] {
     line.pop_back();
@@ -70,6 +73,7 @@ std::string Console::read_raw_line(std::string_view prompt, bool question_mark,
     line += k[0];
     print_text(std::string(1, k[0]));
   }
+  show_cursor(was_visible);
   if (!stay_on_line) new_line();
   return line;
 }

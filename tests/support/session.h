@@ -3,13 +3,18 @@
 // and pauses), a virtual clock, a captured display and printer, and a fresh
 // temporary folder holding the delivered files. run() goes until the script is
 // used up (or the program ends); then the test reads the screen, the printer
-// bytes and the folder.
+// bytes and the folder. Keys typed together arrive together; wait() lets
+// virtual time pass, which the program's waiting key reads and delays also
+// advance. The script is used up at the first key read after its last key was
+// taken and its last pause has passed: end a script with a short wait() when
+// the program must see an empty read first.
 //
 //   Session s;
 //   s.type("N").type("Jane Doe\r").press(key::f1).wait(181);
 //   s.run();
 //   EXPECT_EQ(s.text(17, 19, 8), "Jane Doe");
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +31,16 @@ struct SessionOptions {
   bool deliver_invn = true;
   CalendarDate date{1990, 3, 5};
   double start_seconds = 10 * 3600;  // 10:00:00
+  // When not 0, every file the program writes fails with this error number
+  // (61 disk full, 70 write-protected...), leaving the old file as it was.
+  int fail_writes_with = 0;
 };
+
+// A setup file of nine lines as the program writes it: the example invoice
+// setup (third tax "COUNTY", 7% city and 5% state tax, every prompt asked),
+// with the colour scheme and the screen document name given.
+std::string setup_file_text(std::string_view colour_scheme = "3",
+                            std::string_view screen_document_name = "INVOICE");
 
 class Session {
  public:
@@ -42,8 +56,14 @@ class Session {
   // Runs the program from start-up until the script is used up or the program
   // ends. May be called once.
   void run();
+  // Instead of run(): calls one procedure over the session's ports and
+  // records, for a test of a single dialog. Gives true when it returned, false
+  // when the script was used up first; Abandon and RunError reach the caller.
+  bool call(const std::function<void(Program&)>& procedure);
 
-  // After run().
+  // After run(). program() may also be used before run() to put the records
+  // into a state no key script can reach yet (a loaded document, say); start-up
+  // fills only what it reads from the files.
   bool ended() const;          // the program ended itself (Quit)
   int fatal_error() const;     // error number of a failure before the handler was armed, else 0
   Program& program();

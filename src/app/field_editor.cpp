@@ -1,0 +1,65 @@
+#include "app/field_editor.h"
+
+#include "app/control.h"
+#include "console/keys.h"
+
+namespace korvane {
+
+namespace {
+
+// One column back, a blank there, and back again.
+void erase_left(Console& con) {
+  const int row = con.cursor_row();
+  const int col = con.cursor_col() - 1;
+  con.locate(row, col);
+  con.print_text(" ");
+  con.locate(row, col);
+}
+
+void drop_last(std::string& answer) {
+  if (!answer.empty()) answer.pop_back();
+}
+
+}  // namespace
+
+std::string edit_field(Program& p, int limit) {
+  Console& con = p.con;
+  if (limit == 0) limit = 77;
+  const int start_col = con.cursor_col();
+  std::string answer;
+  con.show_cursor(true);
+  for (;;) {
+    const std::string k = con.poll_key();
+    // Tested after every read, an empty one too, so the character that reached
+    // the limit column is taken back at once.
+    if (con.cursor_col() == limit) {
+      con.beep();
+      erase_left(con);
+      drop_last(answer);
+      continue;
+    }
+    if (k.empty()) continue;
+    if (k == key::esc) throw Abandon{};
+    if (k == key::backspace || k == key::left) {
+      if (con.cursor_col() > start_col) {
+        erase_left(con);
+        drop_last(answer);
+      }
+      continue;
+    }
+    if (k == key::up || k == key::right || k == key::down) continue;
+    // No record file can hold a double quote inside a text.
+    if (k == "\"") {
+      con.beep();
+      continue;
+    }
+    con.print_text(k);
+    answer += k;
+    if (k == key::enter) break;
+  }
+  answer.pop_back();
+  con.show_cursor(false);
+  return answer;
+}
+
+}  // namespace korvane

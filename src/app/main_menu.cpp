@@ -1,0 +1,393 @@
+#include "app/main_menu.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/program_loop.h"
+#include "console/keys.h"
+#include "print/serial_rules.h"
+#include "setup/colour_menu.h"
+#include "setup/colour_scheme.h"
+#include "sheet/sheet_commands.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr double idle_seconds = 180;
+constexpr double seconds_per_day = 24 * 60 * 60;
+
+// ---- Commands still to come. Each stands where its real command will be
+// called; until then it leads back to the main menu (or, for Form Feed, lets
+// the key loop go on).
+Next print_sheet_placeholder(Program&) {
+  return Next::main_menu;
+}
+Next labels_placeholder(Program&) {
+  return Next::main_menu;
+}
+void form_feed_placeholder(Program&) {}
+Next directory_placeholder(Program&) {
+  return Next::main_menu;
+}
+Next help_placeholder(Program&) {
+  return Next::main_menu;
+}
+Next load_data_placeholder(Program&) {
+  return Next::main_menu;
+}
+Next save_data_placeholder(Program&) {
+  return Next::main_menu;
+}
+// ----
+
+// "KORVANE" in full blocks: seven letters of 8 x 5 cells, two columns apart;
+// '#' stands for code 219.
+constexpr int letter_width = 8;
+constexpr int letter_gap = 2;
+constexpr std::array<std::array<const char*, 5>, 7> banner_letters = {{
+    {"##   ## ", "##  ##  ", "#####   ", "##  ##  ", "##   ## "},  // K
+    {" ###### ", "##    ##", "##    ##", "##    ##", " ###### "},  // O
+    {"####### ", "##    ##", "####### ", "##   ## ", "##    ##"},  // R
+    {"##    ##", "##    ##", " ##  ## ", "  ####  ", "   ##   "},  // V
+    {"  ####  ", " ##  ## ", "##    ##", "########", "##    ##"},  // A
+    {"###   ##", "####  ##", "## ## ##", "##  ####", "##   ###"},  // N
+    {"########", "##      ", "######  ", "##      ", "########"},  // E
+}};
+constexpr int banner_width = 7 * letter_width + 6 * letter_gap;  // 68
+constexpr int banner_row = 16;
+constexpr int banner_col = 3 + (75 - banner_width) / 2;  // centred in columns 3 to 77
+
+struct BarPosition {
+  int row = 3;     // 3 to 7
+  int column = 0;  // 0 left, 1 right
+  int screen_col() const { return column == 0 ? 4 : 40; }
+  int item() const { return column * 5 + (row - 3); }
+};
+
+bool has_customer(const Program& p) {
+  return !p.sheet.customer_name.empty() || !p.sheet.customer_address.empty() ||
+         !p.sheet.customer_city.empty();
+}
+
+double whole_seconds(Program& p) {
+  return std::floor(p.con.time_of_day());
+}
+
+// At least 180 s since the timer, counted across midnight, so that a second the
+// polling skips or the clock passing midnight cannot keep the screen lit forever.
+bool idle_time_up(Program& p, double timer) {
+  double elapsed = whole_seconds(p) - timer;
+  if (elapsed < 0) elapsed += seconds_per_day;
+  return elapsed >= idle_seconds;
+}
+
+void draw_frame(Program& p) {
+  const std::string rule(78, '\xCD');
+  auto side = [&](int row) {
+    p.con.print_at(row, 1, "\xBA");
+    p.con.print_at(row, 80, "\xBA");
+  };
+  use_frame(p);
+  p.con.print_at(2, 1, "\xC9" + rule + "\xBB");
+  for (int row = 3; row <= 7; ++row) side(row);
+  p.con.print_at(8, 1, "\xCC" + rule + "\xB9");
+  side(9);
+  p.con.print_at(10, 1, "\xCC" + rule + "\xB9");
+  for (int row = 11; row <= 13; ++row) side(row);
+  p.con.print_at(14, 1, "\xC8" + rule + "\xBC");
+}
+
+void draw_banner(Program& p) {
+  use_normal(p);
+  for (int row = 0; row < 5; ++row) {
+    std::string line;
+    for (const auto& letter : banner_letters) {
+      if (!line.empty()) line += std::string(letter_gap, ' ');
+      line += letter[row];
+    }
+    for (char& c : line) c = (c == '#') ? '\xDB' : ' ';
+    p.con.print_at(banner_row + row, banner_col, line);
+  }
+  const std::string& name = p.setup.screen_document_name;
+  if (name != "INVOICE") {
+    p.con.print_at(22, 3, "BEING USED AS ");
+    use_accent(p);
+    p.con.print_text(name);
+    use_normal(p);
+    p.con.print_text(" WRITER");
+  }
+}
+
+void draw_main_screen(Program& p) {
+  auto& con = p.con;
+  const auto& labels = p.state.menu_labels;
+  con.clear_screen();
+  use_normal(p);
+  con.clear_screen();
+
+  con.locate(1, 3);
+  con.print_text(p.setup.screen_document_name + " Number:");
+  con.print_number(p.state.serial_number);
+  con.print_at(1, 38, "MENU");
+  con.print_at(1, 69, con.today());
+
+  draw_frame(p);
+
+  use_bar(p);
+  con.print_at(3, 4, labels[0]);
+  use_accent(p);
+  for (int i = 1; i < 5; ++i) con.print_at(3 + i, 4, labels[i]);
+  for (int i = 0; i < 5; ++i) con.print_at(3 + i, 40, labels[5 + i]);
+
+  use_normal(p);
+  con.print_at(9, 3, "F1 Dir.   Q Quit   F3 Clear Sheet     F4 Color/Mono   F5 Setup   F6 Help   ");
+  use_accent(p);
+  con.print_at(9, 3, "F1");
+  con.print_at(9, 13, "Q");
+  con.print_at(9, 22, "F3");
+  con.print_at(9, 41, "F4");
+  con.print_at(9, 57, "F5");
+  con.print_at(9, 68, "F6");
+
+  use_normal(p);
+  con.print_at(11, 4, "Customer  :  ");
+  con.print_at(11, 16, " " + p.sheet.customer_name + " ");
+  con.print_at(12, 16, " " + p.sheet.customer_address + " ");
+  con.print_at(13, 16, " " + p.sheet.customer_city + " ");
+
+  con.print_at(25, 25, "[  ] Load Data  [  ] Save Data");
+  use_accent(p);
+  con.print_at(25, 26, "F8");
+  con.print_at(25, 42, "F9");
+  use_normal(p);
+
+  if (!has_customer(p)) draw_banner(p);
+}
+
+void move_bar(Program& p, BarPosition& bar, const std::string& k) {
+  BarPosition next = bar;
+  if (k == key::up)
+    next.row = bar.row == 3 ? 7 : bar.row - 1;
+  else if (k == key::down)
+    next.row = bar.row == 7 ? 3 : bar.row + 1;
+  else if (k == key::left || k == key::right)
+    next.column = 1 - bar.column;
+  else
+    return;
+  const auto& labels = p.state.menu_labels;
+  use_accent(p);
+  p.con.print_at(bar.row, bar.screen_col(), labels[bar.item()]);
+  use_bar(p);
+  p.con.print_at(next.row, next.screen_col(), labels[next.item()]);
+  bar = next;
+  p.con.locate(bar.row, bar.screen_col());
+  p.con.show_cursor(false);
+}
+
+// Black screen until the space bar; every other key is ignored.
+Next idle_screen(Program& p) {
+  p.con.clear_screen();
+  p.con.set_colours(15, 0);
+  p.con.clear_screen();
+  for (;;) {
+    const std::string k = p.con.poll_key();
+    if (k.empty()) {
+      p.con.set_colours(7, 0);
+      p.con.print_at(25, 1, "Press SPACEBAR For Menu");
+    } else if (k == key::space) {
+      use_normal(p);
+      return Next::main_menu;
+    }
+  }
+}
+
+// A command either leaves the main menu (a Next) or lets its key loop go on.
+using Outcome = std::optional<Next>;
+
+Outcome needs_items(Program& p, Next (*command)(Program&)) {
+  if (p.sheet.item_count < 1) {
+    p.con.beep();
+    return Next::main_menu;
+  }
+  return command(p);
+}
+
+Outcome quit(Program& p) {
+  finish_sheet_on_quit(p);
+  end_program(p);
+  return Next::end;
+}
+
+Outcome new_sheet_checked(Program& p) {
+  if (has_customer(p)) {
+    p.con.clear_screen();
+    return clear_sheet_dialog(p);
+  }
+  return new_sheet(p);
+}
+
+Outcome reset_serial(Program& p) {
+  if (p.state.held_serial_number != 0) return std::nullopt;
+  reset_serial_number(p);
+  return Next::main_menu;
+}
+
+Outcome form_feed(Program& p) {
+  form_feed_placeholder(p);
+  return std::nullopt;
+}
+
+Outcome colour_command(Program& p) {
+  p.con.clear_screen();
+  use_normal(p);
+  p.con.clear_screen();
+  colour_menu(p);
+  return Next::main_menu;
+}
+
+Outcome setup_command(Program& p) {
+  p.con.clear_screen();
+  use_normal(p);
+  p.con.clear_screen();
+  return Next::setup_menu;
+}
+
+Outcome clear_sheet_command(Program& p) {
+  p.con.clear_screen();
+  return clear_sheet_dialog(p);
+}
+
+// The command of a key; nothing for a key that means nothing here.
+Outcome key_command(Program& p, const std::string& k) {
+  if (k.size() == 1) {
+    switch (k[0]) {
+      case 'Q':
+      case 'q':
+        return quit(p);
+      case 'N':
+      case 'n':
+        return new_sheet_checked(p);
+      case 'P':
+      case 'p':
+        return needs_items(p, print_sheet_placeholder);
+      case 'E':
+      case 'e':
+        return needs_items(p, edit_sheet);
+      case 'A':
+      case 'a':
+        return add_item(p);
+      case 'D':
+      case 'd':
+        return needs_items(p, delete_item);
+      case 'S':
+      case 's':
+        return needs_items(p, sales_tax_status);
+      case 'C':
+      case 'c':
+        return needs_items(p, comment_line);
+      case 'R':
+      case 'r':
+        return reset_serial(p);
+      case 'L':
+      case 'l':
+        return needs_items(p, labels_placeholder);
+      case 'F':
+      case 'f':
+        return form_feed(p);
+      default:
+        return std::nullopt;
+    }
+  }
+  if (k == key::f7) return new_sheet(p);
+  if (k == key::f1) return directory_placeholder(p);
+  if (k == key::f3) return clear_sheet_command(p);
+  if (k == key::f4) return colour_command(p);
+  if (k == key::f5) return setup_command(p);
+  if (k == key::f6) return help_placeholder(p);
+  if (k == key::f8) return load_data_placeholder(p);
+  if (k == key::f9) return save_data_placeholder(p);
+  return std::nullopt;
+}
+
+Outcome bar_command(Program& p, const BarPosition& bar) {
+  static constexpr std::array<char, 10> keys = {'N', 'P', 'E', 'A', 'D', 'S', 'C', 'R', 'L', 'F'};
+  const char k = keys[bar.item()];
+  // Enter on Add Item refuses an empty sheet, though the A key accepts it.
+  if (k == 'A') return needs_items(p, add_item);
+  return key_command(p, std::string(1, k));
+}
+
+}  // namespace
+
+Next main_menu(Program& p) {
+  p.control.selected_item = 1;
+  p.state.in_setup = false;
+  draw_main_screen(p);
+
+  double idle_timer = whole_seconds(p);
+  BarPosition bar;
+  // The cursor goes out of sight on the bar before the first wait for a key.
+  p.con.locate(bar.row, bar.screen_col());
+  p.con.show_cursor(false);
+  for (;;) {
+    const std::string k = p.con.poll_key();
+    p.control.entry_mode = EntryMode::new_sheet;
+    p.con.locate(bar.row, bar.screen_col());
+    p.con.show_cursor(false);
+    move_bar(p, bar, k);
+    if (!k.empty()) idle_timer = whole_seconds(p);
+    // Left by "Clear all but customer": New Sheet goes on with the items.
+    if (p.control.customer_kept == 1) return new_sheet(p);
+    if (k.empty() && idle_time_up(p, idle_timer)) return idle_screen(p);
+
+    if (k.empty()) continue;
+    // Every command starts in the normal pair, whatever a bar move left current.
+    use_normal(p);
+    const Outcome outcome = k == key::enter ? bar_command(p, bar) : key_command(p, k);
+    if (outcome) return *outcome;
+  }
+}
+
+Next clear_sheet_dialog(Program& p) {
+  auto& con = p.con;
+  const std::string rule(78, '\xC4');
+  use_frame(p);
+  con.print_at(1, 1, "\xDA" + rule + "\xBF");
+  for (int row = 2; row <= 6; ++row) {
+    con.print_at(row, 1, "\xB3");
+    con.print_at(row, 80, "\xB3");
+  }
+  con.print_at(7, 1, "\xC0" + rule + "\xD9");
+
+  use_normal(p);
+  con.print_at(3, 3, "[1] Clear entire invoice");
+  con.print_at(5, 3, "[2] Clear all but customer's name and address");
+  con.print_at(9, 27, "[Press 1-2] or [ESC] Menu");
+  use_accent(p);
+  con.print_at(3, 4, "1");
+  con.print_at(5, 4, "2");
+  con.print_at(9, 34, "1");
+  con.print_at(9, 36, "2");
+  use_normal(p);
+
+  for (;;) {
+    const char k = con.wait_key();
+    const bool may_finish = p.state.held_serial_number >= 0;
+    if (k == '\x1b') return Next::main_menu;
+    if (k == '1' && may_finish) {
+      finish_sheet_on_clear(p, 1);
+      return Next::restart;
+    }
+    if (k == '2' && may_finish) {
+      finish_sheet_on_clear(p, 2);
+      clear_all_but_customer(p);
+      return Next::main_menu;
+    }
+    con.beep();
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,120 @@
+#include "app/program_loop.h"
+
+#include <string>
+
+#include "app/main_menu.h"
+#include "console/errors.h"
+#include "console/numbers.h"
+#include "files/serial_file.h"
+#include "setup/colour_scheme.h"
+#include "setup/setup_file.h"
+#include "sheet/sheet_commands.h"
+
+namespace korvane {
+
+namespace {
+
+void build_fixed_texts(Program& p) {
+  auto& st = p.state;
+  st.customer_ruler = "\xDA" + std::string(40, '\xC4');
+  for (int i = 0; i < 4; ++i) st.customer_ruler += "\xC2\xC4\xC4";
+  st.customer_ruler += "\xBF";
+  st.double_rule_77 = std::string(77, '\xCD');
+  st.long_rule = std::string(79, '=');
+  st.double_rule_79 = std::string(79, '\xCD');
+  st.dash_rule_79 = std::string(79, '-');
+  st.short_rule = std::string(10, '-');
+}
+
+void fill_menu_labels(Program& p) {
+  p.state.menu_labels = {
+      " New Sheet     ",     " Print Sheet   ",     " Edit Sheet    ",     " Add Item      ",
+      " Delete Item   ",     " Sales Tax Status  ", " Comment Line      ", " Reset Serial No.  ",
+      " Labels and Insert ", " Form Feed 1 Page  ",
+  };
+}
+
+// The setup menu and its dialogs come later; until then the step that leads
+// there shows the main menu.
+Next setup_menu_placeholder(Program&) {
+  return Next::main_menu;
+}
+
+Next run_step(Program& p, Next next) {
+  switch (next) {
+    case Next::start:
+      return start_up(p);
+    case Next::main_menu:
+      return main_menu(p);
+    case Next::setup_menu:
+      return setup_menu_placeholder(p);
+    case Next::show_sheet:
+      return show_sheet(p);
+    case Next::restart:
+      return restart_program(p);
+    case Next::end:
+      break;
+  }
+  return Next::end;
+}
+
+}  // namespace
+
+void run_program(Program& p) {
+  Next next = Next::start;
+  while (next != Next::end) {
+    int failure = 0;
+    try {
+      next = run_step(p, next);
+    } catch (const Abandon&) {
+      next = p.state.in_setup ? Next::setup_menu : Next::main_menu;
+    } catch (const RunError& e) {
+      // Before the handler is armed there is no screen to report on: main says it.
+      if (!p.state.handler_armed) throw;
+      failure = e.number;
+    }
+    // Reported outside the catch, so the handler's own key reads unwind normally.
+    if (failure != 0) next = report_error(p, failure);
+  }
+}
+
+Next start_up(Program& p) {
+  // A freshly set text screen: all 25 rows blank, white on black.
+  p.con.set_colours(7, 0);
+  p.con.clear_screen();
+  build_fixed_texts(p);
+  p.sheet.list_code = "L";
+  p.sheet.item_capacity = 25;
+  fill_menu_labels(p);
+  load_setup(p);
+  apply_colour_scheme(p);
+  use_normal(p);
+  p.state.handler_armed = true;
+  // A missing INVN is reported by the handler; the menu then shows serial 0.
+  p.state.serial_number = read_serial_file(p);
+  return Next::main_menu;
+}
+
+Next restart_program(Program& p) {
+  p.con.clear_screen();
+  p.reset();
+  return start_up(p);
+}
+
+void end_program(Program& p) {
+  p.con.clear_screen();
+  p.con.set_colours(7, 0);
+  p.con.clear_screen();
+  p.con.flush();
+}
+
+Next report_error(Program& p, int number) {
+  p.con.clear_screen();
+  p.con.print_at(
+      25, 1,
+      "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");
+  p.con.read_line_text("", true, true);
+  return Next::main_menu;
+}
+
+}  // namespace korvane

@@ -1,0 +1,76 @@
+#pragma once
+// Turns the bytes a terminal sends into PC key codes (console/keys.h). It does
+// no I/O and reads no clock: the caller passes the time of every call, so the
+// lone-Esc cut-off can be tested to the millisecond.
+//
+// What comes out:
+//  - printable ASCII as itself; UTF-8 characters that code page 437 has in its
+//    upper half (ä é ñ £ ...) as that byte; any other character is dropped;
+//  - Enter (13) from CR or LF, a CR LF pair giving one Enter; Backspace (8) from
+//    BS or DEL; Tab; Esc (27) when no other byte follows within esc_timeout_ms;
+//  - the cursor, editing and function keys F1-F10 from the sequences of xterm,
+//    VT220, the Linux console and rxvt (the table key_sequences()), as code 0
+//    and the PC scan code. With Shift, Ctrl or Alt held, a cursor or editing
+//    key gives the plain key and a function key is dropped;
+//  - other control bytes 1-31 as their code, as the PC keyboard gives Ctrl and
+//    a letter; byte 0 is dropped, since a lone 0 would read as half a key.
+// Anything else that starts with Esc, a broken or unknown sequence included, is
+// dropped whole, so no stray "[A" ever reaches a field. Esc followed at once by
+// a byte that begins no sequence (the Alt prefix of many terminals) is dropped
+// with that byte.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// One terminal sequence and the PC scan code it stands for.
+struct KeySequence {
+  std::string_view bytes;  // the whole sequence, from its Esc
+  int scan;
+};
+
+// Every sequence the decoder knows, one row each.
+std::span<const KeySequence> key_sequences();
+
+class KeyDecoder {
+ public:
+  // How long a lone Esc waits for the rest of a sequence.
+  static constexpr std::int64_t esc_timeout_ms = 50;
+
+  // Bytes that arrived at `now_ms` (any clock, in milliseconds, never going back).
+  void feed(std::string_view bytes, std::int64_t now_ms);
+  // No byte has arrived up to `now_ms`: a lone Esc that has waited
+  // esc_timeout_ms becomes the Esc key, a sequence cut short is dropped.
+  void timeout(std::int64_t now_ms);
+
+  // The next decoded key, oldest first.
+  std::optional<std::string> take_key();
+  bool has_key() const { return !keys_.empty(); }
+  // While a sequence is incomplete, the time at which timeout() settles it.
+  std::optional<std::int64_t> deadline() const;
+  // Forgets decoded keys and any sequence in progress.
+  void clear();
+
+ private:
+  enum class State { ground, esc, csi, csi_linux, ss3, utf8 };
+
+  void byte(std::uint8_t b, std::int64_t now_ms);
+  void ground_byte(std::uint8_t b);
+  void finish_sequence();
+  void drop_sequence();
+
+  std::deque<std::string> keys_;
+  State state_ = State::ground;
+  std::string seq_;  // the sequence so far, from its Esc
+  std::int64_t last_byte_ms_ = 0;
+  bool after_cr_ = false;  // the previous byte was CR: an LF now is part of that Enter
+  char32_t utf8_cp_ = 0;
+  int utf8_left_ = 0;
+  char32_t utf8_min_ = 0;  // the smallest code point of this length, to refuse overlong forms
+};
+
+}  // namespace korvane

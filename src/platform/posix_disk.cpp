@@ -1,0 +1,259 @@
+#include "platform/posix_disk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "console/errors.h"
+#include "platform/os_errors.h"
+
+namespace korvane {
+
+namespace {
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // Closes and reports the result, for the close that must not fail silently.
+  int close_checked() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Where a name lives: its folder, opened, and the file's own name in it.
+struct Location {
+  Fd folder;
+  std::string leaf;
+};
+
+RunError path_error(std::string_view name, std::string_view why) {
+  return RunError{err::path_not_found, std::string(name) + ": " + std::string(why)};
+}
+
+constexpr std::size_t write_chunk = 64 * 1024;
+
+class PosixOutputFile : public OutputFile {
+ public:
+  PosixOutputFile(Fd folder, Fd fd, std::string temp, std::string leaf, std::string shown)
+      : folder_(std::move(folder)),
+        fd_(std::move(fd)),
+        temp_(std::move(temp)),
+        leaf_(std::move(leaf)),
+        shown_(std::move(shown)) {}
+
+  ~PosixOutputFile() override {
+    fd_.reset();
+    if (!committed_) ::unlinkat(folder_.get(), temp_.c_str(), 0);
+  }
+
+  void write(std::string_view bytes) override {
+    buffer_.append(bytes);
+    if (buffer_.size() >= write_chunk) flush();
+  }
+
+  void commit() override {
+    if (committed_) return;
+    flush();
+    if (::fsync(fd_.get()) != 0) throw os_error(errno, "fsync", shown_);
+    if (fd_.close_checked() != 0) throw os_error(errno, "close", shown_);
+    if (::renameat(folder_.get(), temp_.c_str(), folder_.get(), leaf_.c_str()) != 0)
+      throw os_error(errno, "rename", shown_);
+    committed_ = true;
+    // The new file is already in place; a folder that cannot be synced
+    // (some file systems refuse) does not make the write a failure.
+    ::fsync(folder_.get());
+  }
+
+ private:
+  void flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      const ssize_t n = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw os_error(errno, "write", shown_);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+  Fd folder_;
+  Fd fd_;
+  std::string temp_;
+  std::string leaf_;
+  std::string shown_;
+  std::string buffer_;
+  bool committed_ = false;
+};
+
+std::string temp_name(const std::string& leaf) {
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string name = "." + leaf + ".~";
+  for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+  return name;
+}
+
+}  // namespace
+
+void PosixDisk::set_drive(char letter, std::filesystem::path folder) {
+  const char upper =
+      (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  if (upper < 'A' || upper > 'D')
+    throw RunError{err::illegal_function_call, std::string("no drive ") + letter + ":"};
+  drives_[static_cast<std::size_t>(upper - 'A')] = std::move(folder);
+}
+
+namespace {
+
+Location locate_name(const std::array<std::optional<std::filesystem::path>, 4>& drives,
+                     std::string_view name) {
+  if (name.empty()) throw RunError{err::bad_file_name, "empty file name"};
+  std::size_t drive = 2;  // C:
+  std::string_view rest = name;
+  if (name.size() >= 2 && name[1] == ':') {
+    const char c = name[0];
+    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if (upper < 'A' || upper > 'D')
+      throw RunError{err::file_not_found, std::string(name) + ": invalid drive"};
+    drive = static_cast<std::size_t>(upper - 'A');
+    rest = name.substr(2);
+  }
+  std::filesystem::path root;
+  if (drives[drive]) {
+    root = *drives[drive];
+  } else if (drive == 2) {
+    root = ".";
+  } else {
+    throw RunError{err::disk_not_ready, std::string(name) + ": drive has no folder"};
+  }
+
+  auto is_slash = [](char c) { return c == '/' || c == '\\'; };
+  if (!rest.empty() && is_slash(rest.front())) throw path_error(name, "absolute path");
+  if (rest.empty() || is_slash(rest.back()))
+    throw RunError{err::bad_file_name, std::string(name) + ": no file name"};
+  std::vector<std::string> parts;
+  std::string part;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && !is_slash(rest[i])) {
+      part += rest[i];
+      continue;
+    }
+    if (part == "..") throw path_error(name, "leaves the drive's folder");
+    if (!part.empty() && part != ".") parts.push_back(part);
+    part.clear();
+  }
+  if (parts.empty()) throw RunError{err::bad_file_name, std::string(name) + ": no file name"};
+
+  Fd folder{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.get() < 0) {
+    const int e = errno;
+    if (e == ENOENT || e == ENOTDIR)
+      throw RunError{err::disk_not_ready, os_error(e, "open drive", root.string()).detail};
+    throw os_error(e, "open drive", root.string());
+  }
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    // No link is followed, so nothing can lead out of the drive's folder.
+    Fd next{
+        ::openat(folder.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (next.get() < 0) {
+      const int e = errno;
+      if (e == ENOENT || e == ENOTDIR || e == ELOOP)
+        throw RunError{err::path_not_found, os_error(e, "open folder", name).detail};
+      throw os_error(e, "open folder", name);
+    }
+    folder = std::move(next);
+  }
+  return Location{std::move(folder), parts.back()};
+}
+
+}  // namespace
+
+std::string PosixDisk::read_file(std::string_view name) {
+  Location loc = locate_name(drives_, name);
+  // Non-blocking so that a FIFO cannot hang the open; regular files ignore it.
+  Fd fd{
+      ::openat(loc.folder.get(), loc.leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  if (fd.get() < 0) {
+    const int e = errno;
+    if (e == ELOOP) throw RunError{err::access_error, os_error(e, "open", name).detail};
+    throw os_error(e, "open", name);
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw os_error(errno, "fstat", name);
+  if (!S_ISREG(st.st_mode)) throw RunError{err::access_error, std::string(name) + ": not a file"};
+  std::string data;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      throw os_error(errno, "read", name);
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  return data;
+}
+
+std::unique_ptr<OutputFile> PosixDisk::create_file(std::string_view name) {
+  Location loc = locate_name(drives_, name);
+  std::optional<mode_t> old_mode;
+  struct stat st {};
+  if (::fstatat(loc.folder.get(), loc.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) throw RunError{err::access_error, std::string(name) + ": a folder"};
+    if (S_ISLNK(st.st_mode)) throw RunError{err::access_error, std::string(name) + ": a link"};
+    if (S_ISREG(st.st_mode)) {
+      // A read-only file stays protected although it is replaced, not written.
+      if (::faccessat(loc.folder.get(), loc.leaf.c_str(), W_OK, AT_EACCESS) != 0)
+        throw os_error(errno, "access", name);
+      old_mode = st.st_mode & 07777;
+    }
+  } else if (errno != ENOENT) {
+    throw os_error(errno, "stat", name);
+  }
+
+  for (int attempt = 0;; ++attempt) {
+    std::string temp = temp_name(loc.leaf);
+    Fd fd{::openat(loc.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+    if (fd.get() < 0) {
+      if (errno == EEXIST && attempt < 100) continue;
+      throw os_error(errno, "create", name);
+    }
+    // The replacement keeps the old file's permissions.
+    if (old_mode) ::fchmod(fd.get(), *old_mode);
+    return std::make_unique<PosixOutputFile>(std::move(loc.folder), std::move(fd), std::move(temp),
+                                             std::move(loc.leaf), std::string(name));
+  }
+}
+
+}  // namespace korvane

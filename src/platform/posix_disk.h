@@ -1,0 +1,35 @@
+#pragma once
+// The disk port over the real file system. Drives A: to D: are folders given
+// with set_drive; C: is the working folder until it is set, and a name without
+// a drive prefix is on C:. A drive with no folder is not ready (71); a drive
+// letter other than A to D is invalid (53).
+//
+// A name may hold subfolders, separated by either slash, but never leaves its
+// drive's folder: "..", a leading slash and symbolic links inside the drive
+// are refused (76; a link as the file itself, 75). Writes go to a hidden
+// temporary file beside the target (".NAME.~XXXXXX") that commit() flushes,
+// syncs and renames over the target; an uncommitted file is removed.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/ports.h"
+
+namespace korvane {
+
+class PosixDisk : public DiskPort {
+ public:
+  // letter 'A' to 'D', either case; anything else throws RunError 5.
+  void set_drive(char letter, std::filesystem::path folder);
+
+  std::string read_file(std::string_view name) override;
+  std::unique_ptr<OutputFile> create_file(std::string_view name) override;
+
+ private:
+  std::array<std::optional<std::filesystem::path>, 4> drives_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,25 @@
+#include "setup/colour_menu.h"
+
+#include "setup/colour_scheme.h"
+#include "setup/setup_file.h"
+
+namespace korvane {
+
+void colour_menu(Program& p) {
+  auto& con = p.con;
+  con.print_at(12, 30, "[1] Monochrome monitor");
+  con.print_at(13, 30, "[2] Red/White/Blue");
+  con.print_at(14, 30, "[3] Blue/Yellow/White/Black");
+  const char k = con.wait_key();
+  if (k == '1' || k == '2' || k == '3') {
+    p.setup.colour_scheme = std::string(1, k);
+    apply_colour_scheme(p);
+  }
+  con.clear_screen();
+  use_normal(p);
+  con.clear_screen();
+  // Saved after every key, a refused one too.
+  save_setup(p);
+}
+
+}  // namespace korvane

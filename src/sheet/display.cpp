@@ -1,0 +1,238 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "console/numbers.h"
+#include "setup/colour_scheme.h"
+#include "sheet/sheet_commands.h"
+#include "sheet/totals.h"
+
+namespace korvane {
+
+namespace {
+
+// The header draws its second rule here; the sheet never writes on it or below.
+constexpr int bottom_rule_row = 24;
+constexpr char esc_key = 27;
+
+// Lines 1 to n of a count held as a number, never past the item storage.
+int last_slot(float count) {
+  if (!(count >= 1)) return 0;
+  return static_cast<int>(std::min(std::floor(count), static_cast<float>(item_slots)));
+}
+
+bool flag_on(const std::string& flag) { return flag == "Y" || flag == "y"; }
+
+std::string money(float value) { return format_using(money_mask, value); }
+
+// "Press any key to continue"; false on Esc. Otherwise a fresh page with the
+// cursor at row 3 col 1, so the next row drawn is row 4.
+bool page_pause(Program& p) {
+  p.con.print_at(25, 1, "Press any key to continue");
+  if (p.con.wait_key() == esc_key) return false;
+  p.con.clear_screen();
+  draw_sheet_header(p);
+  p.con.locate(3, 1);
+  return true;
+}
+
+// Drawing that follows the cursor. A row that would land on the bottom rule
+// or below takes a page pause first and the drawing goes on at row 4 of the
+// next page. With the page pauses after items 15 and 31 this never happens;
+// it keeps a sheet without them (a list code other than "L" from a data file)
+// and texts longer than typed ones on the screen. After Esc at such a pause
+// every further step does nothing.
+struct Pen {
+  Program& p;
+  bool left_early = false;
+};
+
+bool pause_for_row(Pen& pen) {
+  if (!page_pause(pen.p)) {
+    pen.left_early = true;
+    return false;
+  }
+  pen.p.con.locate(4, 1);
+  return true;
+}
+
+void next_row(Pen& pen, int col) {
+  if (pen.left_early) return;
+  const int row = pen.p.con.cursor_row() + 1;
+  if (row >= bottom_rule_row) {
+    if (pause_for_row(pen)) pen.p.con.locate(4, col);
+    return;
+  }
+  pen.p.con.locate(row, col);
+}
+
+void new_row(Pen& pen) { next_row(pen, 1); }
+
+void tab_to(Pen& pen, int col) {
+  if (pen.left_early) return;
+  Console& con = pen.p.con;
+  const int row = con.cursor_col() >= col ? con.cursor_row() + 1 : con.cursor_row();
+  if (row >= bottom_rule_row && !pause_for_row(pen)) return;
+  con.screen_tab(col);
+}
+
+// A text that runs past column 80 goes on at column 1 of the next row, as the
+// screen does, but not onto the bottom rule.
+void put(Pen& pen, std::string_view text) {
+  Console& con = pen.p.con;
+  while (!text.empty() && !pen.left_early) {
+    if (con.cursor_row() >= bottom_rule_row && !pause_for_row(pen)) return;
+    const auto room = static_cast<std::size_t>(screen_cols - con.cursor_col() + 1);
+    const std::string_view piece = text.substr(0, room);
+    con.print_text(piece);
+    text.remove_prefix(piece.size());
+  }
+}
+
+// One item line in its form; a line without a description is not drawn.
+void draw_item(Pen& pen, int i) {
+  Program& p = pen.p;
+  const InvoiceItem& item = p.sheet.items[i];
+  if (item.description.empty()) return;
+  const bool taxable = item.non_taxable != "N";
+  const bool priced = item.unit_price != 0;
+  const bool no_quantity = item.quantity_given == 0;
+  const bool quantity = item.quantity_given == 1;
+  if (priced && !no_quantity && !quantity) return;  // no form fits such a line
+
+  next_row(pen, 1);
+  put(pen, plain_number(static_cast<float>(i)));
+  if (priced && quantity) {
+    tab_to(pen, 6);
+    put(pen, format_using(quantity_mask, item.quantity));
+  }
+  tab_to(pen, 16);
+  put(pen, item.description);
+  if (!priced) return;
+  if (!taxable) {
+    tab_to(pen, 53);
+    put(pen, "NTX");
+  }
+  tab_to(pen, 57);
+  put(pen, money(item.unit_price));
+  if (pen.left_early) return;
+  if (!taxable) compute_non_taxable_extension(p, i);
+  tab_to(pen, 69);
+  put(pen, money(taxable ? item.taxable_extension : item.non_taxable_extension));
+}
+
+void draw_totals(Pen& pen) {
+  Program& p = pen.p;
+  const InvoiceSheet& s = p.sheet;
+  const SheetTotals& t = p.totals;
+  const std::string& short_rule = p.state.short_rule;
+
+  next_row(pen, 68);
+  put(pen, short_rule);
+  next_row(pen, 57);
+  put(pen, "SUBTOTAL");
+  tab_to(pen, 67);
+  put(pen, money(t.subtotal));
+  if (s.discount_percent > 0) {
+    next_row(pen, 45);
+    put(pen, "LESS " + format_using(percent_mask, s.discount_percent) + "% " + "DISCOUNT");
+    tab_to(pen, 67);
+    put(pen, money(t.discount_amount));
+    next_row(pen, 68);
+    put(pen, short_rule);
+    next_row(pen, 56);
+    put(pen, "NET PRICE");
+    tab_to(pen, 67);
+    put(pen, money(t.net_price));
+  }
+  // A short list leaves a blank row above the taxes.
+  if (s.item_count <= 7) next_row(pen, 3);
+  if (flag_on(s.city_tax_flag)) {
+    tab_to(pen, 50);
+    put(pen, "CITY  SALES TAX");
+    tab_to(pen, 67);
+    put(pen, money(t.city_tax));
+  } else {
+    new_row(pen);
+  }
+  if (flag_on(s.state_tax_flag)) {
+    tab_to(pen, 50);
+    put(pen, "STATE SALES TAX");
+    tab_to(pen, 67);
+    put(pen, money(t.state_tax));
+  } else {
+    new_row(pen);
+  }
+  if (!p.setup.third_tax_name.empty() && s.third_tax_flag == "Y") {
+    tab_to(pen, 50);
+    put(pen, p.setup.third_tax_name + " TAX");
+    tab_to(pen, 67);
+    put(pen, money(t.third_tax));
+  }
+  if (s.shipping_charge > 0) {
+    tab_to(pen, 46);
+    put(pen, "SHIPPING & HANDLING");
+    tab_to(pen, 67);
+    put(pen, money(s.shipping_charge));
+  }
+  tab_to(pen, 68);
+  put(pen, short_rule);
+  tab_to(pen, 3);
+  put(pen, s.comment);
+  tab_to(pen, 60);
+  put(pen, "TOTAL");
+  tab_to(pen, 67);
+  put(pen, money(t.total));
+}
+
+}  // namespace
+
+void draw_sheet_header(Program& p) {
+  Console& con = p.con;
+  con.print_at(1, 1, "ITEM#");
+  con.print_at(1, 7, "QUAN/HRS");
+  con.print_at(1, 22, "DESCRIPTION OF ITEM");
+  con.print_at(1, 58, "PRICE EA.");
+  con.print_at(1, 72, "EXT.$");
+  use_frame(p);
+  con.print_at(2, 1, p.state.double_rule_79);
+  con.print_at(bottom_rule_row, 1, p.state.double_rule_79);
+  use_normal(p);
+}
+
+Next show_sheet(Program& p) {
+  use_normal(p);
+  p.con.clear_screen();
+  reset_totals(p);
+  p.control.edit_line = 0;
+  draw_sheet_header(p);
+  p.con.locate(2, 3);
+  p.con.show_cursor(false);
+
+  Pen pen{p};
+  const bool paged = p.sheet.list_code == "L";
+  const int last = last_slot(p.sheet.item_count);
+  for (int i = 1; i <= last; ++i) {
+    compute_taxable_extension(p, i);
+    draw_item(pen, i);
+    if (pen.left_early) return Next::main_menu;
+    // The pause after the last item puts the totals on a page of their own.
+    const bool page_end = i == 15 || i == 31 || static_cast<float>(i) == p.sheet.item_count;
+    if (paged && page_end && !page_pause(p)) return Next::main_menu;
+  }
+
+  // Left at a pause inside the totals block, the display leaves the totals as
+  // one left during its item pages.
+  const SheetTotals before = p.totals;
+  compute_totals(p);
+  draw_totals(pen);
+  if (pen.left_early) {
+    p.totals = before;
+    return Next::main_menu;
+  }
+  take_shown_totals(p);
+  return edit_bar(p);
+}
+
+}  // namespace korvane

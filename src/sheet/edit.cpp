@@ -1,0 +1,302 @@
+// The edit bar under every sheet display, the edit screen with its numbered
+// lines, and the line commands (add, delete) and the main-menu commands that
+// work on a filled sheet. Every change ends in a fresh sheet display.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/field_editor.h"
+#include "console/numbers.h"
+#include "setup/colour_scheme.h"
+#include "sheet/sheet_commands.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char esc_key = 27;
+
+std::string box_top(int width) {
+  return std::string(1, '\xda') + std::string(width, '\xc4') + '\xbf';
+}
+
+bool is_whole(float v) {
+  return std::floor(v) == v;
+}
+
+// "N", "n" or empty mean no; "Y" or "y" mean yes; anything else is unknown.
+void tidy_flag(std::string& flag) {
+  if (flag == "N" || flag == "n" || flag.empty()) {
+    flag = "N";
+  } else if (flag == "Y" || flag == "y") {
+    flag = "Y";
+  } else {
+    flag.clear();
+  }
+}
+
+void draw_edit_screen(Program& p, int k) {
+  auto& s = p.sheet;
+  p.con.clear_screen();
+  p.con.print_at(1, 1, p.setup.screen_document_name);
+  use_bar(p);
+  p.con.print_text(" " + plain_number(p.state.serial_number) + " ");
+  use_normal(p);
+  p.con.screen_tab(36);
+  p.con.print_text("EDIT SCREEN");
+  if (k > 0) {
+    p.con.screen_tab(65);
+    p.con.print_text("Item no." + plain_number(static_cast<float>(k)));
+  }
+
+  p.con.print_at(3, 3, "1) Customer's  Name: " + s.customer_name);
+  p.con.print_at(4, 3, "2) Customer Address: " + s.customer_address);
+  p.con.print_at(5, 3, "3) City, State, Zip: " + s.customer_city);
+  if (k > 0) {
+    const InvoiceItem& item = s.items[k];
+    if (item.quantity_given == 1) {
+      p.con.print_at(6, 3, "4) Quantity Purchased: " + format_using(quantity_mask, item.quantity));
+    } else if (item.quantity_given == 0) {
+      p.con.print_at(6, 3, "4) Quantity is Zero");
+    }
+    p.con.print_at(7, 3, "5) Item Description: " + item.description);
+    p.con.print_at(8, 3, format_using("6) Price         $$#####,.##", item.unit_price));
+  }
+  p.con.print_at(9, 3, "7) Comments: " + s.comment);
+  // The city flag is tidied before it is shown, the state flag only after.
+  tidy_flag(s.city_tax_flag);
+  p.con.print_at(10, 3,
+                 "8) Sales Tax Status: City: " + s.city_tax_flag + " STATE: " + s.state_tax_flag +
+                     " " + p.setup.third_tax_name + ": " + s.third_tax_flag);
+  tidy_flag(s.state_tax_flag);
+  p.con.print_at(11, 2,
+                 "10) Percent Discount: " + format_using(percent_mask, s.discount_percent) + "%");
+  p.con.print_at(12, 2, format_using("11) Shipping and Handling $$###,.##", s.shipping_charge));
+
+  use_frame(p);
+  p.con.print_at(2, 1, "\xc9" + p.state.double_rule_77 + "\xbb");
+  for (int row = 3; row <= 12; ++row) {
+    p.con.print_at(row, 1, "\xba");
+    p.con.print_at(row, 79, "\xba");
+  }
+  p.con.print_at(13, 1, "\xc8" + p.state.double_rule_77 + "\xbc");
+  use_normal(p);
+}
+
+// Lines 1 to 3: a customer line with the ruler above it.
+Next edit_customer_line(Program& p, const char* label, std::string& field) {
+  p.con.print_at(16, 22, p.state.customer_ruler);
+  p.con.print_at(17, 1, label);
+  p.con.locate(17, 22);
+  const std::string answer = edit_field(p, 77);
+  field = answer;
+  return Next::show_sheet;
+}
+
+}  // namespace
+
+Next edit_bar(Program& p) {
+  p.con.flash_bottom_row();
+  use_normal(p);
+  p.con.print_at(25, 1,
+                 " [E] Edit line  [O] Edit Other  [A] Add line  [D] Delete line  [SPACEBAR] Menu");
+  use_accent(p);
+  p.con.print_at(25, 3, "E");
+  p.con.print_at(25, 18, "O");
+  p.con.print_at(25, 34, "A");
+  p.con.print_at(25, 48, "D");
+  p.con.show_cursor(false);
+  p.con.print_at(25, 65, "SPACEBAR");
+  use_normal(p);
+
+  for (;;) {
+    const char k = upper_case(p.con.wait_key());
+    switch (k) {
+      case '\r':
+      case esc_key:
+      case ' ':
+        return Next::main_menu;
+      case 'E':
+        p.con.flash_bottom_row();
+        return edit_item_line(p);
+      case 'O':
+        return edit_other_fields(p);
+      case 'A':
+        return add_item(p);
+      case 'D':
+        return delete_item(p);
+      default:
+        p.con.beep();
+    }
+  }
+}
+
+Next edit_item_line(Program& p) {
+  p.con.locate(25, 1);
+  use_accent(p);
+  const float k = p.con.read_line_number("Enter Item Number to Edit or 0 for Menu: ", false, true);
+  p.control.selected_item = k;
+  use_normal(p);
+  // Only the sheet's own item numbers select a line; a fraction or a negative
+  // number is treated like one out of range.
+  if (k <= 0 || k > p.sheet.item_count || k > item_slots || !is_whole(k)) return Next::main_menu;
+  return edit_screen(p, static_cast<int>(k));
+}
+
+Next edit_other_fields(Program& p) {
+  p.control.selected_item = 0;
+  return edit_screen(p, 0);
+}
+
+Next edit_screen(Program& p, int k) {
+  auto& s = p.sheet;
+  draw_edit_screen(p, k);
+
+  for (;;) {
+    p.con.flash_bottom_row();
+    p.con.locate(25, 1);
+    use_accent(p);
+    const float line =
+        p.con.read_line_number("Enter Line Number to Change or 0 for Menu: ", false, true);
+    p.control.edit_line = line;
+    if (line == 0) return Next::main_menu;
+    p.con.clear_bottom_row();
+    use_normal(p);
+
+    if (line > 11 || (k == 0 && (line == 4 || line == 5 || line == 6))) {
+      p.con.beep();
+      continue;
+    }
+    if (!is_whole(line) || line < 1) return Next::show_sheet;
+
+    switch (static_cast<int>(line)) {
+      case 1:
+        return edit_customer_line(p, "1. Customer's  Name: ", s.customer_name);
+      case 2:
+        return edit_customer_line(p, "2. Customer Address: ", s.customer_address);
+      case 3:
+        return edit_customer_line(p, "3. City, State, Zip: ", s.customer_city);
+      case 4: {
+        InvoiceItem& item = s.items[k];
+        if (item.quantity <= 0) return Next::show_sheet;
+        p.con.print_at(16, 1, "4. Quantity Purchased: ");
+        p.con.locate(16, 24);
+        const std::string answer = edit_field(p, 77);
+        item.quantity = text_value(answer);
+        normalise_quantity(item);
+        return Next::show_sheet;
+      }
+      case 5: {
+        p.con.print_at(16, 27, box_top(34));
+        p.con.print_at(17, 1, "Description of Item Sold: ");
+        p.con.locate(17, 27);
+        const std::string answer = edit_field(p, 64);
+        s.items[k].description = answer;
+        return Next::show_sheet;
+      }
+      case 6: {
+        InvoiceItem& item = s.items[k];
+        p.con.print_at(16, 1, "6. Price             $: ");
+        p.con.locate(16, 25);
+        const std::string answer = edit_field(p, 77);
+        item.unit_price = text_value(answer);
+        if (!answer.empty() && (answer.back() == 'N' || answer.back() == 'n')) {
+          item.non_taxable = "N";
+        }
+        item.taxable_extension = 0;
+        item.non_taxable_extension = 0;
+        return Next::show_sheet;
+      }
+      case 7: {
+        p.con.print_at(16, 1, "Enter Comment, P.O., or [ENTER] Only For Default Comment:   ");
+        p.con.print_at(17, 1, box_top(53));
+        p.con.locate(18, 1);
+        const std::string answer = edit_field(p, 77);
+        s.comment = answer.empty() ? p.setup.default_comment : answer;
+        return Next::show_sheet;
+      }
+      case 8:
+        return ask_city_tax_question(p);  // edit_line is 8: every tax is asked
+      case 10: {
+        p.con.print_at(16, 1, "Enter % Discount If Any or [ENTER] Only If None:       %");
+        p.con.locate(16, 50);
+        const std::string answer = edit_field(p, 77);
+        s.discount_percent = text_value(answer);
+        return Next::show_sheet;
+      }
+      case 11: {
+        p.con.print_at(16, 1, "Enter Shipping & Handling Charge or Enter 0 If None $ ");
+        const std::string answer = edit_field(p, 77);
+        s.shipping_charge = text_value(answer);
+        return Next::show_sheet;
+      }
+      default:  // 9: there is no line 9
+        return Next::show_sheet;
+    }
+  }
+}
+
+Next add_item(Program& p) {
+  auto& s = p.sheet;
+  p.control.selected_item = s.item_count + 1;
+  if (p.control.selected_item >= s.item_capacity + 1) {
+    p.con.beep();
+    p.con.flash_bottom_row();
+    p.con.locate(25, 1);
+    p.con.read_line_text("List is full! [ENTER] for menu", true, true);
+    return Next::main_menu;
+  }
+  p.control.entry_mode = EntryMode::add_items;
+  use_normal(p);
+  p.con.clear_screen();
+  return enter_items(p);
+}
+
+Next delete_item(Program& p) {
+  auto& s = p.sheet;
+  float k = 0;
+  for (;;) {
+    p.con.flash_bottom_row();
+    p.con.locate(25, 1);
+    k = p.con.read_line_number(" Enter item number to delete or [0] for menu: ", true, true);
+    if (k == 0) return Next::main_menu;
+    // A fraction names no line: asked again like a number out of range.
+    if (k > 0 && k <= s.item_count && is_whole(k)) break;
+    p.con.beep();
+  }
+
+  const int count = static_cast<int>(s.item_count);
+  for (int slot = static_cast<int>(k); slot <= count; ++slot) {
+    InvoiceItem& to = s.items[slot];
+    const InvoiceItem next = slot + 1 <= item_slots ? s.items[slot + 1] : InvoiceItem{};
+    to.quantity = next.quantity;
+    to.description = next.description;
+    to.unit_price = next.unit_price;
+    to.non_taxable = next.non_taxable;
+    to.quantity_given = next.quantity_given;
+    to.non_taxable_extension = 0;
+  }
+  const int last = std::min<int>(s.item_capacity, item_slots);
+  for (int slot = 1; slot <= last; ++slot) {
+    s.items[slot].taxable_extension = 0;
+    s.items[slot].non_taxable_extension = 0;
+  }
+  s.item_count = s.item_count - 1;
+  return Next::show_sheet;
+}
+
+Next edit_sheet(Program&) {
+  return Next::show_sheet;
+}
+
+Next sales_tax_status(Program& p) {
+  p.control.entry_mode = EntryMode::sales_tax_only;
+  return ask_city_tax_question(p);
+}
+
+Next comment_line(Program& p) {
+  p.control.entry_mode = EntryMode::comment_only;
+  return ask_comment_question(p);
+}
+
+}  // namespace korvane

@@ -1,0 +1,107 @@
+#include "sheet/totals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvane {
+
+namespace {
+
+// Lines 1 to n of a count held as a number, never past the item storage.
+int last_slot(float count) {
+  if (!(count >= 1)) return 0;
+  return static_cast<int>(std::min(std::floor(count), static_cast<float>(item_slots)));
+}
+
+bool flag_on(const std::string& flag) { return flag == "Y" || flag == "y"; }
+
+// One tax: the rate times the tax base is stored first, then rounded to cents.
+float tax_on(float rate, float base) {
+  const float amount = static_cast<float>(static_cast<double>(rate) * static_cast<double>(base));
+  return round_cents(amount);
+}
+
+}  // namespace
+
+float round_cents(double x) { return static_cast<float>(std::floor(100.0 * x + 0.5) / 100.0); }
+
+void reset_totals(Program& p) {
+  for (int i = 1; i <= last_slot(p.sheet.item_capacity); ++i) {
+    p.sheet.items[i].taxable_extension = 0;
+    p.sheet.items[i].non_taxable_extension = 0;
+  }
+  SheetTotals& t = p.totals;
+  t.taxable_subtotal = 0;
+  t.non_taxable_subtotal = 0;
+  t.subtotal = 0;
+  t.net_price = 0;
+  t.total = 0;
+  t.city_tax = 0;
+  t.state_tax = 0;
+  t.third_tax = 0;
+}
+
+void compute_taxable_extension(Program& p, int i) {
+  InvoiceItem& item = p.sheet.items[i];
+  if (item.non_taxable == "N") return;
+  // Also for a line without a description: its amount counts though it is not drawn.
+  item.taxable_extension =
+      static_cast<float>(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
+}
+
+void compute_non_taxable_extension(Program& p, int i) {
+  InvoiceItem& item = p.sheet.items[i];
+  if (item.non_taxable != "N" || item.description.empty() || item.unit_price == 0) return;
+  if (item.quantity_given != 0 && item.quantity_given != 1) return;
+  item.non_taxable_extension =
+      static_cast<float>(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
+}
+
+void compute_totals(Program& p) {
+  const InvoiceSheet& s = p.sheet;
+  SheetTotals& t = p.totals;
+
+  // The taxable sum is rounded to cents before each addition, not after the
+  // last; the non-taxable sum is never rounded.
+  float taxable_sum = 0;
+  float non_taxable_sum = 0;
+  for (int i = 1; i <= last_slot(s.item_count); ++i) {
+    taxable_sum = static_cast<float>(static_cast<double>(round_cents(taxable_sum)) +
+                                     static_cast<double>(s.items[i].taxable_extension));
+    non_taxable_sum = static_cast<float>(static_cast<double>(non_taxable_sum) +
+                                         static_cast<double>(s.items[i].non_taxable_extension));
+  }
+  const double taxable = taxable_sum;
+  const double non_taxable = non_taxable_sum;
+  const double share = static_cast<double>(s.discount_percent) / 100.0;
+
+  t.taxable_subtotal = taxable_sum;
+  t.subtotal = static_cast<float>(non_taxable + taxable);
+  const double subtotal = t.subtotal;
+  t.taxable_net = static_cast<float>(taxable - share * taxable);
+  t.net_price = static_cast<float>(subtotal - share * subtotal);
+  t.discount_amount = static_cast<float>(share * subtotal);
+  t.non_taxable_subtotal = non_taxable_sum;
+
+  // Every tax is on the taxable lines less their share of the discount.
+  // Only the capital Y switches the third tax on.
+  t.city_tax = flag_on(s.city_tax_flag) ? tax_on(p.setup.city_tax_rate, t.taxable_net) : 0;
+  t.state_tax = flag_on(s.state_tax_flag) ? tax_on(p.setup.state_tax_rate, t.taxable_net) : 0;
+  t.third_tax = !p.setup.third_tax_name.empty() && s.third_tax_flag == "Y"
+                    ? tax_on(p.setup.third_tax_rate, t.taxable_net)
+                    : 0;
+
+  t.total = static_cast<float>(static_cast<double>(s.shipping_charge) +
+                               static_cast<double>(t.net_price) + static_cast<double>(t.city_tax) +
+                               static_cast<double>(t.state_tax) + static_cast<double>(t.third_tax));
+}
+
+void take_shown_totals(Program& p) {
+  SheetTotals& t = p.totals;
+  t.shown_total = t.total;
+  t.shown_city_tax = t.city_tax;
+  t.shown_state_tax = t.state_tax;
+  t.shown_third_tax = t.third_tax;
+}
+
+}  // namespace korvane

@@ -1,0 +1,131 @@
+// The field editor, called on its own over the session's ports.
+#include "app/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/control.h"
+#include "support/session.h"
+
+namespace korvane {
+namespace {
+
+using testing::Session;
+
+// The customer-name field of New Sheet: row 17, column 19, limit 74.
+struct CustomerField {
+  Session s;
+  std::string answer;
+  bool returned = false;
+
+  void run() {
+    returned = s.call([&](Program& p) {
+      p.con.locate(17, 19);
+      answer = edit_field(p, 74);
+    });
+  }
+};
+
+TEST(FieldEditor, CustomerFieldTakes54CharactersAndBeepsAtThe55th) {
+  CustomerField f;
+  // The pause lets the editor make an empty read while the cursor is on the limit.
+  f.s.type(std::string(54, 'a') + "Z").wait(0.5);
+  f.run();
+  ASSERT_FALSE(f.returned);
+  EXPECT_EQ(f.s.beeps(), 1);
+  EXPECT_EQ(f.s.text(17, 19, 56), std::string(54, 'a') + "  ");
+  EXPECT_EQ(f.s.screen().cursor_row(), 17);
+  EXPECT_EQ(f.s.screen().cursor_col(), 73);
+  EXPECT_TRUE(f.s.screen().cursor_visible());
+}
+
+TEST(FieldEditor, EnterAfterAFullFieldReturnsItWithoutTheRefusedCharacter) {
+  CustomerField f;
+  f.s.type(std::string(53, 'a') + "bc").wait(0.5).press(key::enter);
+  f.run();
+  ASSERT_TRUE(f.returned);
+  EXPECT_EQ(f.answer, std::string(53, 'a') + "b");
+  EXPECT_EQ(f.s.beeps(), 1);
+}
+
+TEST(FieldEditor, EnterAloneGivesEmptyTextAndLeavesTheCursorHiddenBelow) {
+  CustomerField f;
+  f.s.press(key::enter);
+  f.run();
+  ASSERT_TRUE(f.returned);
+  EXPECT_EQ(f.answer, "");
+  EXPECT_EQ(f.s.screen().cursor_row(), 18);
+  EXPECT_EQ(f.s.screen().cursor_col(), 1);
+  EXPECT_FALSE(f.s.screen().cursor_visible());
+}
+
+struct EditCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string answer;
+  std::string shown;  // row 17 from column 19
+  int beeps;
+};
+
+class FieldEditorKeys : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(FieldEditorKeys, AnswerAndEcho) {
+  const EditCase& c = GetParam();
+  CustomerField f;
+  for (const auto& k : c.keys) f.s.press(k);
+  f.s.press(key::enter);
+  f.run();
+  ASSERT_TRUE(f.returned);
+  EXPECT_EQ(f.answer, c.answer);
+  EXPECT_EQ(f.s.text(17, 19, static_cast<int>(c.shown.size())), c.shown);
+  EXPECT_EQ(f.s.beeps(), c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FieldEditorKeys,
+    ::testing::Values(
+        EditCase{"BackspaceRemovesTheLast", {"a", "b", "c", key::backspace}, "ab", "ab  ", 0},
+        EditCase{"LeftArrowRemovesToo", {"a", "b", "c", key::left, key::left}, "a", "a   ", 0},
+        EditCase{"BackspaceAtTheStartDoesNothing", {key::backspace, key::left, "x"}, "x", "x ", 0},
+        EditCase{
+            "UpRightDownChangeNothing", {"a", key::up, key::right, key::down, "b"}, "ab", "ab ", 0},
+        EditCase{"F1AddsCodeZeroAndSemicolon",
+                 {"a", key::f1},
+                 std::string("a\0;", 3),
+                 std::string("a\0;", 3),
+                 0},
+        EditCase{"DoubleQuoteRefused", {"a", "\"", "b"}, "ab", "ab ", 1},
+        // Tab moves the cursor to the next tab stop (column 25) and is stored as one character.
+        EditCase{"TabActsAndIsStored", {"a", key::tab, "b"}, "a\tb", "a     b", 0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(FieldEditor, EscAbandonsTheField) {
+  Session s;
+  s.type("abc").press(key::esc);
+  bool abandoned = false;
+  s.call([&](Program& p) {
+    p.con.locate(17, 19);
+    try {
+      edit_field(p, 74);
+    } catch (const Abandon&) {
+      abandoned = true;
+    }
+  });
+  EXPECT_TRUE(abandoned);
+}
+
+TEST(FieldEditor, LimitZeroStandsFor77) {
+  Session s;
+  std::string answer;
+  s.type(std::string(76, 'y')).wait(0.5).press(key::enter);
+  ASSERT_TRUE(s.call([&](Program& p) {
+    p.con.locate(10, 1);
+    answer = edit_field(p, 0);
+  }));
+  EXPECT_EQ(answer, std::string(75, 'y'));
+  EXPECT_EQ(s.beeps(), 1);
+}
+
+}  // namespace
+}  // namespace korvane

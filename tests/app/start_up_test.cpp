@@ -1,0 +1,174 @@
+// Start-up and the main screen it ends in, through the whole program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/session.h"
+
+namespace korvane {
+namespace {
+
+using testing::Session;
+using testing::SessionOptions;
+using testing::setup_file_text;
+
+struct Pair {
+  int fg, bg;  // bg as shown: its three low bits
+};
+
+::testing::AssertionResult has_pair(const Cell& cell, Pair pair) {
+  if (cell.fg() == pair.fg && cell.bg() == pair.bg) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "cell '" << static_cast<int>(cell.ch) << "' is " << cell.fg() << " on " << cell.bg()
+         << ", expected " << pair.fg << " on " << pair.bg;
+}
+
+struct SchemeCase {
+  const char* scheme;
+  Pair normal, accent, bar, frame;
+};
+
+class MainScreen : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(MainScreen, DrawsEveryRowOfTheLayoutInItsPair) {
+  const SchemeCase& c = GetParam();
+  Session s;
+  s.write_file("INVSETUP", setup_file_text(c.scheme));
+  s.write_file("INVN", "1001\r\n");
+  s.run();
+  ASSERT_EQ(s.fatal_error(), 0);
+
+  // Row 1: the number ends in column 22.
+  EXPECT_EQ(s.text(1, 1, 24), "  INVOICE Number: 1001  ");
+  EXPECT_EQ(s.text(1, 38, 4), "MENU");
+  EXPECT_EQ(s.text(1, 69, 12), "03-05-1990  ");
+  EXPECT_TRUE(has_pair(s.cell(1, 3), c.normal));
+  EXPECT_TRUE(has_pair(s.cell(1, 20), c.normal));
+
+  // The frame.
+  EXPECT_EQ(s.row(2), "\xC9" + std::string(78, '\xCD') + "\xBB");
+  EXPECT_EQ(s.row(8), "\xCC" + std::string(78, '\xCD') + "\xB9");
+  EXPECT_EQ(s.row(10), s.row(8));
+  EXPECT_EQ(s.row(14), "\xC8" + std::string(78, '\xCD') + "\xBC");
+  for (int row : {3, 4, 5, 6, 7, 9, 11, 12, 13}) {
+    EXPECT_EQ(s.cell(row, 1).ch, 0xBA) << row;
+    EXPECT_EQ(s.cell(row, 80).ch, 0xBA) << row;
+    EXPECT_TRUE(has_pair(s.cell(row, 80), c.frame)) << row;
+  }
+  EXPECT_TRUE(has_pair(s.cell(2, 40), c.frame));
+  EXPECT_TRUE(has_pair(s.cell(14, 1), c.frame));
+
+  // The labels, the bar on the first.
+  EXPECT_EQ(s.text(3, 4, 15), " New Sheet     ");
+  EXPECT_EQ(s.text(7, 4, 15), " Delete Item   ");
+  EXPECT_EQ(s.text(3, 40, 19), " Sales Tax Status  ");
+  EXPECT_EQ(s.text(7, 40, 19), " Form Feed 1 Page  ");
+  EXPECT_TRUE(has_pair(s.cell(3, 4), c.bar));
+  EXPECT_TRUE(has_pair(s.cell(3, 18), c.bar));
+  EXPECT_TRUE(has_pair(s.cell(4, 5), c.accent));
+  EXPECT_TRUE(has_pair(s.cell(3, 41), c.accent));
+  EXPECT_FALSE(s.screen().cursor_visible());
+
+  // Row 9 and its key names.
+  EXPECT_EQ(s.text(9, 3, 75),
+            "F1 Dir.   Q Quit   F3 Clear Sheet     F4 Color/Mono   F5 Setup   F6 Help   ");
+  for (int col : {3, 4, 13, 22, 41, 57, 68, 69})
+    EXPECT_TRUE(has_pair(s.cell(9, col), c.accent)) << col;
+  for (int col : {6, 15, 25, 44, 60, 71}) EXPECT_TRUE(has_pair(s.cell(9, col), c.normal)) << col;
+
+  // The customer block and row 25.
+  EXPECT_EQ(s.text(11, 4, 13), "Customer  :  ");
+  EXPECT_EQ(s.text(25, 25, 30), "[F8] Load Data  [F9] Save Data");
+  EXPECT_TRUE(has_pair(s.cell(25, 26), c.accent));
+  EXPECT_TRUE(has_pair(s.cell(25, 43), c.accent));
+  EXPECT_TRUE(has_pair(s.cell(25, 30), c.normal));
+
+  // The banner: full blocks in rows 16-20, columns 3-77 only, and no
+  // "BEING USED AS" line for INVOICE.
+  int blocks = 0;
+  for (int row = 15; row <= 21; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      if (s.cell(row, col).ch != 0xDB) continue;
+      ++blocks;
+      EXPECT_TRUE(row >= 16 && row <= 20 && col >= 3 && col <= 77) << row << "," << col;
+      EXPECT_TRUE(has_pair(s.cell(row, col), c.normal));
+    }
+  }
+  EXPECT_GT(blocks, 100);
+  EXPECT_EQ(s.row(22), std::string(80, ' '));
+  // The background of the cleared screen is the normal pair.
+  EXPECT_TRUE(has_pair(s.cell(24, 40), c.normal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, MainScreen,
+                         ::testing::Values(SchemeCase{"1", {7, 0}, {15, 0}, {0, 7}, {7, 0}},
+                                           SchemeCase{"2", {15, 1}, {15, 1}, {15, 4}, {15, 1}},
+                                           SchemeCase{"3", {15, 0}, {14, 0}, {14, 1}, {9, 0}}),
+                         [](const auto& param) {
+                           return std::string("Scheme") + param.param.scheme;
+                         });
+
+TEST(MainScreen, AnotherDocumentNameShowsTheBeingUsedAsLine) {
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("3", "STATEMENT"));
+  s.write_file("INVN", "1001\r\n");
+  s.run();
+  EXPECT_EQ(s.text(1, 3, 25), "STATEMENT Number: 1001   ");
+  EXPECT_EQ(s.text(22, 1, 36), "  BEING USED AS STATEMENT WRITER    ");
+  EXPECT_TRUE(has_pair(s.cell(22, 3), {15, 0}));
+  EXPECT_TRUE(has_pair(s.cell(22, 17), {14, 0}));
+  EXPECT_TRUE(has_pair(s.cell(22, 25), {14, 0}));
+  EXPECT_TRUE(has_pair(s.cell(22, 27), {15, 0}));
+}
+
+TEST(MainScreen, ACustomerHidesTheBanner) {
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("3", "STATEMENT"));
+  s.program().sheet.customer_name = "Jane Doe";
+  s.program().sheet.customer_city = "Springfield";
+  s.run();
+  EXPECT_EQ(s.text(11, 16, 11), " Jane Doe  ");
+  EXPECT_EQ(s.text(12, 16, 3), "   ");
+  EXPECT_EQ(s.text(13, 16, 14), " Springfield  ");
+  for (int row = 16; row <= 22; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
+}
+
+TEST(StartUp, MissingSetupFileIsFatalBeforeAnythingIsDrawn) {
+  Session s(SessionOptions{.deliver_invsetup = false});
+  s.write_file("INVN", "1001\r\n");
+  s.run();
+  EXPECT_EQ(s.fatal_error(), 53);
+  EXPECT_FALSE(s.ended());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
+}
+
+TEST(StartUp, ShortSetupFileIsFatalWith62) {
+  Session s;
+  const std::string full = setup_file_text();
+  s.write_file("INVSETUP", full.substr(0, full.find("1,196")));
+  s.run();
+  EXPECT_EQ(s.fatal_error(), 62);
+  EXPECT_EQ(s.row(1), std::string(80, ' '));
+}
+
+TEST(StartUp, MissingSerialFileIsReportedThenTheMenuShowsZero) {
+  Session s(SessionOptions{.deliver_invn = false});
+  s.write_file("INVSETUP", setup_file_text());
+  s.run();
+  EXPECT_EQ(s.fatal_error(), 0);
+  EXPECT_EQ(s.row(25), "Error No. 53 has occured. [ENTER] for menu: ? " + std::string(34, ' '));
+  EXPECT_EQ(s.row(1), std::string(80, ' '));
+}
+
+TEST(StartUp, AfterTheSerialFileReportEnterShowsTheMenuWithZero) {
+  Session s(SessionOptions{.deliver_invn = false});
+  s.write_file("INVSETUP", setup_file_text());
+  s.type("\r");
+  s.run();
+  EXPECT_EQ(s.text(1, 1, 21), "  INVOICE Number: 0  ");
+  EXPECT_EQ(s.text(1, 38, 4), "MENU");
+  EXPECT_FALSE(s.has_file("INVN"));
+}
+
+}  // namespace
+}  // namespace korvane

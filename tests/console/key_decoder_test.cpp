@@ -1,0 +1,294 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace korvane {
+namespace {
+
+// Feeds `bytes` at `now` and collects every key that comes out.
+std::vector<std::string> decode(KeyDecoder& d, std::string_view bytes, std::int64_t now = 0) {
+  d.feed(bytes, now);
+  std::vector<std::string> keys;
+  while (auto k = d.take_key()) keys.push_back(*k);
+  return keys;
+}
+
+std::vector<std::string> decode(std::string_view bytes) {
+  KeyDecoder d;
+  auto keys = decode(d, bytes);
+  d.timeout(1000);
+  while (auto k = d.take_key()) keys.push_back(*k);
+  return keys;
+}
+
+using Keys = std::vector<std::string>;
+
+struct SequenceCase {
+  const char* family;
+  std::string bytes;
+  std::string key;
+};
+
+// What each terminal family sends for each key, written out here independently
+// of the decoder's own table.
+const std::vector<SequenceCase> sequence_cases = {
+    {"xterm/VT220/Linux/rxvt", "\x1b[A", key::up},
+    {"xterm/VT220/Linux/rxvt", "\x1b[B", key::down},
+    {"xterm/VT220/Linux/rxvt", "\x1b[C", key::right},
+    {"xterm/VT220/Linux/rxvt", "\x1b[D", key::left},
+    {"xterm/VT220/rxvt app cursor", "\x1bOA", key::up},
+    {"xterm/VT220/rxvt app cursor", "\x1bOB", key::down},
+    {"xterm/VT220/rxvt app cursor", "\x1bOC", key::right},
+    {"xterm/VT220/rxvt app cursor", "\x1bOD", key::left},
+    {"rxvt Shift", "\x1b[a", key::up},
+    {"rxvt Shift", "\x1b[b", key::down},
+    {"rxvt Shift", "\x1b[c", key::right},
+    {"rxvt Shift", "\x1b[d", key::left},
+    {"rxvt Ctrl", "\x1bOa", key::up},
+    {"rxvt Ctrl", "\x1bOb", key::down},
+    {"rxvt Ctrl", "\x1bOc", key::right},
+    {"rxvt Ctrl", "\x1bOd", key::left},
+    {"xterm", "\x1b[H", key::home},
+    {"xterm", "\x1b[F", key::end},
+    {"xterm app cursor", "\x1bOH", key::home},
+    {"xterm app cursor", "\x1bOF", key::end},
+    {"Linux/VT220/tmux", "\x1b[1~", key::home},
+    {"Linux/VT220/tmux", "\x1b[4~", key::end},
+    {"rxvt", "\x1b[7~", key::home},
+    {"rxvt", "\x1b[8~", key::end},
+    {"all", "\x1b[2~", key::insert},
+    {"all", "\x1b[3~", key::del},
+    {"all", "\x1b[5~", key::page_up},
+    {"all", "\x1b[6~", key::page_down},
+    {"xterm/VT220", "\x1bOP", key::f1},
+    {"xterm/VT220", "\x1bOQ", key::f2},
+    {"xterm/VT220", "\x1bOR", key::f3},
+    {"xterm/VT220", "\x1bOS", key::f4},
+    {"rxvt", "\x1b[11~", key::f1},
+    {"rxvt", "\x1b[12~", key::f2},
+    {"rxvt", "\x1b[13~", key::f3},
+    {"rxvt", "\x1b[14~", key::f4},
+    {"Linux", "\x1b[[A", key::f1},
+    {"Linux", "\x1b[[B", key::f2},
+    {"Linux", "\x1b[[C", key::f3},
+    {"Linux", "\x1b[[D", key::f4},
+    {"Linux", "\x1b[[E", key::f5},
+    {"xterm/rxvt", "\x1b[15~", key::f5},
+    {"all", "\x1b[17~", key::f6},
+    {"all", "\x1b[18~", key::f7},
+    {"all", "\x1b[19~", key::f8},
+    {"all", "\x1b[20~", key::f9},
+    {"all", "\x1b[21~", key::f10},
+};
+
+TEST(KeyDecoder, EverySequenceOfTheFourFamiliesGivesItsKey) {
+  for (const auto& c : sequence_cases)
+    EXPECT_EQ(decode(c.bytes), Keys{c.key}) << c.family << " " << c.bytes.substr(1);
+}
+
+TEST(KeyDecoder, EveryRowOfTheDecoderTableIsExercised) {
+  for (const KeySequence& row : key_sequences()) {
+    const bool covered = std::any_of(sequence_cases.begin(), sequence_cases.end(),
+                                     [&](const SequenceCase& c) { return c.bytes == row.bytes; });
+    EXPECT_TRUE(covered) << "no case for " << std::string(row.bytes).substr(1);
+  }
+}
+
+TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
+  for (const auto& c : sequence_cases) {
+    KeyDecoder d;
+    Keys keys;
+    std::int64_t now = 0;
+    for (char b : c.bytes) {
+      for (auto& k : decode(d, std::string(1, b), now)) keys.push_back(k);
+      now += 20;  // each piece well inside the Esc timeout of the one before
+    }
+    EXPECT_EQ(keys, Keys{c.key}) << c.family << " " << c.bytes.substr(1);
+  }
+}
+
+TEST(KeyDecoder, SequencesBackToBackInOneRead) {
+  EXPECT_EQ(decode("\x1b[A\x1bOP\x1b[[E\x1b[6~x"),
+            (Keys{key::up, key::f1, key::f5, key::page_down, "x"}));
+}
+
+TEST(KeyDecoder, ModifiedCursorKeysGiveThePlainKeyAndModifiedFunctionKeysAreDropped) {
+  const std::vector<std::pair<std::string, Keys>> cases = {
+      {"\x1b[1;5A", {key::up}},       // xterm Ctrl-Up
+      {"\x1b[1;2D", {key::left}},     // xterm Shift-Left
+      {"\x1b[1;3H", {key::home}},     // xterm Alt-Home
+      {"\x1b[5;5~", {key::page_up}},  // xterm Ctrl-PgUp
+      {"\x1b[3;2~", {key::del}},      // xterm Shift-Del
+      {"\x1bO5C", {key::right}},      // older xterm Ctrl-Right
+      {"\x1b[7^", {key::home}},       // rxvt Ctrl-Home
+      {"\x1b[2$", {key::insert}},     // rxvt Shift-Ins
+      {"\x1b[8@", {key::end}},        // rxvt Ctrl-Shift-End
+      {"\x1b[1;2P", {}},              // xterm Shift-F1
+      {"\x1b[15;5~", {}},             // xterm Ctrl-F5
+      {"\x1bO2Q", {}},                // older xterm Shift-F2
+      {"\x1b[11^", {}},               // rxvt Ctrl-F1
+      {"\x1b[21$", {}},               // rxvt Shift-F10
+  };
+  for (const auto& [bytes, keys] : cases) {
+    Keys want = keys;
+    want.push_back("z");
+    EXPECT_EQ(decode(bytes + "z"), want) << bytes.substr(1);
+  }
+}
+
+TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
+  // Each is followed by "z", which must come through alone: nothing of the
+  // sequence may leak, and the decoder must be ready for plain text again.
+  const std::vector<std::pair<std::string, Keys>> cases = {
+      {"\x1b[23~", {}},                                  // F11
+      {"\x1b[99~", {}},                                  // no such key
+      {"\x1b[E", {}},                                    // xterm keypad 5
+      {"\x1b[G", {}},                                    // Linux console keypad 5
+      {"\x1b[?1;2c", {}},                                // a device report
+      {"\x1b[[Z", {}},                                   // Linux form, no such key
+      {"\x1bOx", {}},                                    // keypad in application mode
+      {"\x1b[1;5;7;9;11;13;15;17;19;21;23;25;27~", {}},  // overlong
+      {"\x1b"
+       "x",
+       {}},                        // Alt-x
+      {"\x1b[1\r", {key::enter}},  // cut off by a control byte, which stays
+      {"\x1b[\x1b[A", {key::up}},  // cut off by the next sequence
+      {"\x1bO\x7f", {key::backspace}},
+  };
+  for (const auto& [bytes, keys] : cases) {
+    Keys want = keys;
+    want.push_back("z");
+    EXPECT_EQ(decode(bytes + "z"), want) << bytes.substr(1);
+  }
+  EXPECT_EQ(decode("\x1b[" + std::string(200, '1') + "~z"), Keys{"z"});
+}
+
+TEST(KeyDecoder, LoneEscWaitsFiftyMilliseconds) {
+  KeyDecoder d;
+  EXPECT_TRUE(decode(d, "\x1b", 1000).empty());
+  EXPECT_EQ(d.deadline(), 1050);
+  d.timeout(1049);
+  EXPECT_FALSE(d.has_key());
+  d.timeout(1050);
+  EXPECT_EQ(d.take_key(), key::esc);
+  EXPECT_FALSE(d.deadline());
+}
+
+TEST(KeyDecoder, EscThenALateByteIsTwoKeys) {
+  KeyDecoder d;
+  decode(d, "\x1b", 0);
+  // No timeout() in between: the byte itself shows the Esc has waited long enough.
+  EXPECT_EQ(decode(d, "[A", 50), (Keys{key::esc, "[", "A"}));
+  KeyDecoder quick;
+  decode(quick, "\x1b", 0);
+  EXPECT_EQ(decode(quick, "[A", 49), Keys{key::up});
+}
+
+TEST(KeyDecoder, EscFollowedQuicklyByASequence) {
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, "\x1b", 0), Keys{});
+  EXPECT_EQ(decode(d, "\x1b[B", 10), (Keys{key::esc, key::down}));
+  EXPECT_EQ(decode(d, "\x1b\x1b\x1bOS", 100), (Keys{key::esc, key::esc, key::f4}));
+}
+
+TEST(KeyDecoder, EscTwiceThenNothingIsTwoEscs) {
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, "\x1b\x1b", 0), Keys{key::esc});
+  d.timeout(50);
+  EXPECT_EQ(d.take_key(), key::esc);
+  EXPECT_FALSE(d.take_key());
+}
+
+TEST(KeyDecoder, SequenceCutShortByTheTimeoutIsDropped) {
+  KeyDecoder d;
+  decode(d, "\x1b[1", 0);
+  d.timeout(49);
+  EXPECT_EQ(d.deadline(), 50);
+  d.timeout(50);
+  EXPECT_FALSE(d.has_key());
+  EXPECT_EQ(decode(d, "a", 60), Keys{"a"});
+}
+
+TEST(KeyDecoder, PlainKeysAndControlBytes) {
+  const std::vector<std::pair<std::string, Keys>> cases = {
+      {"Az 9~", {"A", "z", " ", "9", "~"}},
+      {"\r", {key::enter}},
+      {"\n", {key::enter}},
+      {"\r\n", {key::enter}},
+      {"\r\r\n\n", {key::enter, key::enter, key::enter}},
+      {"\n\r", {key::enter, key::enter}},
+      {"\x7f", {key::backspace}},
+      {"\b", {key::backspace}},
+      {"\t", {key::tab}},
+      {std::string("\0", 1), {}},
+      {"\x01\x1a", {"\x01", "\x1a"}},  // Ctrl-A, Ctrl-Z
+      {"\x1c\x1f", {"\x1c", "\x1f"}},
+  };
+  for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes), keys);
+}
+
+TEST(KeyDecoder, CrAndLfInSeparateReadsAreStillOneEnter) {
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, "\r", 0), Keys{key::enter});
+  EXPECT_EQ(decode(d, "\n", 5), Keys{});
+  EXPECT_EQ(decode(d, "\n", 10), Keys{key::enter});
+}
+
+TEST(KeyDecoder, Utf8LettersBecomeTheirCodePage437Codes) {
+  const std::vector<std::pair<std::string, Keys>> cases = {
+      {"ä", {"\x84"}},
+      {"é", {"\x82"}},
+      {"ñ", {"\xa4"}},
+      {"ü", {"\x81"}},
+      {"Ç", {"\x80"}},
+      {"£", {"\x9c"}},
+      {"¥", {"\x9d"}},
+      {"ß", {"\xe1"}},
+      {"Ä", {"\x8e"}},
+      {"½", {"\xab"}},
+      {"°", {"\xf8"}},
+      {"μ", {"\xe6"}},  // Greek mu as micro
+      {"€", {}},
+      {"日", {}},
+      {"😀", {}},
+      {"§", {}},  // 21 in the lower half: a control code
+      {"Ça va", {"\x80", "a", " ", "v", "a"}},
+  };
+  for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes), keys) << bytes;
+}
+
+TEST(KeyDecoder, BrokenUtf8IsDropped) {
+  EXPECT_EQ(decode("\xc3"
+                   "a"),
+            Keys{"a"});  // cut short
+  EXPECT_EQ(decode("\xc0\x80"
+                   "b"),
+            Keys{"b"});  // overlong 0
+  EXPECT_EQ(decode("\xe0\x80\x84"
+                   "c"),
+            Keys{"c"});  // overlong
+  EXPECT_EQ(decode("\x80\xbf"
+                   "d"),
+            Keys{"d"});  // stray continuation bytes
+  EXPECT_EQ(decode("\xff"
+                   "e"),
+            Keys{"e"});
+  EXPECT_EQ(decode("\xc3\x1b[A"), Keys{key::up});
+}
+
+TEST(KeyDecoder, Utf8SplitAcrossReads) {
+  KeyDecoder d;
+  EXPECT_EQ(decode(d, "\xc3", 0), Keys{});
+  EXPECT_EQ(decode(d, "\xb1", 500), Keys{"\xa4"});  // ñ
+  EXPECT_EQ(decode(d, "\xe2\x96", 600), Keys{});
+  EXPECT_EQ(decode(d, "\x91", 700), Keys{"\xb0"});  // ░
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,181 @@
+// The command line of the built binary: options, exit statuses, and the
+// report of a failure at start-up.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;  // exit status, or -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the binary with `args`, no terminal anywhere: stdin from /dev/null,
+// stdout and stderr to files.
+Outcome run(const std::vector<std::string>& args) {
+  const fs::path dir = fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path out = dir / "out", err = dir / "err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, 0);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    std::vector<char*> argv{const_cast<char*>(KORVANE_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(KORVANE_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+  fs::remove_all(dir);
+  return r;
+}
+
+int count_lines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
+
+TEST(Cli, HelpPrintsTheUsage) {
+  const Outcome r = run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("usage: korvane")) << r.out;
+  for (const char* option : {"--drive X=DIR", "--printer PATH", "--spool", "--version"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, VersionIsOneLine) {
+  const Outcome r = run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("korvane ")) << r.out;
+  EXPECT_EQ(count_lines(r.out), 1);
+}
+
+TEST(Cli, BadCommandLinesGiveOneLineAndTheUsageWithStatus2) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--bogus"}, "korvane: unknown option '--bogus'\n"},
+      {{"-x"}, "korvane: unknown option '-x'\n"},
+      {{"extra"}, "korvane: unexpected argument 'extra'\n"},
+      {{"--drive"}, "korvane: --drive needs a value\n"},
+      {{"--drive", "E=/tmp"},
+       "korvane: --drive needs X=DIR with X a drive letter from A to D, not 'E=/tmp'\n"},
+      {{"--drive=A"}, "korvane: --drive needs X=DIR with X a drive letter from A to D, not 'A'\n"},
+      {{"--spool", "  "}, "korvane: --spool needs a command\n"},
+      {{"--printer", "P.PRN", "--spool", "lp"},
+       "korvane: --printer and --spool cannot be used together\n"},
+      {{"--help=yes"}, "korvane: --help takes no value\n"},
+  };
+  for (const auto& [args, first_line] : cases) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << first_line;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), first_line);
+    EXPECT_NE(r.err.find("usage: korvane"), std::string::npos) << first_line;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(Cli, WithoutATerminalItRefusesToStart) {
+  const Outcome r = run({"--drive", "a=/tmp"});  // good options, but no terminal
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(count_lines(r.err), 1);
+  EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
+}
+
+// Starts the binary on a pseudo-terminal in `folder` and reads all it writes.
+Outcome run_in_terminal(const fs::path& folder) {
+  int master = -1;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) _exit(126);
+    ::execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Outcome r;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 200) > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;  // the child has gone and the pty hung up
+      r.out.append(buf, static_cast<std::size_t>(n));
+    } else if (std::chrono::steady_clock::now() > give_up) {
+      ::kill(pid, SIGKILL);
+      break;
+    }
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+struct FatalCase {
+  const char* invsetup;  // nullptr: no file
+  const char* report;
+  const char* hint;
+};
+
+TEST(Cli, FailureAtStartUpIsReportedAfterTheTerminalIsRestored) {
+  const FatalCase cases[] = {
+      {nullptr, "\x1b[37;40mError 53\x1b[0m\r\n",
+       "Korvane needs its setup file INVSETUP in the working folder "},
+      {"\"3\",\"\"\r\n", "\x1b[37;40mError 62\x1b[0m\r\n",
+       "The setup file INVSETUP in the working folder "},
+  };
+  for (const FatalCase& c : cases) {
+    SCOPED_TRACE(c.report + 5);
+    const fs::path folder =
+        fs::temp_directory_path() / ("korvane-fatal-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    if (c.invsetup) std::ofstream(folder / "INVSETUP", std::ios::binary) << c.invsetup;
+    const Outcome r = run_in_terminal(folder);
+    EXPECT_EQ(r.status, 1);
+    const std::size_t restored = r.out.rfind("\x1b[?1049l");
+    const std::size_t report = r.out.find(c.report);
+    ASSERT_NE(report, std::string::npos) << r.out;
+    ASSERT_NE(restored, std::string::npos);
+    EXPECT_LT(restored, report);
+    const std::string hint = r.out.substr(report + std::string(c.report).size());
+    EXPECT_TRUE(hint.starts_with(c.hint)) << hint;
+    EXPECT_NE(hint.find(fs::canonical(folder).string()), std::string::npos) << hint;
+    EXPECT_NE(hint.find("data/"), std::string::npos) << hint;
+    fs::remove_all(folder);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "platform/posix_disk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+#include "platform/os_errors.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+int error_of(auto&& operation) {
+  try {
+    operation();
+  } catch (const RunError& e) {
+    return e.number;
+  }
+  return 0;
+}
+
+class PosixDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "korvane-disk-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    for (const char* d : {"a", "c", "outside"}) fs::create_directory(root / d);
+    disk.set_drive('A', root / "a");
+    disk.set_drive('c', root / "c");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(root / "c", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+  }
+
+  static void put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Names in a folder, to see temporary files.
+  static std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    return names;
+  }
+
+  fs::path root;
+  PosixDisk disk;
+};
+
+TEST_F(PosixDiskTest, ReadsEveryByteOfAFile) {
+  const std::string bytes("\"a\",1\r\n\0\x1a\xcd", 10);
+  put(root / "c" / "INVN", bytes);
+  EXPECT_EQ(disk.read_file("INVN"), bytes);
+  EXPECT_EQ(disk.read_file("C:INVN"), bytes);
+}
+
+TEST_F(PosixDiskTest, DrivePrefixesAndSubfolders) {
+  put(root / "a" / "JONES.DAT", "on A");
+  put(root / "a" / "SUB" / "DEEP" / "X.DAT", "deep");
+  put(root / "c" / "JONES.DAT", "on C");
+  EXPECT_EQ(disk.read_file("A:JONES.DAT"), "on A");
+  EXPECT_EQ(disk.read_file("a:JONES.DAT"), "on A");
+  EXPECT_EQ(disk.read_file("JONES.DAT"), "on C");
+  EXPECT_EQ(disk.read_file("A:SUB/DEEP/X.DAT"), "deep");
+  EXPECT_EQ(disk.read_file("A:SUB\\DEEP\\X.DAT"), "deep");
+  EXPECT_EQ(disk.read_file("A:SUB/./DEEP//X.DAT"), "deep");
+}
+
+TEST_F(PosixDiskTest, WorkingFolderIsCUntilSet) {
+  put(root / "outside" / "HERE", "working folder");
+  const fs::path before = fs::current_path();
+  fs::current_path(root / "outside");
+  PosixDisk fresh;
+  const std::string got = fresh.read_file("HERE");
+  const std::string got_c = fresh.read_file("C:HERE");
+  fs::current_path(before);
+  EXPECT_EQ(got, "working folder");
+  EXPECT_EQ(got_c, "working folder");
+}
+
+TEST_F(PosixDiskTest, NamesThatFail) {
+  put(root / "outside" / "SECRET", "x");
+  put(root / "c" / "SUB" / "F", "x");
+  put(root / "c" / "F", "x");
+  fs::create_symlink(root / "outside", root / "c" / "LINKDIR");
+  fs::create_symlink(root / "outside" / "SECRET", root / "c" / "LINKFILE");
+  fs::create_directory(root / "c" / "FOLDER");
+
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {
+      {"", err::bad_file_name},
+      {"A:", err::bad_file_name},
+      {"SUB/", err::bad_file_name},
+      {"MISSING", err::file_not_found},
+      {"SUB/MISSING", err::file_not_found},
+      {"NOSUB/F", err::path_not_found},
+      {"F/X", err::path_not_found},  // a file used as a folder
+      {"B:X", err::disk_not_ready},
+      {"D:X", err::disk_not_ready},
+      {"E:X", err::file_not_found},  // no such drive
+      {"../outside/SECRET", err::path_not_found},
+      {"SUB/../../outside/SECRET", err::path_not_found},
+      {"..\\outside\\SECRET", err::path_not_found},
+      {"A:../c/SUB/F", err::path_not_found},
+      {"/etc/passwd", err::path_not_found},
+      {"\\etc\\passwd", err::path_not_found},
+      {"LINKDIR/SECRET", err::path_not_found},
+      {"LINKFILE", err::access_error},
+      {"FOLDER", err::access_error},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_of([&] { disk.read_file(c.name); }), c.error) << "reading " << c.name;
+    // A name that cannot be read because of where it points cannot be written either.
+    if (c.error != err::file_not_found || std::string(c.name).find(':') != std::string::npos) {
+      EXPECT_EQ(error_of([&] { disk.create_file(c.name); }), c.error) << "writing " << c.name;
+    }
+  }
+  EXPECT_EQ(get(root / "outside" / "SECRET"), "x");
+}
+
+TEST_F(PosixDiskTest, ReplacesAFileOnlyOnCommit) {
+  put(root / "c" / "INVSETUP", "old");
+  auto out = disk.create_file("INVSETUP");
+  out->write("new ");
+  out->write("contents");
+  EXPECT_EQ(get(root / "c" / "INVSETUP"), "old");
+  EXPECT_EQ(names_in(root / "c").size(), 2u) << "the temporary file sits beside the target";
+  out->commit();
+  EXPECT_EQ(get(root / "c" / "INVSETUP"), "new contents");
+  out.reset();
+  EXPECT_EQ(names_in(root / "c"), std::vector<std::string>{"INVSETUP"});
+}
+
+TEST_F(PosixDiskTest, AnUncommittedFileLeavesTheOldOneAndNoTrace) {
+  put(root / "c" / "INVSETUP", "old");
+  {
+    auto out = disk.create_file("INVSETUP");
+    out->write(std::string(200000, 'x'));  // past the buffer, so bytes did reach the disk
+  }
+  EXPECT_EQ(get(root / "c" / "INVSETUP"), "old");
+  EXPECT_EQ(names_in(root / "c"), std::vector<std::string>{"INVSETUP"});
+}
+
+TEST_F(PosixDiskTest, CreatesNewFilesInSubfoldersAndKeepsPermissions) {
+  fs::create_directory(root / "a" / "DOCS");
+  auto out = disk.create_file("A:DOCS\\JONES.DAT");
+  out->write("data");
+  out->commit();
+  EXPECT_EQ(get(root / "a" / "DOCS" / "JONES.DAT"), "data");
+
+  put(root / "c" / "KEEP", "old");
+  fs::permissions(root / "c" / "KEEP",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  auto again = disk.create_file("KEEP");
+  again->commit();
+  EXPECT_EQ(fs::status(root / "c" / "KEEP").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(get(root / "c" / "KEEP"), "");
+}
+
+TEST_F(PosixDiskTest, ADriveWhoseFolderIsGoneIsNotReady) {
+  disk.set_drive('B', root / "gone");
+  EXPECT_EQ(error_of([&] { disk.read_file("B:X"); }), err::disk_not_ready);
+}
+
+TEST_F(PosixDiskTest, OnlyDrivesAToDCanBeSet) {
+  EXPECT_EQ(error_of([&] { disk.set_drive('E', root); }), err::illegal_function_call);
+}
+
+TEST_F(PosixDiskTest, ReadOnlyFolderAndFileRefuseWrites) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  put(root / "a" / "LOCKED", "old");
+  fs::permissions(root / "a" / "LOCKED", fs::perms::owner_read);
+  EXPECT_EQ(error_of([&] { disk.create_file("A:LOCKED"); }), err::access_error);
+  EXPECT_EQ(get(root / "a" / "LOCKED"), "old");
+
+  fs::permissions(root / "c", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(error_of([&] { disk.create_file("NEW"); }), err::access_error);
+  fs::permissions(root / "c", fs::perms::none);
+  EXPECT_EQ(error_of([&] { disk.read_file("X"); }), err::access_error);
+}
+
+TEST(OsErrors, SystemErrorsBecomeTheOperatorsNumbers) {
+  struct Case {
+    int errnum;
+    int number;
+  };
+  const Case cases[] = {
+      {ENOENT, 53},  {ENOSPC, 61}, {EDQUOT, 61}, {EROFS, 70}, {EACCES, 75}, {EPERM, 75},
+      {ENOTDIR, 76}, {EMFILE, 67}, {ENFILE, 67}, {EIO, 72},   {ENXIO, 71},  {ENAMETOOLONG, 64},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_number_for_errno(c.errnum), c.number) << c.errnum;
+
+  const RunError e = os_error(ENOSPC, "write", "A:JONES.DAT");
+  EXPECT_EQ(e.number, 61);
+  EXPECT_NE(e.detail.find("write A:JONES.DAT"), std::string::npos) << e.detail;
+  EXPECT_NE(e.detail.find("No space left"), std::string::npos) << e.detail;
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,218 @@
+// The serial number when a sheet is finished by Quit or the clear-sheet
+// dialog, and Reset Serial No., through the whole program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/session.h"
+
+namespace korvane {
+namespace {
+
+using testing::Session;
+using testing::SessionOptions;
+using testing::setup_file_text;
+
+enum class Finish { quit, clear_entire, clear_but_customer };
+enum class After { ended, restarted, at_menu };
+
+struct SerialCase {
+  const char* name;
+  Finish finish;
+  float held;            // > 0: a loaded document is current
+  const char* customer;  // customer_name
+  float serial;          // in memory afterwards
+  const char* invn;      // the file afterwards
+  After after;
+};
+
+class SerialRules : public ::testing::TestWithParam<SerialCase> {};
+
+TEST_P(SerialRules, FinishingASheet) {
+  const SerialCase& c = GetParam();
+  const bool saves = std::string(c.invn) != "1001\r\n";
+  SessionOptions options;
+  // Where nothing may be saved, any write would show an error report.
+  if (!saves) options.fail_writes_with = 61;
+  Session s(options);
+  s.write_file("INVSETUP", setup_file_text("1"));
+  s.write_file("INVN", "1001\r\n");
+  Program& p = s.program();
+  p.state.held_serial_number = c.held;
+  p.sheet.customer_name = c.customer;
+  p.sheet.item_count = 3;
+  switch (c.finish) {
+    case Finish::quit:
+      s.type("Q");
+      break;
+    case Finish::clear_entire:
+      s.press(key::f3).type("1");
+      break;
+    case Finish::clear_but_customer:
+      s.press(key::f3).type("2");
+      break;
+  }
+  s.run();
+
+  EXPECT_EQ(s.read_file("INVN"), c.invn);
+  EXPECT_EQ(p.state.serial_number, c.serial);
+  EXPECT_EQ(p.state.held_serial_number, 0);
+  EXPECT_EQ(s.ended(), c.after == After::ended);
+  EXPECT_NE(s.text(25, 1, 9), "Error No.");
+  if (c.after == After::ended) {
+    // Quit leaves the screen cleared in white on black.
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(s.cell(1, 1).attr, 0x07);
+    EXPECT_EQ(s.cell(25, 80).attr, 0x07);
+  }
+  if (c.after == After::restarted) {
+    // Start-up ran again: the sheet is empty and the number is the file's.
+    EXPECT_EQ(p.sheet.item_count, 0);
+    EXPECT_EQ(p.sheet.customer_name, "");
+    EXPECT_EQ(s.text(1, 38, 4), "MENU");
+    EXPECT_EQ(s.text(1, 3, 16), "INVOICE Number: ");
+    EXPECT_EQ(s.text(1, 19, 4), std::string(c.invn).substr(0, 4));
+  }
+  if (c.after == After::at_menu) {
+    EXPECT_EQ(p.sheet.customer_name, c.customer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SerialRules,
+    ::testing::Values(SerialCase{"QuitLoadedRestores", Finish::quit, 1500, "Jane", 1500, "1500\r\n",
+                                 After::ended},
+                      SerialCase{"QuitWithCustomerAdvances", Finish::quit, 0, "Jane", 1002,
+                                 "1002\r\n", After::ended},
+                      SerialCase{"QuitWithoutCustomerSavesNothing", Finish::quit, 0, "", 1001,
+                                 "1001\r\n", After::ended},
+                      SerialCase{"ClearEntireLoadedRestores", Finish::clear_entire, 1500, "Jane",
+                                 1500, "1500\r\n", After::restarted},
+                      SerialCase{"ClearEntireWithCustomerAdvances", Finish::clear_entire, 0, "Jane",
+                                 1002, "1002\r\n", After::restarted},
+                      SerialCase{"ClearEntireWithoutCustomerSavesNothing", Finish::clear_entire, 0,
+                                 "", 1001, "1001\r\n", After::restarted},
+                      SerialCase{"ClearButCustomerLoadedRestoresWithoutSaving",
+                                 Finish::clear_but_customer, 1500, "Jane", 1500, "1001\r\n",
+                                 After::at_menu},
+                      SerialCase{"ClearButCustomerWithCustomerAdvances", Finish::clear_but_customer,
+                                 0, "Jane", 1002, "1002\r\n", After::at_menu},
+                      SerialCase{"ClearButCustomerWithoutCustomerAdvancesToo",
+                                 Finish::clear_but_customer, 0, "", 1002, "1002\r\n",
+                                 After::at_menu}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A failed save: the report, then the main menu with the new number; the quit
+// or restart that was to follow does not happen.
+TEST(SerialRules, FailedSaveOnQuitLeavesTheProgramAtTheMenu) {
+  Session s(SessionOptions{.fail_writes_with = 61});
+  s.write_file("INVSETUP", setup_file_text("1"));
+  s.write_file("INVN", "1001\r\n");
+  s.program().sheet.customer_name = "Jane";
+  s.type("Q");
+  s.run();
+  EXPECT_EQ(s.text(25, 1, 46), "Error No. 61 has occured. [ENTER] for menu: ? ");
+  EXPECT_FALSE(s.ended());
+}
+
+TEST(SerialRules, AfterAFailedSaveTheMenuShowsTheNewNumber) {
+  for (const bool by_quit : {true, false}) {
+    Session s(SessionOptions{.fail_writes_with = 70});
+    s.write_file("INVSETUP", setup_file_text("1"));
+    s.write_file("INVN", "1001\r\n");
+    s.program().sheet.customer_name = "Jane";
+    if (by_quit) {
+      s.type("Q");
+    } else {
+      s.press(key::f3).type("1");
+    }
+    s.type("\r");
+    s.run();
+    EXPECT_FALSE(s.ended()) << by_quit;
+    EXPECT_EQ(s.text(1, 3, 22), "INVOICE Number: 1002  ") << by_quit;
+    EXPECT_EQ(s.text(11, 16, 6), " Jane ") << by_quit;
+    EXPECT_EQ(s.read_file("INVN"), "1001\r\n") << by_quit;
+  }
+}
+
+// ---- Reset Serial No.
+
+struct Menu {
+  Session s;
+  explicit Menu(SessionOptions options = {}) : s(options) {
+    s.write_file("INVSETUP", setup_file_text("1"));
+    s.write_file("INVN", "1001\r\n");
+  }
+};
+
+TEST(ResetSerialNumber, AsksOnAClearedScreen) {
+  Menu m;
+  m.s.type("r");
+  m.s.run();
+  EXPECT_EQ(m.s.row(1), "Please enter STARTING invoice number: " + std::string(42, ' '));
+  EXPECT_EQ(m.s.screen().cursor_col(), 39);
+  EXPECT_TRUE(m.s.screen().cursor_visible());
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(m.s.row(row), std::string(80, ' ')) << row;
+}
+
+TEST(ResetSerialNumber, EnterOnItsBarItemAsksToo) {
+  Menu m;
+  m.s.press(key::right).press(key::down).press(key::down).press(key::enter);
+  m.s.run();
+  EXPECT_EQ(m.s.text(1, 1, 38), "Please enter STARTING invoice number: ");
+}
+
+TEST(ResetSerialNumber, FiveHundredIsSavedAndShown) {
+  Menu m;
+  m.s.type("R500\r");
+  m.s.run();
+  EXPECT_EQ(m.s.read_file("INVN"), "500\r\n");
+  EXPECT_EQ(m.s.text(1, 1, 22), "  INVOICE Number: 500 ");
+}
+
+TEST(ResetSerialNumber, ARestartReadsTheNewNumberBack) {
+  Menu m;
+  m.s.type("R500\r").press(key::f3).type("1");
+  m.s.run();
+  EXPECT_EQ(m.s.text(1, 1, 22), "  INVOICE Number: 500 ");
+}
+
+TEST(ResetSerialNumber, AnyValueIsTaken) {
+  Menu m;
+  m.s.type("r-2.5\r");
+  m.s.run();
+  EXPECT_EQ(m.s.read_file("INVN"), "-2.5\r\n");
+  EXPECT_EQ(m.s.program().state.serial_number, -2.5f);
+}
+
+TEST(ResetSerialNumber, EscLeavesTheNumberAlone) {
+  Menu m;
+  m.s.type("R12").press(key::esc);
+  m.s.run();
+  EXPECT_EQ(m.s.text(1, 1, 23), "  INVOICE Number: 1001 ");
+  EXPECT_EQ(m.s.read_file("INVN"), "1001\r\n");
+}
+
+TEST(ResetSerialNumber, DoesNothingWhileADocumentIsLoaded) {
+  Menu m(SessionOptions{.fail_writes_with = 61});
+  m.s.program().state.held_serial_number = 1500;
+  // The bar stays where it was moved: the screen is not drawn again.
+  m.s.press(key::down).type("R");
+  m.s.run();
+  EXPECT_EQ(m.s.text(1, 38, 4), "MENU");
+  EXPECT_EQ(m.s.cell(4, 4).fg(), 0);
+  EXPECT_EQ(m.s.cell(3, 4).fg(), 15);
+  EXPECT_EQ(m.s.program().state.serial_number, 1001);
+}
+
+TEST(ResetSerialNumber, AFailedSaveKeepsTheNumberInMemory) {
+  Menu m(SessionOptions{.fail_writes_with = 61});
+  m.s.type("R77\r");
+  m.s.run();
+  EXPECT_EQ(m.s.text(25, 1, 12), "Error No. 61");
+  EXPECT_EQ(m.s.program().state.serial_number, 77);
+  EXPECT_EQ(m.s.read_file("INVN"), "1001\r\n");
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,293 @@
+#include "sheet/totals.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/numbers.h"
+#include "support/session.h"
+
+namespace korvane {
+namespace {
+
+using testing::Session;
+
+// Bit for bit: the stored value must be exactly this single-precision number.
+::testing::AssertionResult same_float(float got, float want) {
+  if (std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(want))
+    return ::testing::AssertionSuccess();
+  char text[120];
+  std::snprintf(text, sizeof text, "got %.9g (%a), want %.9g (%a)", static_cast<double>(got),
+                static_cast<double>(got), static_cast<double>(want), static_cast<double>(want));
+  return ::testing::AssertionFailure() << text;
+}
+
+std::string money(float value) { return format_using(money_mask, value); }
+
+struct Line {
+  std::string description;
+  float quantity;  // 0: no quantity given
+  float price;
+  bool non_taxable = false;
+};
+
+// A Program with the sheet's records only; nothing is run.
+class Totals : public ::testing::Test {
+ protected:
+  Totals() {
+    p.sheet.item_capacity = 25;
+    p.sheet.list_code = "L";
+    p.setup.city_tax_rate = 0.02f;
+    p.setup.state_tax_rate = 0.05f;
+    p.setup.third_tax_rate = 0.01f;
+    p.setup.third_tax_name = "COUNTY";
+  }
+
+  void lines(const std::vector<Line>& ls) {
+    int n = 0;
+    for (const Line& l : ls) {
+      InvoiceItem& item = p.sheet.items[++n];
+      item.description = l.description;
+      item.quantity = l.quantity;
+      normalise_quantity(item);
+      item.unit_price = l.price;
+      item.non_taxable = l.non_taxable ? "N" : "";
+    }
+    p.sheet.item_count = static_cast<float>(n);
+  }
+
+  // What a complete sheet display computes: the three phases and the shown copies.
+  void compute() {
+    reset_totals(p);
+    for (int i = 1; i <= static_cast<int>(p.sheet.item_count); ++i) {
+      compute_taxable_extension(p, i);
+      compute_non_taxable_extension(p, i);
+    }
+    compute_totals(p);
+    take_shown_totals(p);
+  }
+
+  Session s;
+  Program& p = s.program();
+  const SheetTotals& t = p.totals;
+};
+
+TEST_F(Totals, Example1DiscountTwoTaxesAndShipping) {
+  lines({{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
+  p.sheet.discount_percent = 10;
+  p.sheet.city_tax_flag = "Y";
+  p.sheet.state_tax_flag = "Y";
+  p.sheet.third_tax_flag = "N";
+  p.sheet.shipping_charge = 5;
+  compute();
+
+  EXPECT_TRUE(same_float(p.sheet.items[1].taxable_extension, 25.0f));
+  EXPECT_TRUE(same_float(p.sheet.items[1].non_taxable_extension, 0.0f));
+  EXPECT_TRUE(same_float(p.sheet.items[2].taxable_extension, 0.0f));
+  EXPECT_TRUE(same_float(p.sheet.items[2].non_taxable_extension, 7.25f));
+  EXPECT_TRUE(same_float(t.taxable_subtotal, 25.0f));
+  EXPECT_TRUE(same_float(t.non_taxable_subtotal, 7.25f));
+  EXPECT_TRUE(same_float(t.subtotal, 32.25f));
+  // The discount share is taken in double: with 0.1 stored first it would be 3.2250001.
+  EXPECT_TRUE(same_float(t.discount_amount, 3.2249999f));
+  EXPECT_TRUE(same_float(t.net_price, 29.0249996f));
+  EXPECT_TRUE(same_float(t.taxable_net, 22.5f));
+  EXPECT_TRUE(same_float(t.city_tax, 0.45f));
+  EXPECT_TRUE(same_float(t.state_tax, 1.13f));
+  EXPECT_TRUE(same_float(t.third_tax, 0.0f));
+  EXPECT_TRUE(same_float(t.total, 35.6049995f));
+  EXPECT_TRUE(same_float(t.shown_total, 35.6049995f));
+  EXPECT_TRUE(same_float(t.shown_city_tax, 0.45f));
+  EXPECT_TRUE(same_float(t.shown_state_tax, 1.13f));
+  EXPECT_TRUE(same_float(t.shown_third_tax, 0.0f));
+
+  EXPECT_EQ(money(t.subtotal), "     $32.25");
+  EXPECT_EQ(money(t.discount_amount), "      $3.22");
+  EXPECT_EQ(money(t.net_price), "     $29.02");
+  EXPECT_EQ(money(t.city_tax), "      $0.45");
+  EXPECT_EQ(money(t.state_tax), "      $1.13");
+  EXPECT_EQ(money(t.total), "     $35.60");
+}
+
+TEST_F(Totals, Example2RunningTaxableSumIsRoundedBeforeEachAddition) {
+  lines({{"Bolts", 3, 1.995f}, {"Nuts", 3, 1.995f}});
+  compute();
+
+  EXPECT_TRUE(same_float(p.sheet.items[1].taxable_extension, 5.985f));
+  EXPECT_TRUE(same_float(p.sheet.items[2].taxable_extension, 5.985f));
+  // 5.99 + 5.985, not 5.985 + 5.985 (11.97) nor round_cents of the sum (11.98).
+  EXPECT_TRUE(same_float(t.taxable_subtotal, 11.975f));
+  EXPECT_TRUE(same_float(t.subtotal, 11.975f));
+  EXPECT_TRUE(same_float(t.total, 11.975f));
+  EXPECT_EQ(money(t.subtotal), "     $11.98");
+  EXPECT_EQ(money(5.985f + 5.985f), "     $11.97");
+}
+
+TEST_F(Totals, Example3TaxesRoundedFromTheirStoredProducts) {
+  p.setup.city_tax_rate = 0.015f;
+  p.setup.state_tax_rate = 0.04f;
+  p.setup.third_tax_rate = 0.01f;
+  lines({{"Service", 1, 100}, {"Parts", 1, 50, true}});
+  p.sheet.discount_percent = 5;
+  p.sheet.city_tax_flag = "Y";
+  p.sheet.state_tax_flag = "Y";
+  p.sheet.third_tax_flag = "Y";
+  compute();
+
+  EXPECT_TRUE(same_float(t.subtotal, 150.0f));
+  EXPECT_TRUE(same_float(t.discount_amount, 7.5f));
+  EXPECT_TRUE(same_float(t.net_price, 142.5f));
+  EXPECT_TRUE(same_float(t.taxable_net, 95.0f));
+  // 0.015 is stored as 0.01499999966, so 95 times it is 1.42499995: 1.42, not 1.43.
+  EXPECT_TRUE(same_float(t.city_tax, 1.42f));
+  EXPECT_TRUE(same_float(t.state_tax, 3.8f));
+  EXPECT_TRUE(same_float(t.third_tax, 0.95f));
+  EXPECT_TRUE(same_float(t.total, 148.67f));
+  EXPECT_TRUE(same_float(t.shown_third_tax, 0.95f));
+  EXPECT_EQ(money(t.city_tax), "      $1.42");
+  EXPECT_EQ(money(t.state_tax), "      $3.80");
+  EXPECT_EQ(money(t.third_tax), "      $0.95");
+  EXPECT_EQ(money(t.total), "    $148.67");
+}
+
+// floor(100 x + 0.5) / 100: an exact half goes up, so a negative half goes towards 0.
+TEST(RoundCents, HalfCentsGoUpAndNegativeHalvesTowardsZero) {
+  struct Case {
+    double x;
+    float want;
+  };
+  const std::vector<Case> cases = {
+      {0.125, 0.13f},
+      {-0.125, -0.12f},  // floor(-12.5 + 0.5) = -12
+      {-0.135, -0.13f},
+      {-0.126, -0.13f},
+      {-0.124, -0.12f},
+      {-0.005, 0.0f},
+      {2.675f, 2.67f},  // the float 2.67499995, not the decimal half
+      {1.42499995f, 1.42f},
+      {5.985f, 5.99f},
+      {12.0, 12.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same_float(round_cents(c.x), c.want)) << "round_cents(" << c.x << ")";
+  }
+}
+
+// 0.06 is stored as 0.0599999987; times 6.25 that is 0.3749999916, which is
+// stored as 0.375 before it is rounded: 0.38, not 0.37.
+TEST_F(Totals, TaxIsStoredBeforeItIsRoundedToCents) {
+  p.setup.city_tax_rate = 0.06f;
+  p.setup.state_tax_rate = 0.06f;
+  lines({{"Bolt", 1, 6.25f}});
+  p.sheet.city_tax_flag = "Y";
+  p.sheet.state_tax_flag = "Y";
+  compute();
+  EXPECT_TRUE(same_float(t.city_tax, 0.38f));
+  EXPECT_TRUE(same_float(t.state_tax, 0.38f));
+  EXPECT_TRUE(same_float(t.total, 7.01f));
+}
+
+TEST_F(Totals, EdgeCases) {
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    float discount;
+    const char* city;
+    const char* state;
+    const char* third;
+    const char* third_name;
+    float subtotal, taxable_net, city_tax, state_tax, third_tax, total;
+  };
+  const std::vector<Case> cases = {
+      {"description-only taxable line adds nothing",
+       {{"Desk", 1, 100}, {"in oak", 0, 0}}, 0, "Y", "", "", "COUNTY",
+       100, 100, 2, 0, 0, 102},
+      {"taxable line without description still counts",
+       {{"Desk", 1, 100}, {"", 2, 10}}, 0, "Y", "", "", "COUNTY",
+       120, 120, 2.4f, 0, 0, 122.4f},
+      {"non-taxable line without description adds nothing",
+       {{"Desk", 1, 100}, {"", 2, 10, true}}, 0, "Y", "", "", "COUNTY",
+       100, 100, 2, 0, 0, 102},
+      {"lower-case y switches city and state on",
+       {{"Desk", 1, 100}}, 0, "y", "y", "", "COUNTY",
+       100, 100, 2, 5, 0, 107},
+      {"lower-case y leaves the third tax off",
+       {{"Desk", 1, 100}}, 0, "N", "N", "y", "COUNTY",
+       100, 100, 0, 0, 0, 100},
+      {"third tax Y without a name is off",
+       {{"Desk", 1, 100}}, 0, "N", "N", "Y", "",
+       100, 100, 0, 0, 0, 100},
+      {"no taxable lines: no tax though switched on",
+       {{"Labour", 1, 100, true}}, 0, "Y", "Y", "Y", "COUNTY",
+       100, 0, 0, 0, 0, 100},
+      {"negative discount raises net price and tax base",
+       {{"Desk", 1, 100}, {"Labour", 1, 100, true}}, -10, "Y", "", "", "COUNTY",
+       200, 110, 2.2f, 0, 0, 222.2f},
+      {"discount applies to both kinds of line, taxes only to taxable",
+       {{"Desk", 1, 100}, {"Labour", 1, 100, true}}, 50, "Y", "Y", "Y", "COUNTY",
+       200, 50, 1, 2.5f, 0.5f, 104},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.sheet = InvoiceSheet{};
+    p.sheet.item_capacity = 25;
+    lines(c.lines);
+    p.sheet.discount_percent = c.discount;
+    p.sheet.city_tax_flag = c.city;
+    p.sheet.state_tax_flag = c.state;
+    p.sheet.third_tax_flag = c.third;
+    p.setup.third_tax_name = c.third_name;
+    compute();
+    EXPECT_TRUE(same_float(t.subtotal, c.subtotal));
+    EXPECT_TRUE(same_float(t.taxable_net, c.taxable_net));
+    EXPECT_TRUE(same_float(t.city_tax, c.city_tax));
+    EXPECT_TRUE(same_float(t.state_tax, c.state_tax));
+    EXPECT_TRUE(same_float(t.third_tax, c.third_tax));
+    EXPECT_TRUE(same_float(t.total, c.total));
+  }
+}
+
+TEST_F(Totals, ResetClearsEverySlotButLeavesTaxableNetDiscountAndShownCopies) {
+  lines({{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
+  p.sheet.discount_percent = 10;
+  p.sheet.city_tax_flag = "Y";
+  compute();
+  const float shown_total = t.shown_total;
+  const float shown_city_tax = t.shown_city_tax;
+  ASSERT_NE(shown_total, 0.0f);
+  // A stale extension beyond the items, as a deleted line could leave it.
+  p.sheet.items[25].taxable_extension = 9;
+  p.sheet.items[26].taxable_extension = 9;  // beyond item_capacity: not touched
+
+  reset_totals(p);
+  for (int i = 1; i <= 25; ++i) {
+    EXPECT_EQ(p.sheet.items[i].taxable_extension, 0.0f) << "slot " << i;
+    EXPECT_EQ(p.sheet.items[i].non_taxable_extension, 0.0f) << "slot " << i;
+  }
+  EXPECT_EQ(p.sheet.items[26].taxable_extension, 9.0f);
+  EXPECT_EQ(t.taxable_subtotal, 0.0f);
+  EXPECT_EQ(t.non_taxable_subtotal, 0.0f);
+  EXPECT_EQ(t.subtotal, 0.0f);
+  EXPECT_EQ(t.net_price, 0.0f);
+  EXPECT_EQ(t.city_tax, 0.0f);
+  EXPECT_EQ(t.total, 0.0f);
+  EXPECT_TRUE(same_float(t.taxable_net, 22.5f));
+  EXPECT_TRUE(same_float(t.discount_amount, 3.2249999f));
+  EXPECT_TRUE(same_float(t.shown_total, shown_total));
+  EXPECT_TRUE(same_float(t.shown_city_tax, shown_city_tax));
+}
+
+TEST_F(Totals, NonTaxableExtensionNeedsAQuantityFlagOfZeroOrOne) {
+  lines({{"Labour", 2, 10, true}});
+  p.sheet.items[1].quantity_given = 2;  // only a data file could hold this
+  compute();
+  EXPECT_EQ(p.sheet.items[1].non_taxable_extension, 0.0f);
+  EXPECT_EQ(t.subtotal, 0.0f);
+}
+
+}  // namespace
+}  // namespace korvane
