@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench clean
 
 all: build
 
@@ -20,6 +20,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Benchmarks (not part of the test run; need libbenchmark-dev).
+bench: build
+	cmake --build $(BUILD) --target korvane_bench
+	$(BUILD)/bench/korvane_bench
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -1,0 +1,114 @@
+// What the terminal costs per flush: a full redraw, a typical diff (one field
+// typed, one bar move), and the idle wake-up of a waiting loop that finds
+// nothing changed. Each reports the bytes sent, so one run shows how much of a
+// full redraw a diff costs.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+
+namespace korvane {
+namespace {
+
+Screen busy_screen() {
+  Screen s;
+  s.set_colours(15, 1);
+  s.clear_screen();
+  for (int row = 1; row <= 24; ++row) {
+    s.set_colours(row % 16, row % 8);
+    s.locate(row, 1);
+    s.print_text(std::string(79, static_cast<char>('A' + row % 26)));
+  }
+  return s;
+}
+
+void full_redraw(benchmark::State& state) {
+  const Screen s = busy_screen();
+  ScreenRenderer r;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    r.invalidate();
+    bytes = r.render(s).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(full_redraw);
+
+void field_typed(benchmark::State& state) {
+  Screen s = busy_screen();
+  ScreenRenderer r;
+  r.render(s);
+  std::size_t bytes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    s.locate(17, 19);
+    s.print_text(++n % 2 ? "Jane Doe" : "John Roe");
+    bytes = r.render(s).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(field_typed);
+
+void bar_move(benchmark::State& state) {
+  Screen s = busy_screen();
+  ScreenRenderer r;
+  r.render(s);
+  std::size_t bytes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    const bool down = ++n % 2;
+    s.set_colours(14, 0);
+    s.locate(down ? 3 : 4, 4);
+    s.print_text(" New Sheet     ");
+    s.set_colours(14, 1);
+    s.locate(down ? 4 : 3, 4);
+    s.print_text(" Print Sheet   ");
+    bytes = r.render(s).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(bar_move);
+
+// A waiting loop's wake-up with no key: the console flushes an unchanged screen.
+class RenderingDisplay : public DisplayPort {
+ public:
+  void show(const Screen& s) override { sent += renderer.render(s).size(); }
+  void bell() override {}
+  ScreenRenderer renderer;
+  std::size_t sent = 0;
+};
+class NoKeys : public KeyboardPort {
+ public:
+  std::optional<std::string> take_key() override { return std::nullopt; }
+  void wait_for_input(double) override {}
+};
+class StillClock : public ClockPort {
+ public:
+  CalendarDate today() override { return {}; }
+  double seconds_since_midnight() override { return 0; }
+  void sleep(double) override {}
+};
+
+void idle_poll(benchmark::State& state) {
+  NoKeys keys;
+  RenderingDisplay display;
+  StillClock clock;
+  Console con(keys, display, clock);
+  con.screen = busy_screen();
+  con.flush();
+  display.sent = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(con.poll_key());
+  state.counters["bytes"] = static_cast<double>(display.sent);
+}
+BENCHMARK(idle_poll);
+
+}  // namespace
+}  // namespace korvane
+
+BENCHMARK_MAIN();
