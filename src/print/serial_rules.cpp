@@ -20,6 +20,8 @@ void advance(Program& p) {
   p.state.serial_number = static_cast<float>(static_cast<double>(p.state.serial_number) + 1.0);
   p.con.clear_screen();
   p.con.print_at(12, 27, "Saving new serial number...");
+  // Shown while the disk works; otherwise the next screen would cover it unseen.
+  p.con.flush();
 }
 
 // A failed write throws: the caller's end, restart or clear does not happen,

@@ -1,8 +1,11 @@
 #include "setup/setup_file.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace korvane {
 
@@ -21,95 +24,74 @@ std::int16_t to_integer(float value) {
   return static_cast<std::int16_t>(rounded);
 }
 
-// One reader of the file's items in order.
-struct SetupReader {
-  RecordFiles& files;
-  void text(std::string& field) { field = files.read_text_item(setup_file_number); }
-  void number(float& field) { field = files.read_number_item(setup_file_number); }
-  void integer(std::int16_t& field) {
-    field = to_integer(files.read_number_item(setup_file_number));
-  }
+// One field of the file: a text, a number, or an integer (a number in the
+// file, 16 bits in memory). `ends_line` marks the last item of a line; the
+// reader ignores line breaks, so it matters to the writer only.
+struct SetupField {
+  std::variant<std::string Setup::*, float Setup::*, std::int16_t Setup::*> member;
+  bool ends_line = false;
 };
 
-// And its writer: commas between the items of a line, CR LF after the last.
-struct SetupWriter {
-  RecordFiles& files;
-  bool line_started = false;
-  void separate() {
-    if (line_started) files.write_comma(setup_file_number);
-    line_started = true;
-  }
-  void text(const std::string& field) {
-    separate();
-    files.write_text_item(setup_file_number, field);
-  }
-  void number(float field) {
-    separate();
-    files.write_number_item(setup_file_number, field);
-  }
-  void integer(std::int16_t field) { number(static_cast<float>(field)); }
-  void end_line() {
-    files.end_record_line(setup_file_number);
-    line_started = false;
-  }
-};
+constexpr bool line_end = true;
 
-// The 42 fields in file order, in nine lines. The reader ignores line breaks,
-// so `end_line` matters to the writer only.
-template <typename Io, typename SetupRef, typename EndLine>
-void visit_fields(Io& io, SetupRef& s, EndLine end_line) {
-  io.text(s.colour_scheme);
-  io.text(s.company_name);
-  io.text(s.company_street);
-  io.text(s.company_city_state_zip);
-  io.text(s.company_phone);
-  io.text(s.default_comment);
-  io.text(s.third_tax_name);
-  io.text(s.letterhead_wanted);
-  io.text(s.spare_text_1);
-  end_line();
-  io.text(s.spare_text_2);
-  io.text(s.expanded_on_esc);
-  io.text(s.expanded_off_esc);
-  io.text(s.condensed_on_esc);
-  io.text(s.condensed_off_esc);
-  end_line();
-  io.number(s.city_tax_rate);
-  io.number(s.state_tax_rate);
-  io.number(s.third_tax_rate);
-  io.number(s.spare_number_1);
-  io.number(s.spare_number_2);
-  io.integer(s.expanded_on_code);
-  io.integer(s.expanded_off_code);
-  io.integer(s.condensed_on_code);
-  io.integer(s.condensed_off_code);
-  end_line();
-  io.number(s.top_margin_feed);
-  io.integer(s.line_style_char);
-  io.text(s.print_document_name);
-  io.text(s.screen_document_name);
-  io.number(s.default_copies);
-  io.number(s.letterhead_tab);
-  io.text(s.ask_discount);
-  io.text(s.ask_comment);
-  end_line();
-  io.text(s.add_city_tax);
-  io.text(s.add_state_tax);
-  io.text(s.add_third_tax);
-  io.text(s.ask_shipping);
-  io.text(s.ask_copies);
-  io.text(s.ask_labels);
-  io.text(s.auto_labels);
-  end_line();
-  io.text(s.disclaimer_1);
-  end_line();
-  io.text(s.disclaimer_2);
-  end_line();
-  io.text(s.disclaimer_3);
-  end_line();
-  io.text(s.disclaimer_4);
-  end_line();
+// The 42 fields in file order, on nine lines.
+constexpr std::array<SetupField, 42> setup_fields = {{
+    // line 1: nine texts
+    {&Setup::colour_scheme},
+    {&Setup::company_name},
+    {&Setup::company_street},
+    {&Setup::company_city_state_zip},
+    {&Setup::company_phone},
+    {&Setup::default_comment},
+    {&Setup::third_tax_name},
+    {&Setup::letterhead_wanted},
+    {&Setup::spare_text_1, line_end},
+    // line 2: five texts
+    {&Setup::spare_text_2},
+    {&Setup::expanded_on_esc},
+    {&Setup::expanded_off_esc},
+    {&Setup::condensed_on_esc},
+    {&Setup::condensed_off_esc, line_end},
+    // line 3: nine numbers
+    {&Setup::city_tax_rate},
+    {&Setup::state_tax_rate},
+    {&Setup::third_tax_rate},
+    {&Setup::spare_number_1},
+    {&Setup::spare_number_2},
+    {&Setup::expanded_on_code},
+    {&Setup::expanded_off_code},
+    {&Setup::condensed_on_code},
+    {&Setup::condensed_off_code, line_end},
+    // line 4: number, number, text, text, number, number, text, text
+    {&Setup::top_margin_feed},
+    {&Setup::line_style_char},
+    {&Setup::print_document_name},
+    {&Setup::screen_document_name},
+    {&Setup::default_copies},
+    {&Setup::letterhead_tab},
+    {&Setup::ask_discount},
+    {&Setup::ask_comment, line_end},
+    // line 5: seven texts
+    {&Setup::add_city_tax},
+    {&Setup::add_state_tax},
+    {&Setup::add_third_tax},
+    {&Setup::ask_shipping},
+    {&Setup::ask_copies},
+    {&Setup::ask_labels},
+    {&Setup::auto_labels, line_end},
+    // lines 6-9: one text each
+    {&Setup::disclaimer_1, line_end},
+    {&Setup::disclaimer_2, line_end},
+    {&Setup::disclaimer_3, line_end},
+    {&Setup::disclaimer_4, line_end},
+}};
+
+constexpr int line_count() {
+  int lines = 0;
+  for (const SetupField& field : setup_fields) lines += field.ends_line;
+  return lines;
 }
+static_assert(line_count() == 9 && setup_fields.back().ends_line);
 
 }  // namespace
 
@@ -118,8 +100,20 @@ void load_setup(Program& p) {
   // Read into a fresh record so that a file that ends early changes nothing.
   Setup s;
   p.files.open_for_input(setup_file_number, setup_file_name);
-  SetupReader reader{p.files};
-  visit_fields(reader, s, [] {});
+  for (const SetupField& field : setup_fields) {
+    std::visit(
+        [&](auto member) {
+          auto& value = s.*member;
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            value = p.files.read_text_item(setup_file_number);
+          else if constexpr (std::is_same_v<T, float>)
+            value = p.files.read_number_item(setup_file_number);
+          else
+            value = to_integer(p.files.read_number_item(setup_file_number));
+        },
+        field.member);
+  }
   p.files.close_all_files();
   if (s.letterhead_tab == 0) s.letterhead_tab = 40;
   p.setup = s;
@@ -130,10 +124,25 @@ void load_setup(Program& p) {
 void save_setup(Program& p) {
   p.con.clear_screen();
   p.con.print_at(12, 32, "Saving Setup file...");
+  // Shown while the disk works; otherwise the next screen would cover it unseen.
+  p.con.flush();
   p.sheet.comment = p.setup.default_comment;
   p.files.open_for_output(setup_file_number, setup_file_name);
-  SetupWriter writer{p.files};
-  visit_fields(writer, p.setup, [&writer] { writer.end_line(); });
+  bool line_started = false;
+  for (const SetupField& field : setup_fields) {
+    if (line_started) p.files.write_comma(setup_file_number);
+    std::visit(
+        [&](auto member) {
+          const auto& value = p.setup.*member;
+          if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
+            p.files.write_text_item(setup_file_number, value);
+          else
+            p.files.write_number_item(setup_file_number, static_cast<float>(value));
+        },
+        field.member);
+    line_started = !field.ends_line;
+    if (field.ends_line) p.files.end_record_line(setup_file_number);
+  }
   p.files.close_all_files();
 }
 

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -16,15 +14,9 @@ namespace {
 constexpr int bottom_rule_row = 24;
 constexpr char esc_key = 27;
 
-// Lines 1 to n of a count held as a number, never past the item storage.
-int last_slot(float count) {
-  if (!(count >= 1)) return 0;
-  return static_cast<int>(std::min(std::floor(count), static_cast<float>(item_slots)));
+std::string money(float value) {
+  return format_using(money_mask, value);
 }
-
-bool flag_on(const std::string& flag) { return flag == "Y" || flag == "y"; }
-
-std::string money(float value) { return format_using(money_mask, value); }
 
 // "Press any key to continue"; false on Esc. Otherwise a fresh page with the
 // cursor at row 3 col 1, so the next row drawn is row 4.
@@ -67,7 +59,9 @@ void next_row(Pen& pen, int col) {
   pen.p.con.locate(row, col);
 }
 
-void new_row(Pen& pen) { next_row(pen, 1); }
+void new_row(Pen& pen) {
+  next_row(pen, 1);
+}
 
 void tab_to(Pen& pen, int col) {
   if (pen.left_early) return;
@@ -148,7 +142,7 @@ void draw_totals(Pen& pen) {
   }
   // A short list leaves a blank row above the taxes.
   if (s.item_count <= 7) next_row(pen, 3);
-  if (flag_on(s.city_tax_flag)) {
+  if (tax_flag_on(s.city_tax_flag)) {
     tab_to(pen, 50);
     put(pen, "CITY  SALES TAX");
     tab_to(pen, 67);
@@ -156,7 +150,7 @@ void draw_totals(Pen& pen) {
   } else {
     new_row(pen);
   }
-  if (flag_on(s.state_tax_flag)) {
+  if (tax_flag_on(s.state_tax_flag)) {
     tab_to(pen, 50);
     put(pen, "STATE SALES TAX");
     tab_to(pen, 67);

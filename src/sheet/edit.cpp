@@ -1,7 +1,6 @@
 // The edit bar under every sheet display, the edit screen with its numbered
 // lines, and the line commands (add, delete) and the main-menu commands that
 // work on a filled sheet. Every change ends in a fresh sheet display.
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -260,12 +259,13 @@ Next delete_item(Program& p) {
     p.con.locate(25, 1);
     k = p.con.read_line_number(" Enter item number to delete or [0] for menu: ", true, true);
     if (k == 0) return Next::main_menu;
-    // A fraction names no line: asked again like a number out of range.
-    if (k > 0 && k <= s.item_count && is_whole(k)) break;
+    // A fraction names no line: asked again like a number out of range. So
+    // does a number past the 40 slots, which only a data file could claim.
+    if (k > 0 && k <= s.item_count && k <= item_slots && is_whole(k)) break;
     p.con.beep();
   }
 
-  const int count = static_cast<int>(s.item_count);
+  const int count = last_slot(s.item_count);
   for (int slot = static_cast<int>(k); slot <= count; ++slot) {
     InvoiceItem& to = s.items[slot];
     const InvoiceItem next = slot + 1 <= item_slots ? s.items[slot + 1] : InvoiceItem{};
@@ -276,8 +276,7 @@ Next delete_item(Program& p) {
     to.quantity_given = next.quantity_given;
     to.non_taxable_extension = 0;
   }
-  const int last = std::min<int>(s.item_capacity, item_slots);
-  for (int slot = 1; slot <= last; ++slot) {
+  for (int slot = 1; slot <= last_slot(s.item_capacity); ++slot) {
     s.items[slot].taxable_extension = 0;
     s.items[slot].non_taxable_extension = 0;
   }

@@ -4,7 +4,6 @@
 // Each answer is stored the moment its prompt is answered, so Esc (a single
 // key here, or Abandon thrown by the field editor) keeps everything typed
 // before it. Fields are therefore assigned only after edit_field returns.
-#include <algorithm>
 #include <string>
 
 #include "app/field_editor.h"
@@ -193,7 +192,7 @@ Next enter_items(Program& p) {
   auto& s = p.sheet;
   const bool adding = p.control.entry_mode == EntryMode::add_items;
   // The storage has 40 slots whatever capacity a loaded document claims.
-  const int last = std::min<int>(s.item_capacity, item_slots);
+  const int last = last_slot(s.item_capacity);
 
   for (int n = static_cast<int>(p.control.selected_item); n >= 1 && n <= last; ++n) {
     s.item_count = static_cast<float>(n);

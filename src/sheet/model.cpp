@@ -1,5 +1,8 @@
 #include "sheet/model.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/program.h"
 #include "sheet/sheet_commands.h"
 
@@ -12,6 +15,20 @@ void normalise_quantity(InvoiceItem& item) {
   } else {
     item.quantity_given = 1;
   }
+}
+
+int last_slot(float count) {
+  if (!(count >= 1)) return 0;
+  return static_cast<int>(std::min(std::floor(count), static_cast<float>(item_slots)));
+}
+
+bool tax_flag_on(const std::string& flag) {
+  return flag == "Y" || flag == "y";
+}
+
+Next clear_entire_sheet(Program&) {
+  // Nothing of the program outlives it: everything starts again from the files.
+  return Next::restart;
 }
 
 void clear_all_but_customer(Program& p) {

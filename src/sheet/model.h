@@ -67,4 +67,11 @@ struct SheetControl {
 // 0 becomes quantity 1 with quantity_given 0; anything else is kept and shown.
 void normalise_quantity(InvoiceItem& item);
 
+// The last slot of lines 1 to `count` (a count held as a number, perhaps
+// fractional or from a data file), never past the 40 slots: 0 for no lines.
+int last_slot(float count);
+
+// A city or state tax applies for "Y" or "y"; the third tax needs the capital.
+bool tax_flag_on(const std::string& flag);
+
 }  // namespace korvane

@@ -28,6 +28,9 @@ Next sales_tax_status(Program& p);
 Next comment_line(Program& p);
 
 // Model (sheet/model.cpp)
+// The whole program starts again: the sheet ends as after start-up.
+Next clear_entire_sheet(Program& p);
+// Keeps the customer lines; the main menu then goes straight on to the items.
 void clear_all_but_customer(Program& p);
 
 }  // namespace korvane

@@ -1,19 +1,10 @@
 #include "sheet/totals.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace korvane {
 
 namespace {
-
-// Lines 1 to n of a count held as a number, never past the item storage.
-int last_slot(float count) {
-  if (!(count >= 1)) return 0;
-  return static_cast<int>(std::min(std::floor(count), static_cast<float>(item_slots)));
-}
-
-bool flag_on(const std::string& flag) { return flag == "Y" || flag == "y"; }
 
 // One tax: the rate times the tax base is stored first, then rounded to cents.
 float tax_on(float rate, float base) {
@@ -23,7 +14,9 @@ float tax_on(float rate, float base) {
 
 }  // namespace
 
-float round_cents(double x) { return static_cast<float>(std::floor(100.0 * x + 0.5) / 100.0); }
+float round_cents(double x) {
+  return static_cast<float>(std::floor(100.0 * x + 0.5) / 100.0);
+}
 
 void reset_totals(Program& p) {
   for (int i = 1; i <= last_slot(p.sheet.item_capacity); ++i) {
@@ -85,8 +78,8 @@ void compute_totals(Program& p) {
 
   // Every tax is on the taxable lines less their share of the discount.
   // Only the capital Y switches the third tax on.
-  t.city_tax = flag_on(s.city_tax_flag) ? tax_on(p.setup.city_tax_rate, t.taxable_net) : 0;
-  t.state_tax = flag_on(s.state_tax_flag) ? tax_on(p.setup.state_tax_rate, t.taxable_net) : 0;
+  t.city_tax = tax_flag_on(s.city_tax_flag) ? tax_on(p.setup.city_tax_rate, t.taxable_net) : 0;
+  t.state_tax = tax_flag_on(s.state_tax_flag) ? tax_on(p.setup.state_tax_rate, t.taxable_net) : 0;
   t.third_tax = !p.setup.third_tax_name.empty() && s.third_tax_flag == "Y"
                     ? tax_on(p.setup.third_tax_rate, t.taxable_net)
                     : 0;

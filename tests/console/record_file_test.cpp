@@ -6,25 +6,18 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "support/error_of.h"
 #include "support/fake_disk.h"
 
 namespace korvane {
 namespace {
 
+using testing::error_of;
 using testing::FakeDisk;
 
 // Error numbers this layer raises for a slip in the calling code.
 constexpr int bad_file_number = 52;
 constexpr int bad_file_mode = 54;
-
-int error_of(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 class RecordFileTest : public ::testing::Test {
  protected:

@@ -12,14 +12,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using korvane::testing::file_bytes;
+using korvane::testing::put_file;
+using korvane::testing::TempFolder;
 
 struct Outcome {
   int status = -1;  // exit status, or -1 when it did not exit normally
@@ -27,18 +31,10 @@ struct Outcome {
   std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs the binary with `args`, no terminal anywhere: stdin from /dev/null,
 // stdout and stderr to files.
 Outcome run(const std::vector<std::string>& args) {
-  const fs::path dir = fs::temp_directory_path() / ("korvane-cli-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TempFolder dir("korvane-cli");
   const fs::path out = dir / "out", err = dir / "err";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -56,9 +52,7 @@ Outcome run(const std::vector<std::string>& args) {
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-  fs::remove_all(dir);
-  return r;
+  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes(out), file_bytes(err)};
 }
 
 int count_lines(const std::string& s) {
@@ -159,11 +153,9 @@ TEST(Cli, FailureAtStartUpIsReportedAfterTheTerminalIsRestored) {
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.report + 5);
-    const fs::path folder =
-        fs::temp_directory_path() / ("korvane-fatal-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    if (c.invsetup) std::ofstream(folder / "INVSETUP", std::ios::binary) << c.invsetup;
-    const Outcome r = run_in_terminal(folder);
+    const TempFolder folder("korvane-fatal");
+    if (c.invsetup) put_file(folder / "INVSETUP", c.invsetup);
+    const Outcome r = run_in_terminal(folder.path());
     EXPECT_EQ(r.status, 1);
     const std::size_t restored = r.out.rfind("\x1b[?1049l");
     const std::size_t report = r.out.find(c.report);
@@ -172,9 +164,8 @@ TEST(Cli, FailureAtStartUpIsReportedAfterTheTerminalIsRestored) {
     EXPECT_LT(restored, report);
     const std::string hint = r.out.substr(report + std::string(c.report).size());
     EXPECT_TRUE(hint.starts_with(c.hint)) << hint;
-    EXPECT_NE(hint.find(fs::canonical(folder).string()), std::string::npos) << hint;
+    EXPECT_NE(hint.find(fs::canonical(folder.path()).string()), std::string::npos) << hint;
     EXPECT_NE(hint.find("data/"), std::string::npos) << hint;
-    fs::remove_all(folder);
   }
 }
 

@@ -12,9 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+
+using korvane::testing::TempFolder;
 
 std::string quoted(const std::string& text) {
   std::string out = "'";
@@ -53,9 +57,6 @@ class MainMenuInTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
-    std::string pattern = (fs::temp_directory_path() / "korvane-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     for (const char* name : {"INVSETUP", "INVN"}) {
       fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder_ / name);
     }
@@ -67,10 +68,6 @@ class MainMenuInTerminal : public ::testing::Test {
 
   void TearDown() override {
     if (started_) tmux("kill-server");
-    if (!folder_.empty()) {
-      std::error_code ec;
-      fs::remove_all(folder_, ec);
-    }
   }
 
   std::string tmux(const std::string& args) {
@@ -102,7 +99,8 @@ class MainMenuInTerminal : public ::testing::Test {
     return eventually([&] { return pane_text().find(text) != std::string::npos; });
   }
 
-  fs::path folder_;
+  TempFolder temp_{"korvane-e2e"};
+  const fs::path folder_ = temp_.path();
   std::string socket_;
   bool started_ = false;
 };

@@ -7,21 +7,14 @@
 #include <string>
 
 #include "console/errors.h"
+#include "support/error_of.h"
 #include "support/fakes.h"
 
 namespace korvane {
 namespace {
 
+using testing::error_of;
 using testing::FakeProgram;
-
-int error_of(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 class SerialFileTest : public ::testing::Test {
  protected:

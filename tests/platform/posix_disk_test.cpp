@@ -5,56 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/errors.h"
 #include "platform/os_errors.h"
+#include "support/error_of.h"
+#include "support/temp_folder.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-int error_of(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using testing::error_of;
+using testing::file_bytes;
+using testing::put_file;
+using testing::TempFolder;
 
 class PosixDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvane-disk-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
     for (const char* d : {"a", "c", "outside"}) fs::create_directory(root / d);
     disk.set_drive('A', root / "a");
     disk.set_drive('c', root / "c");
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(root / "c", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root, ec);
-  }
 
-  static void put(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Names in a folder, to see temporary files.
   static std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -62,21 +39,22 @@ class PosixDiskTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root;
+  TempFolder temp{"korvane-disk"};
+  const fs::path root = temp.path();
   PosixDisk disk;
 };
 
 TEST_F(PosixDiskTest, ReadsEveryByteOfAFile) {
   const std::string bytes("\"a\",1\r\n\0\x1a\xcd", 10);
-  put(root / "c" / "INVN", bytes);
+  put_file(root / "c" / "INVN", bytes);
   EXPECT_EQ(disk.read_file("INVN"), bytes);
   EXPECT_EQ(disk.read_file("C:INVN"), bytes);
 }
 
 TEST_F(PosixDiskTest, DrivePrefixesAndSubfolders) {
-  put(root / "a" / "JONES.DAT", "on A");
-  put(root / "a" / "SUB" / "DEEP" / "X.DAT", "deep");
-  put(root / "c" / "JONES.DAT", "on C");
+  put_file(root / "a" / "JONES.DAT", "on A");
+  put_file(root / "a" / "SUB" / "DEEP" / "X.DAT", "deep");
+  put_file(root / "c" / "JONES.DAT", "on C");
   EXPECT_EQ(disk.read_file("A:JONES.DAT"), "on A");
   EXPECT_EQ(disk.read_file("a:JONES.DAT"), "on A");
   EXPECT_EQ(disk.read_file("JONES.DAT"), "on C");
@@ -86,7 +64,7 @@ TEST_F(PosixDiskTest, DrivePrefixesAndSubfolders) {
 }
 
 TEST_F(PosixDiskTest, WorkingFolderIsCUntilSet) {
-  put(root / "outside" / "HERE", "working folder");
+  put_file(root / "outside" / "HERE", "working folder");
   const fs::path before = fs::current_path();
   fs::current_path(root / "outside");
   PosixDisk fresh;
@@ -98,9 +76,9 @@ TEST_F(PosixDiskTest, WorkingFolderIsCUntilSet) {
 }
 
 TEST_F(PosixDiskTest, NamesThatFail) {
-  put(root / "outside" / "SECRET", "x");
-  put(root / "c" / "SUB" / "F", "x");
-  put(root / "c" / "F", "x");
+  put_file(root / "outside" / "SECRET", "x");
+  put_file(root / "c" / "SUB" / "F", "x");
+  put_file(root / "c" / "F", "x");
   fs::create_symlink(root / "outside", root / "c" / "LINKDIR");
   fs::create_symlink(root / "outside" / "SECRET", root / "c" / "LINKFILE");
   fs::create_directory(root / "c" / "FOLDER");
@@ -137,29 +115,29 @@ TEST_F(PosixDiskTest, NamesThatFail) {
       EXPECT_EQ(error_of([&] { disk.create_file(c.name); }), c.error) << "writing " << c.name;
     }
   }
-  EXPECT_EQ(get(root / "outside" / "SECRET"), "x");
+  EXPECT_EQ(file_bytes(root / "outside" / "SECRET"), "x");
 }
 
 TEST_F(PosixDiskTest, ReplacesAFileOnlyOnCommit) {
-  put(root / "c" / "INVSETUP", "old");
+  put_file(root / "c" / "INVSETUP", "old");
   auto out = disk.create_file("INVSETUP");
   out->write("new ");
   out->write("contents");
-  EXPECT_EQ(get(root / "c" / "INVSETUP"), "old");
+  EXPECT_EQ(file_bytes(root / "c" / "INVSETUP"), "old");
   EXPECT_EQ(names_in(root / "c").size(), 2u) << "the temporary file sits beside the target";
   out->commit();
-  EXPECT_EQ(get(root / "c" / "INVSETUP"), "new contents");
+  EXPECT_EQ(file_bytes(root / "c" / "INVSETUP"), "new contents");
   out.reset();
   EXPECT_EQ(names_in(root / "c"), std::vector<std::string>{"INVSETUP"});
 }
 
 TEST_F(PosixDiskTest, AnUncommittedFileLeavesTheOldOneAndNoTrace) {
-  put(root / "c" / "INVSETUP", "old");
+  put_file(root / "c" / "INVSETUP", "old");
   {
     auto out = disk.create_file("INVSETUP");
     out->write(std::string(200000, 'x'));  // past the buffer, so bytes did reach the disk
   }
-  EXPECT_EQ(get(root / "c" / "INVSETUP"), "old");
+  EXPECT_EQ(file_bytes(root / "c" / "INVSETUP"), "old");
   EXPECT_EQ(names_in(root / "c"), std::vector<std::string>{"INVSETUP"});
 }
 
@@ -168,16 +146,16 @@ TEST_F(PosixDiskTest, CreatesNewFilesInSubfoldersAndKeepsPermissions) {
   auto out = disk.create_file("A:DOCS\\JONES.DAT");
   out->write("data");
   out->commit();
-  EXPECT_EQ(get(root / "a" / "DOCS" / "JONES.DAT"), "data");
+  EXPECT_EQ(file_bytes(root / "a" / "DOCS" / "JONES.DAT"), "data");
 
-  put(root / "c" / "KEEP", "old");
+  put_file(root / "c" / "KEEP", "old");
   fs::permissions(root / "c" / "KEEP",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   auto again = disk.create_file("KEEP");
   again->commit();
   EXPECT_EQ(fs::status(root / "c" / "KEEP").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(get(root / "c" / "KEEP"), "");
+  EXPECT_EQ(file_bytes(root / "c" / "KEEP"), "");
 }
 
 TEST_F(PosixDiskTest, ADriveWhoseFolderIsGoneIsNotReady) {
@@ -191,10 +169,10 @@ TEST_F(PosixDiskTest, OnlyDrivesAToDCanBeSet) {
 
 TEST_F(PosixDiskTest, ReadOnlyFolderAndFileRefuseWrites) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-  put(root / "a" / "LOCKED", "old");
+  put_file(root / "a" / "LOCKED", "old");
   fs::permissions(root / "a" / "LOCKED", fs::perms::owner_read);
   EXPECT_EQ(error_of([&] { disk.create_file("A:LOCKED"); }), err::access_error);
-  EXPECT_EQ(get(root / "a" / "LOCKED"), "old");
+  EXPECT_EQ(file_bytes(root / "a" / "LOCKED"), "old");
 
   fs::permissions(root / "c", fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(error_of([&] { disk.create_file("NEW"); }), err::access_error);

@@ -2,35 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing::file_bytes;
+using testing::TempFolder;
+
 class PrinterPortTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvane-printer-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-
-  static std::string get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Sends every byte; the first status that is not ok, else ok.
   static PrinterStatus send_all(PrinterPort& port, const std::string& bytes) {
     for (char c : bytes) {
@@ -40,7 +27,8 @@ class PrinterPortTest : public ::testing::Test {
     return PrinterStatus::ok;
   }
 
-  fs::path root;
+  TempFolder temp{"korvane-printer"};
+  const fs::path root = temp.path();
 };
 
 TEST_F(PrinterPortTest, FilePrinterAppendsEveryByteOfEachRun) {
@@ -52,18 +40,18 @@ TEST_F(PrinterPortTest, FilePrinterAppendsEveryByteOfEachRun) {
       "I N V O I C E\r\n\xcd\xcd\r\n";
   EXPECT_EQ(send_all(printer, run1), PrinterStatus::ok);
   printer.end_run();
-  EXPECT_EQ(get(file), "earlier\r\n" + run1);
+  EXPECT_EQ(file_bytes(file), "earlier\r\n" + run1);
 
   EXPECT_EQ(send_all(printer, "no line end"), PrinterStatus::ok);
   printer.end_run();
-  EXPECT_EQ(get(file), "earlier\r\n" + run1 + "no line end");
+  EXPECT_EQ(file_bytes(file), "earlier\r\n" + run1 + "no line end");
 }
 
 TEST_F(PrinterPortTest, FilePrinterCreatesAMissingFileButNotAMissingDevice) {
   FilePrinter file_printer(root / "NEW.PRN");
   EXPECT_EQ(send_all(file_printer, "x\r\n"), PrinterStatus::ok);
   file_printer.end_run();
-  EXPECT_EQ(get(root / "NEW.PRN"), "x\r\n");
+  EXPECT_EQ(file_bytes(root / "NEW.PRN"), "x\r\n");
 
   FilePrinter device(root / "lp0", FilePrinter::Kind::device);
   EXPECT_EQ(device.send('x'), PrinterStatus::io_error);
@@ -96,14 +84,14 @@ TEST_F(PrinterPortTest, SpoolerGetsEachRunAsOneJobWithoutAShell) {
   EXPECT_EQ(send_all(spooler, run), PrinterStatus::ok);
   EXPECT_FALSE(fs::exists(odd)) << "nothing is sent before the run ends";
   spooler.end_run();
-  EXPECT_EQ(get(odd), run);
+  EXPECT_EQ(file_bytes(odd), run);
   EXPECT_FALSE(fs::exists(root / "injected"));
   EXPECT_FALSE(fs::exists("injected"));
 
   spooler.end_run();  // an empty run makes no job
   EXPECT_EQ(send_all(spooler, "second\r\n"), PrinterStatus::ok);
   spooler.end_run();
-  EXPECT_EQ(get(odd), run + "second\r\n");
+  EXPECT_EQ(file_bytes(odd), run + "second\r\n");
 }
 
 TEST_F(PrinterPortTest, AFailedSpoolerJobIsReportedByTheNextByte) {

@@ -59,6 +59,9 @@ TEST_P(SerialRules, FinishingASheet) {
   EXPECT_EQ(p.state.held_serial_number, 0);
   EXPECT_EQ(s.ended(), c.after == After::ended);
   EXPECT_NE(s.text(25, 1, 9), "Error No.");
+  // An advance shows its message while the number is written, also when the
+  // program ends at once; a restore shows none.
+  EXPECT_EQ(s.was_shown(12, 27, "Saving new serial number..."), c.serial == 1002);
   if (c.after == After::ended) {
     // Quit leaves the screen cleared in white on black.
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;

@@ -80,6 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"FunctionKeyKeepsTheScheme", key::f1, "3", 15, 0, 14, 1, 9}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// The message stands on the screen while the file is written, also in a
+// real terminal, which is brought up to date only when the program waits.
+TEST(ColourMenu, TheOperatorSeesTheSavingMessage) {
+  ColourMenu m;
+  m.s.press(key::f4).type("4");
+  m.s.run();
+  EXPECT_TRUE(m.s.was_shown(12, 32, "Saving Setup file..."));
+}
+
 TEST(ColourMenu, AChosenSchemeIsTheNextStartUpsScheme) {
   ColourMenu m;
   m.s.press(key::f4).type("2").type("Q");

@@ -11,23 +11,16 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "support/error_of.h"
 #include "support/fakes.h"
 
 namespace korvane {
 namespace {
 
+using testing::error_of;
 using testing::FakeProgram;
 // Inside a test body plain "Setup" names gtest's misspelling trap.
 using SetupRecord = korvane::Setup;
-
-int error_of(auto&& operation) {
-  try {
-    operation();
-  } catch (const RunError& e) {
-    return e.number;
-  }
-  return 0;
-}
 
 // The 42 fields in file order, and how many items each of the nine lines holds.
 using Field =

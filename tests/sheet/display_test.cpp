@@ -3,8 +3,10 @@
 // and shown with E at the main menu; D deletes down to an empty sheet.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program_loop.h"
@@ -17,6 +19,9 @@
 namespace korvane {
 namespace {
 
+using testing::Line;
+using testing::money;
+using testing::put_lines;
 using testing::row_of;
 using testing::Session;
 using testing::SheetSetup;
@@ -24,42 +29,36 @@ using testing::SheetSetup;
 const std::string blank_row(80, ' ');
 const std::string press_any_key = "Press any key to continue";
 
-std::string money(float value) { return format_using(money_mask, value); }
-
-struct Line {
-  std::string description;
-  float quantity;  // 0: no quantity
-  float price;
-  bool non_taxable = false;
-};
-
-void put_lines(Program& p, const std::vector<Line>& lines) {
-  int n = 0;
-  for (const Line& l : lines) {
-    InvoiceItem& item = p.sheet.items[++n];
-    item.description = l.description;
-    item.quantity = l.quantity;
-    normalise_quantity(item);
-    item.unit_price = l.price;
-    item.non_taxable = l.non_taxable ? "N" : "";
-  }
-  p.sheet.item_count = static_cast<float>(n);
-}
-
 std::vector<Line> numbered_lines(int count) {
   std::vector<Line> lines;
   for (int i = 1; i <= count; ++i) lines.push_back({"Part " + std::to_string(i), 1, 10});
   return lines;
 }
 
-// Example 1 of the totals: a discount, city and state tax, shipping.
-void example_1(Program& p) {
-  put_lines(p, {{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
-  p.sheet.discount_percent = 10;
-  p.sheet.city_tax_flag = "Y";
-  p.sheet.state_tax_flag = "Y";
-  p.sheet.third_tax_flag = "N";
-  p.sheet.shipping_charge = 5;
+using Fill = std::function<void(Program&)>;
+
+// The sheet put into the records by `fill`, then E at the main menu and `keys`.
+void show(Session& s, const Fill& fill, std::string_view keys = "", const SheetSetup& setup = {}) {
+  testing::prepare(s, setup);
+  fill(s.program());
+  s.type("E").type(keys);
+  s.run();
+}
+
+void show_lines(Session& s, const std::vector<Line>& lines, std::string_view keys = "",
+                const SheetSetup& setup = {}) {
+  const Fill fill = [&](Program& p) { put_lines(p, lines); };
+  show(s, fill, keys, setup);
+}
+
+// A Program through start-up with `count` numbered lines, for show_sheet
+// called directly.
+Program& started(Session& s, int count) {
+  testing::prepare(s);
+  Program& p = s.program();
+  start_up(p);
+  put_lines(p, numbered_lines(count));
+  return p;
 }
 
 void expect_header(const Session& s) {
@@ -75,10 +74,7 @@ void expect_header(const Session& s) {
 
 TEST(SheetDisplay, Example1ItemPageShowsFormsBAndD) {
   Session s;
-  testing::prepare(s);
-  example_1(s.program());
-  s.type("E");
-  s.run();
+  show(s, testing::put_example_1);
 
   expect_header(s);
   EXPECT_EQ(s.row(3), row_of({{1, " 1 "}, {6, "     2.00"}, {16, "Widgets"}, {57, "     $12.50"},
@@ -92,25 +88,10 @@ TEST(SheetDisplay, Example1ItemPageShowsFormsBAndD) {
 
 TEST(SheetDisplay, Example1TotalsPage) {
   Session s;
-  testing::prepare(s);
-  example_1(s.program());
-  s.type("E ");
-  s.run();
+  show(s, testing::put_example_1, " ");
 
-  const std::string& rule = s.program().state.short_rule;
-  const std::string comment = SheetSetup{}.default_comment;
   expect_header(s);
-  EXPECT_EQ(s.row(3), blank_row);
-  EXPECT_EQ(s.row(4), row_of({{68, rule}}));
-  EXPECT_EQ(s.row(5), row_of({{57, "SUBTOTAL"}, {67, "     $32.25"}}));
-  EXPECT_EQ(s.row(6), row_of({{45, "LESS 10.00% DISCOUNT"}, {67, "      $3.22"}}));
-  EXPECT_EQ(s.row(7), row_of({{68, rule}}));
-  EXPECT_EQ(s.row(8), row_of({{56, "NET PRICE"}, {67, "     $29.02"}}));
-  EXPECT_EQ(s.row(9), row_of({{50, "CITY  SALES TAX"}, {67, "      $0.45"}}));
-  EXPECT_EQ(s.row(10), row_of({{50, "STATE SALES TAX"}, {67, "      $1.13"}}));
-  EXPECT_EQ(s.row(11), row_of({{46, "SHIPPING & HANDLING"}, {67, "      $5.00"}}));
-  EXPECT_EQ(s.row(12), row_of({{68, rule}}));
-  EXPECT_EQ(s.row(13), row_of({{3, comment}, {60, "TOTAL"}, {67, "     $35.60"}}));
+  testing::expect_example_1_totals(s, SheetSetup{}.default_comment);
   for (int r = 14; r <= 23; ++r) EXPECT_EQ(s.row(r), blank_row) << "row " << r;
   // The edit bar has taken row 25.
   EXPECT_EQ(s.text(25, 1, 16), " [E] Edit line  ");
@@ -125,28 +106,23 @@ TEST(SheetDisplay, Example1TotalsPage) {
 
 // Every form, a line that is not drawn (its number is skipped, its amount
 // still counts) and two-digit item numbers.
-void every_form(Program& p) {
-  put_lines(p, {
-                   {"Consulting", 0, 40},        // A
-                   {"Cable", 3, 2.5f},           // B
-                   {"  in blue", 0, 0},          // C, taxable
-                   {"Note", 0, 0, true},         // C, non-taxable: no NTX
-                   {"Labour", 0, 30.25f, true},  // D
-                   {"Hours", 2, 15, true},       // E
-                   {"", 1, 9},                   // not drawn, taxable: counts
-                   {"", 1, 500, true},           // not drawn, non-taxable: does not
-                   {"Part 9", 1, 1},
-                   {"Part 10", 1234, 1},
-                   {"Part 11", 1, 2, true},
-               });
-}
+const std::vector<Line> every_form = {
+    {"Consulting", 0, 40},        // A
+    {"Cable", 3, 2.5f},           // B
+    {"  in blue", 0, 0},          // C, taxable
+    {"Note", 0, 0, true},         // C, non-taxable: no NTX
+    {"Labour", 0, 30.25f, true},  // D
+    {"Hours", 2, 15, true},       // E
+    {"", 1, 9},                   // not drawn, taxable: counts
+    {"", 1, 500, true},           // not drawn, non-taxable: does not
+    {"Part 9", 1, 1},
+    {"Part 10", 1234, 1},
+    {"Part 11", 1, 2, true},
+};
 
 TEST(SheetDisplay, ItemFormsAtTheirColumns) {
   Session s;
-  testing::prepare(s);
-  every_form(s.program());
-  s.type("E");
-  s.run();
+  show_lines(s, every_form);
 
   EXPECT_EQ(s.row(3), row_of({{1, " 1 "}, {16, "Consulting"}, {57, "     $40.00"},
                               {69, "     $40.00"}}));
@@ -170,10 +146,7 @@ TEST(SheetDisplay, ItemFormsAtTheirColumns) {
 
 TEST(SheetDisplay, LineWithoutDescriptionCountsInTheSubtotal) {
   Session s;
-  testing::prepare(s);
-  every_form(s.program());
-  s.type("E ");
-  s.run();
+  show_lines(s, every_form, " ");
   // 40 + 7.5 + 30.25 + 30 + 9 + 1 + 1234 + 2
   EXPECT_EQ(s.row(5), row_of({{57, "SUBTOTAL"}, {67, "  $1,353.75"}}));
 }
@@ -211,17 +184,17 @@ TEST(SheetDisplay, TotalsBlockRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const Fill fill = [&](Program& p) {
+      put_lines(p, numbered_lines(c.items));
+      p.sheet.discount_percent = c.discount ? 10 : 0;
+      p.sheet.city_tax_flag = c.city ? "Y" : "N";
+      p.sheet.state_tax_flag = c.state ? "Y" : "N";
+      p.sheet.third_tax_flag = c.third ? "Y" : "N";
+      p.sheet.shipping_charge = c.shipping ? 4 : 0;
+    };
     Session s;
-    testing::prepare(s);
-    Program& p = s.program();
-    put_lines(p, numbered_lines(c.items));
-    p.sheet.discount_percent = c.discount ? 10 : 0;
-    p.sheet.city_tax_flag = c.city ? "Y" : "N";
-    p.sheet.state_tax_flag = c.state ? "Y" : "N";
-    p.sheet.third_tax_flag = c.third ? "Y" : "N";
-    p.sheet.shipping_charge = c.shipping ? 4 : 0;
-    s.type("E ");
-    s.run();
+    show(s, fill, " ");
+    const Program& p = s.program();
 
     std::vector<std::string> want(26, blank_row);
     for (const auto& [r, kind] : c.rows) {
@@ -255,14 +228,11 @@ TEST(SheetDisplay, TwentyItemsOnTwoPages) {
     const char* keys;
     int first_row, first_item, last_item;
   };
-  const std::vector<Stage> stages = {{"E", 3, 1, 15}, {"E ", 4, 16, 20}};
+  const std::vector<Stage> stages = {{"", 3, 1, 15}, {" ", 4, 16, 20}};
   for (const Stage& st : stages) {
     SCOPED_TRACE(st.keys);
     Session s;
-    testing::prepare(s);
-    put_lines(s.program(), numbered_lines(20));
-    s.type(st.keys);
-    s.run();
+    show_lines(s, numbered_lines(20), st.keys);
     expect_header(s);
     int r = 3;
     for (; r < st.first_row; ++r) EXPECT_EQ(s.row(r), blank_row) << "row " << r;
@@ -275,10 +245,7 @@ TEST(SheetDisplay, TwentyItemsOnTwoPages) {
   }
 
   Session s;
-  testing::prepare(s);
-  put_lines(s.program(), numbered_lines(20));
-  s.type("E  ");
-  s.run();
+  show_lines(s, numbered_lines(20), "  ");
   EXPECT_EQ(s.row(5), row_of({{57, "SUBTOTAL"}, {67, "    $200.00"}}));
 }
 
@@ -304,32 +271,25 @@ TEST(SheetDisplay, EmptySheetShowsTheTotalsUnderTheHeaderWithoutAPause) {
 // Esc at a pause: the main menu, the lines drawn so far have their extensions,
 // the totals are 0 but for taxable_net, discount_amount and the shown copies.
 TEST(SheetDisplay, EscAtAPauseLeavesTheTotalsOfADisplayLeftEarly) {
+  const Fill fill = [](Program& p) {
+    put_lines(p, numbered_lines(20));
+    p.sheet.city_tax_flag = "Y";
+    p.totals = SheetTotals{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    p.sheet.items[16].taxable_extension = 99;  // a stale value from an earlier display
+  };
   Session s;
-  testing::prepare(s);
-  Program& p = s.program();
-  put_lines(p, numbered_lines(20));
-  p.sheet.city_tax_flag = "Y";
-  p.totals = SheetTotals{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-  p.sheet.items[16].taxable_extension = 99;  // a stale value from an earlier display
-  s.type("E").press(key::esc);
-  s.run();
+  show(s, fill, key::esc);
 
-  EXPECT_EQ(s.text(1, 38, 4), "MENU");
+  const Program& p = s.program();
+  EXPECT_TRUE(testing::at_main_menu(s));
   for (int i = 1; i <= 15; ++i) EXPECT_EQ(p.sheet.items[i].taxable_extension, 10) << i;
   for (int i = 16; i <= 20; ++i) EXPECT_EQ(p.sheet.items[i].taxable_extension, 0) << i;
-  const SheetTotals& t = p.totals;
-  EXPECT_EQ(t.taxable_subtotal, 0);
-  EXPECT_EQ(t.non_taxable_subtotal, 0);
-  EXPECT_EQ(t.subtotal, 0);
-  EXPECT_EQ(t.net_price, 0);
-  EXPECT_EQ(t.city_tax, 0);
-  EXPECT_EQ(t.total, 0);
-  EXPECT_EQ(t.discount_amount, 4);
-  EXPECT_EQ(t.taxable_net, 6);
-  EXPECT_EQ(t.shown_total, 11);
-  EXPECT_EQ(t.shown_city_tax, 12);
-  EXPECT_EQ(t.shown_state_tax, 13);
-  EXPECT_EQ(t.shown_third_tax, 14);
+  testing::expect_totals(p.totals, {.discount_amount = 4,
+                                    .taxable_net = 6,
+                                    .shown_total = 11,
+                                    .shown_city_tax = 12,
+                                    .shown_state_tax = 13,
+                                    .shown_third_tax = 14});
 }
 
 // From 57 characters the comment pushes TOTAL and the total to the next row.
@@ -339,10 +299,7 @@ TEST(SheetDisplay, LongCommentPushesTotal) {
     SheetSetup setup;
     setup.default_comment = std::string(length - 1, 'c') + "!";
     Session s;
-    testing::prepare(s, setup);
-    put_lines(s.program(), numbered_lines(3));
-    s.type("E ");
-    s.run();
+    show_lines(s, numbered_lines(3), " ", setup);
     const std::string total = money(30);
     if (length < 57) {
       EXPECT_EQ(s.row(9), row_of({{3, setup.default_comment}, {60, "TOTAL"}, {67, total}}));
@@ -360,13 +317,13 @@ TEST(SheetDisplay, LongThirdTaxNamePushesItsAmount) {
     SCOPED_TRACE(name);
     SheetSetup setup;
     setup.third_tax_name = name;
+    const Fill fill = [](Program& p) {
+      put_lines(p, numbered_lines(9));
+      p.sheet.third_tax_flag = "Y";
+    };
     Session s;
-    testing::prepare(s, setup);
-    Program& p = s.program();
-    put_lines(p, numbered_lines(9));
-    p.sheet.third_tax_flag = "Y";
-    s.type("E ");
-    s.run();
+    show(s, fill, " ", setup);
+    const Program& p = s.program();
     // 9 items, no city or state tax: their new rows take the cursor to row 7.
     const std::string amount = money(p.totals.third_tax);
     EXPECT_EQ(amount, "      $0.90");
@@ -398,10 +355,7 @@ std::optional<Next> show_until_script_ends(Program& p) {
 
 TEST(SheetDisplay, ClearsInTheNormalPair) {
   Session s;
-  testing::prepare(s);
-  Program& p = s.program();
-  start_up(p);
-  put_lines(p, numbered_lines(2));
+  Program& p = started(s, 2);
   p.con.set_colours(4, 2);
   show_until_script_ends(p);  // stops at the first pause
   EXPECT_EQ(s.cell(12, 40).fg(), testing::normal_fg);
@@ -422,10 +376,7 @@ TEST(SheetDisplay, OtherListCodePausesOnlyBeforeTheBottomRule) {
   for (const Stage& st : stages) {
     SCOPED_TRACE(st.keys);
     Session s;
-    testing::prepare(s);
-    Program& p = s.program();
-    start_up(p);
-    put_lines(p, numbered_lines(25));
+    Program& p = started(s, 25);
     p.sheet.list_code = "X";
     s.type(st.keys);
     const std::optional<Next> next = show_until_script_ends(p);
@@ -454,10 +405,7 @@ TEST(SheetDisplay, OtherListCodeSplitsTheTotalsBeforeTheBottomRule) {
   for (const Stage stage : {at_pause, after_pause, esc_at_pause}) {
     SCOPED_TRACE(stage);
     Session s;
-    testing::prepare(s);
-    Program& p = s.program();
-    start_up(p);
-    put_lines(p, numbered_lines(18));
+    Program& p = started(s, 18);
     p.sheet.list_code = "X";
     p.totals.shown_total = 5;
     if (stage == after_pause) s.type("x");

@@ -11,14 +11,7 @@
 namespace korvane::testing {
 namespace {
 
-const std::string esc = "\x1b";
-
-bool at_main_menu(const Session& s) {
-  return s.text(1, 38, 4) == "MENU";
-}
-bool at_page_pause(const Session& s) {
-  return s.text(1, 1, 5) == "ITEM#" && s.text(25, 1, 25) == "Press any key to continue";
-}
+using key::esc;
 
 SheetSetup no_options() {
   SheetSetup setup;
@@ -59,6 +52,40 @@ std::string base_summary() {
   return summary(s.program().sheet);
 }
 
+// The two-item sheet with `keys` typed at its edit bar, which must end in a
+// fresh display without a beep; the sheet for the caller to check.
+const InvoiceSheet& shown_again_after(Session& s, const std::string& keys) {
+  two_item_sheet(s);
+  s.type(keys);
+  s.run();
+  EXPECT_TRUE(at_page_pause(s));
+  EXPECT_EQ(s.beeps(), 0);
+  return s.program().sheet;
+}
+
+// Keys typed where `sheet` leaves off that change no line: the prompt left
+// waiting on row 25 (empty for the main menu) and the beeps on the way.
+struct UnchangedCase {
+  const char* keys;
+  const char* row_25;
+  int beeps;
+};
+
+void expect_unchanged(const UnchangedCase& c, void (*sheet)(Session&), float item_count) {
+  SCOPED_TRACE(c.keys);
+  Session s;
+  sheet(s);
+  s.type(c.keys);
+  s.run();
+  if (*c.row_25 == '\0') {
+    EXPECT_TRUE(at_main_menu(s));
+  } else {
+    EXPECT_EQ(s.row(25), row_of({{1, c.row_25}}));
+  }
+  EXPECT_EQ(s.beeps(), c.beeps);
+  EXPECT_EQ(s.program().sheet.item_count, item_count);
+}
+
 // ---- The edit bar.
 
 TEST(EditBar, TextWithItsKeyLettersInTheAccentPair) {
@@ -74,14 +101,7 @@ TEST(EditBar, TextWithItsKeyLettersInTheAccentPair) {
 }
 
 TEST(EditBar, EnterEscAndSpaceLeadToTheMainMenu) {
-  for (const std::string& k : {std::string(" "), std::string("\r"), esc}) {
-    Session s;
-    two_item_sheet(s);
-    s.type(k);
-    s.run();
-    EXPECT_TRUE(at_main_menu(s));
-    EXPECT_EQ(s.beeps(), 0);
-  }
+  for (const char* k : {" ", "\r", "\x1b"}) expect_unchanged({k, "", 0}, two_item_sheet, 2);
 }
 
 TEST(EditBar, OtherKeysBeepAndTheBarStays) {
@@ -251,12 +271,7 @@ TEST(EditScreen, EachLineChangesItsFieldAndShowsTheSheet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s;
-    two_item_sheet(s);
-    s.type(c.keys);
-    s.run();
-    EXPECT_TRUE(at_page_pause(s));
-    EXPECT_EQ(s.beeps(), 0);
-    c.check(s.program().sheet);
+    c.check(shown_again_after(s, c.keys));
   }
 }
 
@@ -276,12 +291,7 @@ TEST(EditScreen, LinesThatChangeNothingShowTheSheet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s;
-    two_item_sheet(s);
-    s.type(c.keys);
-    s.run();
-    EXPECT_TRUE(at_page_pause(s));
-    EXPECT_EQ(s.beeps(), 0);
-    EXPECT_EQ(summary(s.program().sheet), before);
+    EXPECT_EQ(summary(shown_again_after(s, c.keys)), before);
   }
 }
 
@@ -306,18 +316,15 @@ TEST(EditScreen, LinesItDoesNotOfferBeepAndAskAgain) {
 }
 
 TEST(EditScreen, ZeroLeadsToTheMainMenu) {
-  Session s;
-  two_item_sheet(s);
-  s.type("E1\r0\r");
-  s.run();
-  EXPECT_TRUE(at_main_menu(s));
+  expect_unchanged({"E1\r0\r", "", 0}, two_item_sheet, 2);
 }
 
 TEST(EditScreen, QuantityEditedToZero) {
+  const std::string quantity_0 = "E1\r4\r0\r";
   {
     Session s;
     two_item_sheet(s);
-    s.type("E1\r4\r0\r");
+    s.type(quantity_0);
     s.run();
     ASSERT_TRUE(at_page_pause(s));
     // The quantity column is blank; the description stays where it was.
@@ -326,7 +333,7 @@ TEST(EditScreen, QuantityEditedToZero) {
   {
     Session s;
     two_item_sheet(s);
-    s.type("E1\r4\r0\r").type(" ").type("E1\r");
+    s.type(quantity_0).type(" ").type("E1\r");
     s.run();
     EXPECT_EQ(s.text(6, 3, 20), "4) Quantity is Zero ");
   }
@@ -334,7 +341,7 @@ TEST(EditScreen, QuantityEditedToZero) {
     // The stored quantity is 1, so the line can still be edited.
     Session s;
     two_item_sheet(s);
-    s.type("E1\r4\r0\r").type(" ").type("E1\r4\r");
+    s.type(quantity_0).type(" ").type("E1\r4\r");
     s.run();
     EXPECT_EQ(s.text(16, 1, 23), "4. Quantity Purchased: ");
   }
@@ -356,14 +363,8 @@ TEST(EditScreen, DescriptionTakesAtMost36Characters) {
 // ---- The item number to edit.
 
 TEST(EditItemLine, NumbersThatNameNoItemLeadToTheMainMenu) {
-  for (const char* typed : {"0\r", "3\r", "-1\r", "1.5\r"}) {
-    SCOPED_TRACE(typed);
-    Session s;
-    two_item_sheet(s);
-    s.type("E").type(typed);
-    s.run();
-    EXPECT_TRUE(at_main_menu(s));
-    EXPECT_EQ(s.beeps(), 0);
+  for (const char* keys : {"E0\r", "E3\r", "E-1\r", "E1.5\r"}) {
+    expect_unchanged({keys, "", 0}, two_item_sheet, 2);
   }
 }
 
@@ -415,29 +416,11 @@ TEST(DeleteItem, DeletingItem2Of4MovesTheRestUp) {
 }
 
 TEST(DeleteItem, PromptAndRefusedNumbers) {
-  {
-    Session s;
-    four_item_sheet(s);
-    s.type("D");
-    s.run();
-    EXPECT_EQ(s.row(25), row_of({{1, " Enter item number to delete or [0] for menu: ? "}}));
-  }
-  {
-    Session s;
-    four_item_sheet(s);
-    s.type("D").type("5\r").type("-1\r").type("1.5\r");
-    s.run();
-    EXPECT_EQ(s.beeps(), 3);
-    EXPECT_EQ(s.row(25), row_of({{1, " Enter item number to delete or [0] for menu: ? "}}));
-    EXPECT_EQ(s.program().sheet.item_count, 4);
-  }
-  {
-    Session s;
-    four_item_sheet(s);
-    s.type("D").type("0\r");
-    s.run();
-    EXPECT_TRUE(at_main_menu(s));
-    EXPECT_EQ(s.program().sheet.item_count, 4);
+  const char* prompt = " Enter item number to delete or [0] for menu: ? ";
+  for (const UnchangedCase& c :
+       {UnchangedCase{"D", prompt, 0}, UnchangedCase{"D5\r-1\r1.5\r", prompt, 3},
+        UnchangedCase{"D0\r", "", 0}}) {
+    expect_unchanged(c, four_item_sheet, 4);
   }
 }
 
@@ -451,16 +434,31 @@ TEST(DeleteItem, TheMainMenuKeyDeletesToo) {
   EXPECT_EQ(s.program().sheet.items[3].description, "Gamma");
 }
 
-// ---- Add Item.
-
-void items_then_menu(Session& s, int count) {
-  prepare(s, no_options());
-  s.type("N").type("Acme\r\r\r");
-  for (int n = 1; n <= count; ++n) {
-    item(s, "Item " + std::to_string(n), "1", "2");
-    s.type(n < count ? "Y" : esc);
+// Only a data file could claim more lines than the 40 slots hold; deleting
+// must neither name nor move a line beyond them.
+TEST(DeleteItem, StaysWithinTheFortySlots) {
+  struct Case {
+    const char* typed;
+    int beeps;
+    float item_count;
+  };
+  for (const Case& c : {Case{"41\r", 1, 41}, Case{"5\r", 0, 40}}) {
+    SCOPED_TRACE(c.typed);
+    Session s;
+    prepare(s);
+    Program& p = s.program();
+    for (int i = 1; i <= 40; ++i) p.sheet.items[i].description = "Line " + std::to_string(i);
+    p.sheet.item_count = 41;
+    s.type("D").type(c.typed);
+    s.run();
+    EXPECT_EQ(s.beeps(), c.beeps);
+    EXPECT_EQ(p.sheet.item_count, c.item_count);
+    EXPECT_EQ(p.sheet.comment, "Thank you for your order");
+    EXPECT_EQ(p.sheet.discount_percent, 0);
   }
 }
+
+// ---- Add Item.
 
 TEST(AddItem, With24ItemsAsksForItem25OnAClearedScreen) {
   Session s;
@@ -473,23 +471,14 @@ TEST(AddItem, With24ItemsAsksForItem25OnAClearedScreen) {
   EXPECT_EQ(s.program().sheet.item_count, 25);
 }
 
+void twenty_five_items(Session& s) {
+  items_then_menu(s, 25);
+}
+
 TEST(AddItem, With25ItemsTheListIsFull) {
-  {
-    Session s;
-    items_then_menu(s, 25);
-    s.type("A");
-    s.run();
-    EXPECT_EQ(s.beeps(), 1);
-    EXPECT_EQ(s.row(25), row_of({{1, "List is full! [ENTER] for menu? "}}));
-    EXPECT_EQ(s.program().sheet.item_count, 25);
-  }
-  {
-    Session s;
-    items_then_menu(s, 25);
-    s.type("A").type("anything\r");
-    s.run();
-    EXPECT_TRUE(at_main_menu(s));
-    EXPECT_EQ(s.program().sheet.item_count, 25);
+  for (const UnchangedCase& c : {UnchangedCase{"A", "List is full! [ENTER] for menu? ", 1},
+                                 UnchangedCase{"Aanything\r", "", 1}}) {
+    expect_unchanged(c, twenty_five_items, 25);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "sheet/sheet_script.h"
 #include "support/session.h"
@@ -11,13 +12,27 @@
 namespace korvane::testing {
 namespace {
 
-const std::string esc = "\x1b";
+using key::esc;
 
-bool at_main_menu(const Session& s) {
-  return s.text(1, 38, 4) == "MENU";
+// One item (Bolt, 3 at 1.25) and N for another: the next key answers
+// "Use Defaults ? (Y/N)".
+Session& bolt_to_defaults(Session& s, const SheetSetup& setup = {}) {
+  start_sheet(s, setup);
+  item(s, "Bolt", "3", "1.25");
+  return s.type("N");
 }
-bool at_page_pause(const Session& s) {
-  return s.text(1, 1, 5) == "ITEM#" && s.text(25, 1, 25) == "Press any key to continue";
+
+// The same sheet with `options` answering everything from "Use Defaults" on,
+// then its page pause and the edit bar's space: the main menu.
+Session& bolt_sheet_at_menu(Session& s, std::string_view options, const SheetSetup& setup = {}) {
+  return bolt_to_defaults(s, setup).type(options).type("  ");
+}
+
+void expect_customer(const InvoiceSheet& sh, std::string_view name, std::string_view address,
+                     std::string_view city) {
+  EXPECT_EQ(sh.customer_name, name);
+  EXPECT_EQ(sh.customer_address, address);
+  EXPECT_EQ(sh.customer_city, city);
 }
 
 // ---- A whole sheet: customer, three items, every option answered.
@@ -41,9 +56,7 @@ TEST(NewSheet, WholeSheetIsStoredAndItemsShown) {
   s.run();
 
   const auto& sh = s.program().sheet;
-  EXPECT_EQ(sh.customer_name, "Acme Tools");
-  EXPECT_EQ(sh.customer_address, "12 Main St");
-  EXPECT_EQ(sh.customer_city, "Springfield, IL 62701");
+  expect_customer(sh, "Acme Tools", "12 Main St", "Springfield, IL 62701");
   EXPECT_EQ(sh.item_count, 3);
   EXPECT_EQ(sh.items[1].quantity, 2);
   EXPECT_EQ(sh.items[1].quantity_given, 1);
@@ -126,15 +139,7 @@ TEST(NewSheet, Example1ShowsItsTotalsToTheCent) {
   Session s;
   example_1(s);
   s.run();
-
-  EXPECT_EQ(s.row(5), row_of({{57, "SUBTOTAL"}, {67, "     $32.25"}}));
-  EXPECT_EQ(s.row(6), row_of({{45, "LESS 10.00% DISCOUNT"}, {67, "      $3.22"}}));
-  EXPECT_EQ(s.row(8), row_of({{56, "NET PRICE"}, {67, "     $29.02"}}));
-  EXPECT_EQ(s.row(9), row_of({{50, "CITY  SALES TAX"}, {67, "      $0.45"}}));
-  EXPECT_EQ(s.row(10), row_of({{50, "STATE SALES TAX"}, {67, "      $1.13"}}));
-  EXPECT_EQ(s.row(11), row_of({{46, "SHIPPING & HANDLING"}, {67, "      $5.00"}}));
-  EXPECT_EQ(s.row(13),
-            row_of({{3, "Thank you for your order"}, {60, "TOTAL"}, {67, "     $35.60"}}));
+  expect_example_1_totals(s, "Thank you for your order");
 }
 
 TEST(NewSheet, Example1CorrectedOnTheEditScreen) {
@@ -172,17 +177,19 @@ TEST(NewSheet, CustomerPromptsAndTheCustomerBlock) {
   EXPECT_EQ(s.program().sheet.customer_name, "Jo");
 }
 
-TEST(NewSheet, EnterAloneMakesACashSaleAndEmptiesTheOldAddress) {
-  Session s;
+// An old customer, left at the first item; then F7 and Enter alone at the name.
+void cash_sale_over_an_old_address(Session& s) {
   prepare(s);
   s.type("N").type("Old Name\rOld Street 5\rOld Town\r").type(esc);
   s.press(key::f7).type("\r");
+}
+
+TEST(NewSheet, EnterAloneMakesACashSaleAndEmptiesTheOldAddress) {
+  Session s;
+  cash_sale_over_an_old_address(s);
   s.run();
 
-  const auto& sh = s.program().sheet;
-  EXPECT_EQ(sh.customer_name, "Cash Sale");
-  EXPECT_EQ(sh.customer_address, "");
-  EXPECT_EQ(sh.customer_city, "");
+  expect_customer(s.program().sheet, "Cash Sale", "", "");
   EXPECT_EQ(s.text(11, 16, 58), padded(" Cash Sale", 58));
   // No address prompt: the item prompts follow at once.
   EXPECT_EQ(s.text(17, 1, 26), "Description Item/Service: ");
@@ -191,9 +198,8 @@ TEST(NewSheet, EnterAloneMakesACashSaleAndEmptiesTheOldAddress) {
 
 TEST(NewSheet, EscAtTheFirstItemShowsTheCashSaleOnTheMenu) {
   Session s;
-  prepare(s);
-  s.type("N").type("Old Name\rOld Street 5\rOld Town\r").type(esc);
-  s.press(key::f7).type("\r").type("Nails").type(esc);
+  cash_sale_over_an_old_address(s);
+  s.type("Nails").type(esc);
   s.run();
 
   ASSERT_TRUE(at_main_menu(s));
@@ -208,8 +214,7 @@ TEST(NewSheet, EscAtTheFirstItemShowsTheCashSaleOnTheMenu) {
 
 TEST(NewSheet, ItemPromptsAtTheirPlaces) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r").type("Nails\r3\r");
+  start_sheet(s).type("Nails\r3\r");
   s.run();
 
   EXPECT_EQ(s.text(16, 27, 36), "\xda" + std::string(34, '\xc4') + "\xbf");
@@ -228,8 +233,7 @@ TEST(NewSheet, ItemPromptsAtTheirPlaces) {
 
 TEST(NewSheet, AnotherItemQuestionAcceptsLowerCaseAndBeepsAtOtherKeys) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
+  start_sheet(s);
   item(s, "Nails", "", "1");
   s.type("x").type("y");
   s.run();
@@ -249,8 +253,7 @@ TEST(NewSheet, PriceEndingInNMarksTheLineNonTaxable) {
                         Case{"text", 0, ""}, Case{"2.5", 2.5f, ""}}) {
     SCOPED_TRACE(c.price);
     Session s;
-    prepare(s);
-    s.type("N").type("Cust\r\r\r");
+    start_sheet(s);
     item(s, "Thing", "", c.price).type("N");
     s.run();
     EXPECT_EQ(s.program().sheet.items[1].unit_price, c.unit_price);
@@ -260,8 +263,7 @@ TEST(NewSheet, PriceEndingInNMarksTheLineNonTaxable) {
 
 TEST(NewSheet, APriceWithoutNKeepsTheSlotNonTaxable) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
+  start_sheet(s);
   item(s, "Gloves", "", "5N").type(esc);
   // F7 starts again over the same slots.
   s.press(key::f7).type("\r");
@@ -274,8 +276,7 @@ TEST(NewSheet, APriceWithoutNKeepsTheSlotNonTaxable) {
 
 TEST(NewSheet, YesOnItem25GoesOnToTheDefaultsWithABeep) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
+  start_sheet(s);
   for (int n = 1; n <= 25; ++n) item(s, "Item " + std::to_string(n), "1", "2").type("Y");
   s.run();
 
@@ -286,13 +287,7 @@ TEST(NewSheet, YesOnItem25GoesOnToTheDefaultsWithABeep) {
 }
 
 void twenty_four_items_then_add(Session& s) {
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
-  for (int n = 1; n <= 24; ++n) {
-    item(s, "Item " + std::to_string(n), "1", "2");
-    s.type(n < 24 ? "Y" : esc);
-  }
-  s.type("A");
+  items_then_menu(s, 24).type("A");
   item(s, "Last", "1", "3").type("Y");
 }
 
@@ -320,8 +315,7 @@ TEST(AddItems, AnyAnswerButYesShowsTheSheet) {
   for (const char* answer : {"N", "n", "x"}) {
     SCOPED_TRACE(answer);
     Session s;
-    prepare(s);
-    s.type("N").type("Cust\r\r\r");
+    start_sheet(s);
     item(s, "First", "1", "2").type(esc);
     s.type("A");
     item(s, "Second", "", "3").type(answer);
@@ -359,10 +353,7 @@ TEST(NewSheet, UseDefaultsDecidesWhichOptionsAreAsked) {
     Session s;
     SheetSetup setup;
     setup.defaults = c.defaults;
-    prepare(s, setup);
-    s.type("N").type("Cust\r\r\r");
-    item(s, "Bolt", "3", "1.25").type("N");
-    s.type(c.keys);
+    bolt_to_defaults(s, setup).type(c.keys);
     s.run();
 
     ASSERT_TRUE(at_page_pause(s));
@@ -379,10 +370,7 @@ TEST(NewSheet, UseDefaultsDecidesWhichOptionsAreAsked) {
 
 TEST(NewSheet, UseDefaultsTakesOnlyYOrN) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
-  item(s, "Bolt", "3", "1.25").type("N");
-  s.type(esc).type("q").type("y");
+  bolt_to_defaults(s).type(esc).type("q").type("y");
   s.run();
   EXPECT_EQ(s.beeps(), 2);
   EXPECT_EQ(s.program().control.use_defaults, "Y");
@@ -405,9 +393,7 @@ TEST(NewSheet, OptionPromptsAtTheirPlaces) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     Session s;
-    prepare(s);
-    s.type("N").type("Cust\r\r\r");
-    item(s, "Bolt", "3", "1.25").type("N").type("N").type(c.keys);
+    bolt_to_defaults(s).type("N").type(c.keys);
     s.run();
     EXPECT_EQ(s.text(c.row, 1, static_cast<int>(c.text.size())), c.text);
     EXPECT_EQ(s.screen().cursor_col(), c.cursor_col);
@@ -416,9 +402,7 @@ TEST(NewSheet, OptionPromptsAtTheirPlaces) {
 
 TEST(NewSheet, EmptyCommentGivesTheDefaultComment) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
-  item(s, "Bolt", "3", "1.25").type("N").type("N");
+  bolt_to_defaults(s).type("N");
   s.type("N").type("Y").type("\r");
   s.run();
   EXPECT_EQ(s.program().sheet.comment, "Thank you for your order");
@@ -428,19 +412,17 @@ TEST(NewSheet, EmptyCommentGivesTheDefaultComment) {
 TEST(NewSheet, ThirdTaxAskedByItsNameWhichIsThenUpperCased) {
   SheetSetup setup;
   setup.third_tax_name = "county";
+  // Defaults N, no discount, no comment change, city and state on.
+  const std::string to_third_tax = "NNNYY";
   {
     Session s;
-    prepare(s, setup);
-    s.type("N").type("Cust\r\r\r");
-    item(s, "Bolt", "3", "1.25").type("N").type("N").type("NN").type("YY");
+    bolt_to_defaults(s, setup).type(to_third_tax);
     s.run();
     EXPECT_EQ(s.row(16), row_of({{1, "Add county Sales Tax (Y/N)"}}));
   }
   {
     Session s;
-    prepare(s, setup);
-    s.type("N").type("Cust\r\r\r");
-    item(s, "Bolt", "3", "1.25").type("N").type("N").type("NN").type("YY").type("y");
+    bolt_to_defaults(s, setup).type(to_third_tax).type("y");
     s.run();
     EXPECT_EQ(s.program().setup.third_tax_name, "COUNTY");
     EXPECT_EQ(s.program().sheet.third_tax_flag, "Y");
@@ -452,9 +434,7 @@ TEST(NewSheet, NoThirdTaxQuestionWithoutAName) {
   SheetSetup setup;
   setup.third_tax_name = "";
   Session s;
-  prepare(s, setup);
-  s.type("N").type("Cust\r\r\r");
-  item(s, "Bolt", "3", "1.25").type("N").type("N").type("NN").type("YY");
+  bolt_to_defaults(s, setup).type("NNNYY");
   s.run();
   EXPECT_EQ(s.program().sheet.third_tax_flag, "N");
   EXPECT_EQ(s.text(16, 1, 38), "Add Shipping and Handling Charge (Y/N)");
@@ -464,11 +444,13 @@ TEST(NewSheet, NoThirdTaxQuestionWithoutAName) {
 
 struct EscCase {
   const char* name;
-  const char* keys;  // typed after "N" at the main menu; ends in Esc
+  std::string keys;  // typed after "N" at the main menu; ends in Esc
   std::function<void(const Program&)> check;
 };
 
 TEST(NewSheet, EscKeepsTheAnswersGivenBeforeIt) {
+  // The customer lines and the first item, up to "Another Item (Y/N): ".
+  const std::string first_item = "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\r";
   const EscCase cases[] = {
       {"address field", "Acme\r12 Ma\x1b",
        [](const Program& p) {
@@ -476,7 +458,7 @@ TEST(NewSheet, EscKeepsTheAnswersGivenBeforeIt) {
          EXPECT_EQ(p.sheet.customer_address, "");
          EXPECT_EQ(p.sheet.item_count, 0);
        }},
-      {"quantity of item 2", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rYGloves\r3\x1b",
+      {"quantity of item 2", first_item + "YGloves\r3\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.customer_city, "Springfield");
          EXPECT_EQ(p.sheet.item_count, 2);
@@ -484,47 +466,47 @@ TEST(NewSheet, EscKeepsTheAnswersGivenBeforeIt) {
          EXPECT_EQ(p.sheet.items[2].description, "Gloves");
          EXPECT_EQ(p.sheet.items[2].quantity, 0);
        }},
-      {"another item", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\r\x1b",
+      {"another item", first_item + "\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.item_count, 1);
          EXPECT_EQ(p.sheet.items[1].quantity, 2);
          EXPECT_EQ(p.sheet.items[1].unit_price, 12.5f);
        }},
-      {"any discount", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNN\x1b",
+      {"any discount", first_item + "NN\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.control.use_defaults, "N");
          EXPECT_EQ(p.sheet.discount_percent, 0);
        }},
-      {"discount field", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNY15\x1b",
+      {"discount field", first_item + "NNY15\x1b",
        [](const Program& p) { EXPECT_EQ(p.sheet.discount_percent, 0); }},
-      {"comment question", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNY15\r\x1b",
+      {"comment question", first_item + "NNY15\r\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.discount_percent, 15);
          EXPECT_EQ(p.sheet.comment, "Thank you for your order");
        }},
-      {"comment field", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNNYPO 1\x1b",
+      {"comment field", first_item + "NNNYPO 1\x1b",
        [](const Program& p) { EXPECT_EQ(p.sheet.comment, "Thank you for your order"); }},
-      {"city tax", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNNYPO 1\r\x1b",
+      {"city tax", first_item + "NNNYPO 1\r\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.comment, "PO 1");
          EXPECT_EQ(p.sheet.city_tax_flag, "");
        }},
-      {"state tax", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNNNY\x1b",
+      {"state tax", first_item + "NNNNY\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.city_tax_flag, "Y");
          EXPECT_EQ(p.sheet.state_tax_flag, "");
        }},
-      {"third tax", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNNNYN\x1b",
+      {"third tax", first_item + "NNNNYN\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.state_tax_flag, "N");
          EXPECT_EQ(p.sheet.third_tax_flag, "");
        }},
-      {"shipping question", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNNNYNY\x1b",
+      {"shipping question", first_item + "NNNNYNY\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.third_tax_flag, "Y");
          EXPECT_EQ(p.sheet.shipping_charge, 0);
        }},
-      {"shipping field", "Acme\r12 Main St\rSpringfield\rHammer\r2\r12.5\rNNNNYNYY7\x1b",
+      {"shipping field", first_item + "NNNNYNYY7\x1b",
        [](const Program& p) {
          EXPECT_EQ(p.sheet.third_tax_flag, "Y");
          EXPECT_EQ(p.sheet.shipping_charge, 0);
@@ -548,11 +530,8 @@ TEST(SalesTaxStatus, AsksTheCityThenFollowsTheDefaults) {
   SheetSetup setup;
   setup.defaults = "NNYYNY";  // city and state by default, no third, shipping asked
   Session s;
-  prepare(s, setup);
-  s.type("N").type("Cust\r\r\r");
-  item(s, "Bolt", "3", "1.25").type("N").type("Y");
-  s.type("N");   // shipping
-  s.type("  ");  // page pause, then the edit bar's space
+  // Defaults Y, no shipping.
+  bolt_sheet_at_menu(s, "YN", setup);
   s.type("S").type("N");
   s.run();
 
@@ -565,10 +544,8 @@ TEST(SalesTaxStatus, AsksTheCityThenFollowsTheDefaults) {
 
 TEST(SalesTaxStatus, EndsAfterTheThirdTaxQuestion) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
-  item(s, "Bolt", "3", "1.25").type("N").type("N").type("NN").type("NNN").type("N");
-  s.type("  ");
+  // Defaults N and every option N.
+  bolt_sheet_at_menu(s, "NNNNNNN");
   s.type("S").type("YYY");
   s.run();
 
@@ -580,10 +557,8 @@ TEST(SalesTaxStatus, EndsAfterTheThirdTaxQuestion) {
 
 TEST(SalesTaxStatus, EscAtTheCityQuestionLeavesTheTaxAsItWas) {
   Session s;
-  prepare(s);
-  s.type("N").type("Cust\r\r\r");
-  item(s, "Bolt", "3", "1.25").type("N").type("N").type("NN").type("YNN").type("N");
-  s.type("  ");
+  // Defaults N, city tax on, all else N.
+  bolt_sheet_at_menu(s, "NNNYNNN");
   s.type("S").type(esc);
   s.run();
 
@@ -595,11 +570,8 @@ TEST(CommentLine, AskedWhateverTheDefaultsAndNothingAfterIt) {
   SheetSetup setup;
   setup.defaults = "NNNNNN";
   Session s;
-  prepare(s, setup);
-  s.type("N").type("Cust\r\r\r");
   // Without the defaults, so that a tax question would follow a new sheet's comment.
-  item(s, "Bolt", "3", "1.25").type("N").type("N").type("NN").type("NNN").type("N");
-  s.type("  ");
+  bolt_sheet_at_menu(s, "NNNNNNN", setup);
   s.type("C").type("Y").type("Net 30\r");
   s.run();
 

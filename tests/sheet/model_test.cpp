@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sheet/sheet_commands.h"
+#include "sheet/sheet_script.h"
 #include "support/session.h"
 
 namespace korvane {
@@ -101,21 +102,8 @@ TEST_F(ClearAllButCustomer, EmptiesTheOptions) {
 }
 
 TEST_F(ClearAllButCustomer, KeepsOnlyTheShownTotalAndShownCityAndStateTax) {
-  const SheetTotals& t = p.totals;
-  EXPECT_EQ(t.taxable_subtotal, 0);
-  EXPECT_EQ(t.non_taxable_subtotal, 0);
-  EXPECT_EQ(t.subtotal, 0);
-  EXPECT_EQ(t.discount_amount, 0);
-  EXPECT_EQ(t.net_price, 0);
-  EXPECT_EQ(t.taxable_net, 0);
-  EXPECT_EQ(t.city_tax, 0);
-  EXPECT_EQ(t.state_tax, 0);
-  EXPECT_EQ(t.third_tax, 0);
-  EXPECT_EQ(t.total, 0);
-  EXPECT_EQ(t.shown_total, 11);
-  EXPECT_EQ(t.shown_city_tax, 12);
-  EXPECT_EQ(t.shown_state_tax, 13);
-  EXPECT_EQ(t.shown_third_tax, 0);
+  testing::expect_totals(p.totals,
+                         {.shown_total = 11, .shown_city_tax = 12, .shown_state_tax = 13});
 }
 
 }  // namespace

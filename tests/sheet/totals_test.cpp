@@ -5,15 +5,19 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "console/numbers.h"
+#include "sheet/sheet_script.h"
 #include "support/session.h"
 
 namespace korvane {
 namespace {
 
+using testing::Line;
+using testing::money;
 using testing::Session;
 
 // Bit for bit: the stored value must be exactly this single-precision number.
@@ -26,14 +30,26 @@ using testing::Session;
   return ::testing::AssertionFailure() << text;
 }
 
-std::string money(float value) { return format_using(money_mask, value); }
-
-struct Line {
-  std::string description;
-  float quantity;  // 0: no quantity given
-  float price;
-  bool non_taxable = false;
+// Stored values, each checked bit for bit and named when it fails.
+struct Stored {
+  const char* name;
+  float got, want;
 };
+
+void expect_stored(std::initializer_list<Stored> values) {
+  for (const Stored& v : values) EXPECT_TRUE(same_float(v.got, v.want)) << v.name;
+}
+
+// Amounts as the money mask shows them.
+struct Shown {
+  const char* name;
+  float value;
+  const char* text;
+};
+
+void expect_shown(std::initializer_list<Shown> values) {
+  for (const Shown& v : values) EXPECT_EQ(money(v.value), v.text) << v.name;
+}
 
 // A Program with the sheet's records only; nothing is run.
 class Totals : public ::testing::Test {
@@ -47,18 +63,7 @@ class Totals : public ::testing::Test {
     p.setup.third_tax_name = "COUNTY";
   }
 
-  void lines(const std::vector<Line>& ls) {
-    int n = 0;
-    for (const Line& l : ls) {
-      InvoiceItem& item = p.sheet.items[++n];
-      item.description = l.description;
-      item.quantity = l.quantity;
-      normalise_quantity(item);
-      item.unit_price = l.price;
-      item.non_taxable = l.non_taxable ? "N" : "";
-    }
-    p.sheet.item_count = static_cast<float>(n);
-  }
+  void lines(const std::vector<Line>& ls) { testing::put_lines(p, ls); }
 
   // What a complete sheet display computes: the three phases and the shown copies.
   void compute() {
@@ -77,54 +82,58 @@ class Totals : public ::testing::Test {
 };
 
 TEST_F(Totals, Example1DiscountTwoTaxesAndShipping) {
-  lines({{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
-  p.sheet.discount_percent = 10;
-  p.sheet.city_tax_flag = "Y";
-  p.sheet.state_tax_flag = "Y";
-  p.sheet.third_tax_flag = "N";
-  p.sheet.shipping_charge = 5;
+  testing::put_example_1(p);
   compute();
 
-  EXPECT_TRUE(same_float(p.sheet.items[1].taxable_extension, 25.0f));
-  EXPECT_TRUE(same_float(p.sheet.items[1].non_taxable_extension, 0.0f));
-  EXPECT_TRUE(same_float(p.sheet.items[2].taxable_extension, 0.0f));
-  EXPECT_TRUE(same_float(p.sheet.items[2].non_taxable_extension, 7.25f));
-  EXPECT_TRUE(same_float(t.taxable_subtotal, 25.0f));
-  EXPECT_TRUE(same_float(t.non_taxable_subtotal, 7.25f));
-  EXPECT_TRUE(same_float(t.subtotal, 32.25f));
-  // The discount share is taken in double: with 0.1 stored first it would be 3.2250001.
-  EXPECT_TRUE(same_float(t.discount_amount, 3.2249999f));
-  EXPECT_TRUE(same_float(t.net_price, 29.0249996f));
-  EXPECT_TRUE(same_float(t.taxable_net, 22.5f));
-  EXPECT_TRUE(same_float(t.city_tax, 0.45f));
-  EXPECT_TRUE(same_float(t.state_tax, 1.13f));
-  EXPECT_TRUE(same_float(t.third_tax, 0.0f));
-  EXPECT_TRUE(same_float(t.total, 35.6049995f));
-  EXPECT_TRUE(same_float(t.shown_total, 35.6049995f));
-  EXPECT_TRUE(same_float(t.shown_city_tax, 0.45f));
-  EXPECT_TRUE(same_float(t.shown_state_tax, 1.13f));
-  EXPECT_TRUE(same_float(t.shown_third_tax, 0.0f));
-
-  EXPECT_EQ(money(t.subtotal), "     $32.25");
-  EXPECT_EQ(money(t.discount_amount), "      $3.22");
-  EXPECT_EQ(money(t.net_price), "     $29.02");
-  EXPECT_EQ(money(t.city_tax), "      $0.45");
-  EXPECT_EQ(money(t.state_tax), "      $1.13");
-  EXPECT_EQ(money(t.total), "     $35.60");
+  const InvoiceItem& item_1 = p.sheet.items[1];
+  const InvoiceItem& item_2 = p.sheet.items[2];
+  expect_stored({
+      {"item 1 taxable", item_1.taxable_extension, 25.0f},
+      {"item 1 non-taxable", item_1.non_taxable_extension, 0.0f},
+      {"item 2 taxable", item_2.taxable_extension, 0.0f},
+      {"item 2 non-taxable", item_2.non_taxable_extension, 7.25f},
+      {"taxable_subtotal", t.taxable_subtotal, 25.0f},
+      {"non_taxable_subtotal", t.non_taxable_subtotal, 7.25f},
+      {"subtotal", t.subtotal, 32.25f},
+      // The discount share is taken in double: with 0.1 stored first it would be 3.2250001.
+      {"discount_amount", t.discount_amount, 3.2249999f},
+      {"net_price", t.net_price, 29.0249996f},
+      {"taxable_net", t.taxable_net, 22.5f},
+      {"city_tax", t.city_tax, 0.45f},
+      {"state_tax", t.state_tax, 1.13f},
+      {"third_tax", t.third_tax, 0.0f},
+      {"total", t.total, 35.6049995f},
+      {"shown_total", t.shown_total, 35.6049995f},
+      {"shown_city_tax", t.shown_city_tax, 0.45f},
+      {"shown_state_tax", t.shown_state_tax, 1.13f},
+      {"shown_third_tax", t.shown_third_tax, 0.0f},
+  });
+  expect_shown({
+      {"subtotal", t.subtotal, "     $32.25"},
+      {"discount_amount", t.discount_amount, "      $3.22"},
+      {"net_price", t.net_price, "     $29.02"},
+      {"city_tax", t.city_tax, "      $0.45"},
+      {"state_tax", t.state_tax, "      $1.13"},
+      {"total", t.total, "     $35.60"},
+  });
 }
 
 TEST_F(Totals, Example2RunningTaxableSumIsRoundedBeforeEachAddition) {
   lines({{"Bolts", 3, 1.995f}, {"Nuts", 3, 1.995f}});
   compute();
 
-  EXPECT_TRUE(same_float(p.sheet.items[1].taxable_extension, 5.985f));
-  EXPECT_TRUE(same_float(p.sheet.items[2].taxable_extension, 5.985f));
-  // 5.99 + 5.985, not 5.985 + 5.985 (11.97) nor round_cents of the sum (11.98).
-  EXPECT_TRUE(same_float(t.taxable_subtotal, 11.975f));
-  EXPECT_TRUE(same_float(t.subtotal, 11.975f));
-  EXPECT_TRUE(same_float(t.total, 11.975f));
-  EXPECT_EQ(money(t.subtotal), "     $11.98");
-  EXPECT_EQ(money(5.985f + 5.985f), "     $11.97");
+  expect_stored({
+      {"item 1", p.sheet.items[1].taxable_extension, 5.985f},
+      {"item 2", p.sheet.items[2].taxable_extension, 5.985f},
+      // 5.99 + 5.985, not 5.985 + 5.985 (11.97) nor round_cents of the sum (11.98).
+      {"taxable_subtotal", t.taxable_subtotal, 11.975f},
+      {"subtotal", t.subtotal, 11.975f},
+      {"total", t.total, 11.975f},
+  });
+  expect_shown({
+      {"subtotal", t.subtotal, "     $11.98"},
+      {"plain sum", 5.985f + 5.985f, "     $11.97"},
+  });
 }
 
 TEST_F(Totals, Example3TaxesRoundedFromTheirStoredProducts) {
@@ -138,20 +147,24 @@ TEST_F(Totals, Example3TaxesRoundedFromTheirStoredProducts) {
   p.sheet.third_tax_flag = "Y";
   compute();
 
-  EXPECT_TRUE(same_float(t.subtotal, 150.0f));
-  EXPECT_TRUE(same_float(t.discount_amount, 7.5f));
-  EXPECT_TRUE(same_float(t.net_price, 142.5f));
-  EXPECT_TRUE(same_float(t.taxable_net, 95.0f));
-  // 0.015 is stored as 0.01499999966, so 95 times it is 1.42499995: 1.42, not 1.43.
-  EXPECT_TRUE(same_float(t.city_tax, 1.42f));
-  EXPECT_TRUE(same_float(t.state_tax, 3.8f));
-  EXPECT_TRUE(same_float(t.third_tax, 0.95f));
-  EXPECT_TRUE(same_float(t.total, 148.67f));
-  EXPECT_TRUE(same_float(t.shown_third_tax, 0.95f));
-  EXPECT_EQ(money(t.city_tax), "      $1.42");
-  EXPECT_EQ(money(t.state_tax), "      $3.80");
-  EXPECT_EQ(money(t.third_tax), "      $0.95");
-  EXPECT_EQ(money(t.total), "    $148.67");
+  expect_stored({
+      {"subtotal", t.subtotal, 150.0f},
+      {"discount_amount", t.discount_amount, 7.5f},
+      {"net_price", t.net_price, 142.5f},
+      {"taxable_net", t.taxable_net, 95.0f},
+      // 0.015 is stored as 0.01499999966, so 95 times it is 1.42499995: 1.42, not 1.43.
+      {"city_tax", t.city_tax, 1.42f},
+      {"state_tax", t.state_tax, 3.8f},
+      {"third_tax", t.third_tax, 0.95f},
+      {"total", t.total, 148.67f},
+      {"shown_third_tax", t.shown_third_tax, 0.95f},
+  });
+  expect_shown({
+      {"city_tax", t.city_tax, "      $1.42"},
+      {"state_tax", t.state_tax, "      $3.80"},
+      {"third_tax", t.third_tax, "      $0.95"},
+      {"total", t.total, "    $148.67"},
+  });
 }
 
 // floor(100 x + 0.5) / 100: an exact half goes up, so a negative half goes towards 0.
@@ -242,12 +255,14 @@ TEST_F(Totals, EdgeCases) {
     p.sheet.third_tax_flag = c.third;
     p.setup.third_tax_name = c.third_name;
     compute();
-    EXPECT_TRUE(same_float(t.subtotal, c.subtotal));
-    EXPECT_TRUE(same_float(t.taxable_net, c.taxable_net));
-    EXPECT_TRUE(same_float(t.city_tax, c.city_tax));
-    EXPECT_TRUE(same_float(t.state_tax, c.state_tax));
-    EXPECT_TRUE(same_float(t.third_tax, c.third_tax));
-    EXPECT_TRUE(same_float(t.total, c.total));
+    expect_stored({
+        {"subtotal", t.subtotal, c.subtotal},
+        {"taxable_net", t.taxable_net, c.taxable_net},
+        {"city_tax", t.city_tax, c.city_tax},
+        {"state_tax", t.state_tax, c.state_tax},
+        {"third_tax", t.third_tax, c.third_tax},
+        {"total", t.total, c.total},
+    });
   }
 }
 

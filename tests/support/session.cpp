@@ -1,19 +1,15 @@
 #include "support/session.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
 #include "platform/posix_disk.h"
+#include "support/temp_folder.h"
 
 namespace korvane::testing {
 
@@ -109,11 +105,24 @@ class ScriptedKeyboard : public KeyboardPort {
   double script_time_;
 };
 
+bool same_cells(const Screen& a, const Screen& b) {
+  for (int r = 1; r <= screen_rows; ++r)
+    for (int c = 1; c <= screen_cols; ++c)
+      if (!(a.at(r, c) == b.at(r, c))) return false;
+  return true;
+}
+
+// Keeps every screen the operator was shown: a copy at each flush that
+// brought new cells.
 class CapturedDisplay : public DisplayPort {
  public:
-  void show(const Screen&) override {}
+  void show(const Screen& screen) override {
+    if (!shown.empty() && same_cells(shown.back(), screen)) return;
+    shown.push_back(screen);
+  }
   void bell() override { ++bells; }
   int bells = 0;
+  std::vector<Screen> shown;
 };
 
 class CapturedPrinter : public PrinterPort {
@@ -140,15 +149,6 @@ class FailingWritesDisk : public DiskPort {
   int error_;
 };
 
-std::filesystem::path make_temp_folder() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "korvane-session-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-  }
-  return pattern;
-}
-
 // Drive C: is the session's folder; the other drives are not ready.
 PosixDisk make_disk(const std::filesystem::path& folder) {
   PosixDisk disk;
@@ -172,7 +172,7 @@ std::string setup_file_text(std::string_view colour_scheme, std::string_view scr
 
 struct Session::Impl {
   explicit Impl(const SessionOptions& options)
-      : folder(make_temp_folder()),
+      : folder(temp.path()),
         clock(options.date, options.start_seconds),
         keyboard(clock),
         disk(make_disk(folder)),
@@ -180,6 +180,7 @@ struct Session::Impl {
         console(keyboard, display, clock),
         program(console, failing_disk, printer) {}
 
+  TempFolder temp{"korvane-session"};
   std::filesystem::path folder;
   VirtualClock clock;
   ScriptedKeyboard keyboard;
@@ -205,10 +206,7 @@ Session::Session(SessionOptions options) : impl_(std::make_unique<Impl>(options)
   if (options.deliver_invn) deliver("INVN");
 }
 
-Session::~Session() {
-  std::error_code ec;
-  std::filesystem::remove_all(impl_->folder, ec);
-}
+Session::~Session() = default;
 
 Session& Session::type(std::string_view text) {
   for (char c : text) impl_->keyboard.add_key(std::string(1, c));
@@ -272,6 +270,12 @@ const Cell& Session::cell(int r, int c) const {
 int Session::beeps() const {
   return impl_->display.bells;
 }
+bool Session::was_shown(int r, int c, std::string_view text) const {
+  for (const Screen& shown : impl_->display.shown) {
+    if (shown.text_at(r, c, static_cast<int>(text.size())) == text) return true;
+  }
+  return false;
+}
 const std::string& Session::printer_bytes() const {
   return impl_->printer.bytes;
 }
@@ -284,15 +288,11 @@ std::filesystem::path Session::folder() const {
 }
 
 void Session::write_file(const std::string& name, std::string_view bytes) {
-  std::ofstream out(impl_->folder / name, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  put_file(impl_->folder / name, bytes);
 }
 
 std::string Session::read_file(const std::string& name) const {
-  std::ifstream in(impl_->folder / name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return file_bytes(impl_->folder / name);
 }
 
 bool Session::has_file(const std::string& name) const {

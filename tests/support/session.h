@@ -72,6 +72,9 @@ class Session {
   std::string text(int r, int c, int length) const;
   const Cell& cell(int r, int c) const;
   int beeps() const;
+  // Whether the display was ever brought up to date while `text` stood at
+  // (r, c): what the operator could see, not merely what was drawn over.
+  bool was_shown(int r, int c, std::string_view text) const;
   const std::string& printer_bytes() const;
   double clock_seconds() const;                          // virtual time of day at the end
 
