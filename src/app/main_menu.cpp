@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "print/serial_rules.h"
 #include "setup/colour_menu.h"
-#include "setup/colour_scheme.h"
+#include "app/colour_pairs.h"
 #include "sheet/sheet_commands.h"
 
 namespace korvane {
@@ -379,7 +379,7 @@ Next clear_sheet_dialog(Program& p) {
     if (k == '\x1b') return Next::main_menu;
     if (k == '1' && may_finish) {
       finish_sheet_on_clear(p, 1);
-      return Next::restart;
+      return clear_entire_sheet(p);
     }
     if (k == '2' && may_finish) {
       finish_sheet_on_clear(p, 2);

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "console/numbers.h"
-#include "setup/colour_scheme.h"
+#include "app/colour_pairs.h"
 #include "sheet/sheet_commands.h"
 #include "sheet/totals.h"
 

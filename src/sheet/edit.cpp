@@ -6,7 +6,7 @@
 
 #include "app/field_editor.h"
 #include "console/numbers.h"
-#include "setup/colour_scheme.h"
+#include "app/colour_pairs.h"
 #include "sheet/sheet_commands.h"
 
 namespace korvane {

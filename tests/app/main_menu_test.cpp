@@ -328,5 +328,28 @@ TEST(ClearSheetDialog, ClearAllButCustomerGoesStraightOnWithTheItems) {
   EXPECT_EQ(s.program().control.customer_kept, 0);
 }
 
+TEST(ClearSheetDialog, ANegativeHeldNumberRefusesBothChoices) {
+  Session s;
+  deliver(s);
+  s.program().sheet.customer_name = "Jane Doe";
+  s.program().state.held_serial_number = -1;
+  s.press(key::f3).type("1").type("2");
+  s.run();
+  EXPECT_EQ(s.beeps(), 2);
+  expect_dialog(s);
+  EXPECT_EQ(s.program().sheet.customer_name, "Jane Doe");
+  EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
+}
+
+TEST(MainMenu, FormFeedKeepsTheBarWhereItWas) {
+  Session s;
+  deliver(s);
+  s.press(key::down).type("F");
+  s.run();
+  const Place at = bar_place(s);
+  EXPECT_EQ(at.row, 4);
+  EXPECT_EQ(at.col, 4);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -1,0 +1,12 @@
+#pragma once
+// The four colour pairs every screen draws with; the colour scheme fills them.
+#include "app/program.h"
+
+namespace korvane {
+
+void use_normal(Program& p);
+void use_accent(Program& p);
+void use_bar(Program& p);
+void use_frame(Program& p);
+
+}  // namespace korvane
