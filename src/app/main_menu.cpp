@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/colour_pairs.h"
 #include "app/program_loop.h"
 #include "console/keys.h"
 #include "print/serial_rules.h"
 #include "setup/colour_menu.h"
-#include "app/colour_pairs.h"
 #include "sheet/sheet_commands.h"
 
 namespace korvane {

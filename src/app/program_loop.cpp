@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "app/colour_pairs.h"
 #include "app/main_menu.h"
 #include "console/errors.h"
 #include "console/numbers.h"
 #include "files/serial_file.h"
-#include "app/colour_pairs.h"
 #include "setup/colour_scheme.h"
 #include "setup/setup_file.h"
 #include "sheet/sheet_commands.h"

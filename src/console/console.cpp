@@ -19,16 +19,22 @@ Console::Console(KeyboardPort& keyboard, DisplayPort& display, ClockPort& clock)
   screen.on_bell = [this] { beep(); };
 }
 
-void Console::print_number(float value) { print_text(plain_number(value)); }
+void Console::print_number(float value) {
+  print_text(plain_number(value));
+}
 
 void Console::print_at(int row, int col, std::string_view text) {
   locate(row, col);
   print_text(text);
 }
 
-void Console::flush() { display_.show(screen); }
+void Console::flush() {
+  display_.show(screen);
+}
 
-std::string Console::poll_key_now() { return keyboard_.take_key().value_or(""); }
+std::string Console::poll_key_now() {
+  return keyboard_.take_key().value_or("");
+}
 
 std::string Console::poll_key() {
   if (auto k = keyboard_.take_key()) return *k;
@@ -44,8 +50,7 @@ char Console::wait_key() {
   }
 }
 
-std::string Console::read_raw_line(std::string_view prompt, bool question_mark,
-                                   bool stay_on_line) {
+std::string Console::read_raw_line(std::string_view prompt, bool question_mark, bool stay_on_line) {
   print_text(prompt);
   if (question_mark) print_text("? ");
   // The operator types here, so the cursor shows while the line is read.
@@ -85,7 +90,8 @@ std::string Console::read_line_text(std::string_view prompt, bool question_mark,
   if (start == std::string::npos) return "";
   if (line[start] == '"') {
     const std::size_t close = line.find('"', start + 1);
-    return line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+    return line.substr(start + 1,
+                       close == std::string::npos ? std::string::npos : close - start - 1);
   }
   const std::size_t comma = line.find(',', start);
   return line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
@@ -130,18 +136,28 @@ void Console::flash_bottom_row() {
   print_at(25, 1, spaces_79);
 }
 
-void Console::clear_bottom_row() { print_at(25, 1, spaces_79); }
+void Console::clear_bottom_row() {
+  print_at(25, 1, spaces_79);
+}
 
 char upper_case(char c) {
   switch (static_cast<unsigned char>(c)) {
-    case 132: return static_cast<char>(142);  // ä
-    case 148: return static_cast<char>(153);  // ö
-    case 129: return static_cast<char>(154);  // ü
-    case 130: return static_cast<char>(144);  // é
-    case 164: return static_cast<char>(165);  // ñ
-    case 134: return static_cast<char>(143);  // å
-    case 135: return static_cast<char>(128);  // ç
-    default: return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    case 132:
+      return static_cast<char>(142);  // ä
+    case 148:
+      return static_cast<char>(153);  // ö
+    case 129:
+      return static_cast<char>(154);  // ü
+    case 130:
+      return static_cast<char>(144);  // é
+    case 164:
+      return static_cast<char>(165);  // ñ
+    case 134:
+      return static_cast<char>(143);  // å
+    case 135:
+      return static_cast<char>(128);  // ç
+    default:
+      return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
 }
 

@@ -5,7 +5,9 @@
 
 namespace korvane::key {
 
-inline std::string extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+inline std::string extended(int scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
+}
 
 inline const std::string backspace = "\b";
 inline const std::string tab = "\t";

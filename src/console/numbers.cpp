@@ -149,7 +149,9 @@ std::string plain_number(float value) {
   return (value < 0 ? "-" : " ") + plain_digits(value) + " ";
 }
 
-std::string file_number(float value) { return (value < 0 ? "-" : "") + plain_digits(value); }
+std::string file_number(float value) {
+  return (value < 0 ? "-" : "") + plain_digits(value);
+}
 
 std::string format_using(std::string_view mask, float value) {
   const Field f = find_field(mask);
@@ -212,16 +214,21 @@ float text_value(std::string_view text) {
     ++i;
     int base = 8;
     const char kind = at(i);
-    if (kind == 'H' || kind == 'h') base = 16;
-    else if (kind == 'B' || kind == 'b') base = 2;
+    if (kind == 'H' || kind == 'h')
+      base = 16;
+    else if (kind == 'B' || kind == 'b')
+      base = 2;
     if (base != 8 || kind == 'O' || kind == 'o' || kind == 'Q' || kind == 'q') ++i;
     double result = 0;
     for (;; ++i) {
       const char c = at(i);
       int digit = -1;
-      if (is_digit(c)) digit = c - '0';
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      if (is_digit(c))
+        digit = c - '0';
+      else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
       if (digit < 0 || digit >= base) break;
       result = result * base + digit;
     }
@@ -253,7 +260,8 @@ float text_value(std::string_view text) {
     }
   }
   const float result = std::strtof(number.c_str(), nullptr);
-  if (std::isinf(result)) throw RunError{err::overflow, "typed number beyond single precision: " + number};
+  if (std::isinf(result))
+    throw RunError{err::overflow, "typed number beyond single precision: " + number};
   return result;
 }
 

@@ -71,7 +71,7 @@ class OutputFile {
 };
 
 struct DirectoryEntry {
-  std::string name;       // upper-cased 8.3 form as the listing shows it
+  std::string name;  // upper-cased 8.3 form as the listing shows it
   bool is_directory = false;
 };
 

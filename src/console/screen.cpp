@@ -8,15 +8,22 @@ namespace {
 constexpr int scroll_bottom = 24;  // rows 1-24 scroll; row 25 never does
 }
 
-Screen::Screen() { clear_screen(); }
+Screen::Screen() {
+  clear_screen();
+}
 
-const Cell& Screen::at(int row, int col) const { return cells_[row - 1][col - 1]; }
+const Cell& Screen::at(int row, int col) const {
+  return cells_[row - 1][col - 1];
+}
 
-std::string Screen::row_text(int row) const { return text_at(row, 1, screen_cols); }
+std::string Screen::row_text(int row) const {
+  return text_at(row, 1, screen_cols);
+}
 
 std::string Screen::text_at(int row, int col, int length) const {
   std::string out;
-  for (int c = col; c < col + length && c <= screen_cols; ++c) out += static_cast<char>(at(row, c).ch);
+  for (int c = col; c < col + length && c <= screen_cols; ++c)
+    out += static_cast<char>(at(row, c).ch);
   return out;
 }
 
@@ -37,8 +44,12 @@ void Screen::locate(int row, int col) {
   ++generation_;
 }
 
-int Screen::cursor_row() const { return pending_ ? scroll_bottom : row_; }
-int Screen::cursor_col() const { return pending_ ? 1 : col_; }
+int Screen::cursor_row() const {
+  return pending_ ? scroll_bottom : row_;
+}
+int Screen::cursor_col() const {
+  return pending_ ? 1 : col_;
+}
 
 void Screen::show_cursor(bool visible) {
   if (visible_ != visible) ++generation_;
@@ -68,7 +79,9 @@ void Screen::line_end() {
   ++generation_;
 }
 
-void Screen::new_line() { line_end(); }
+void Screen::new_line() {
+  line_end();
+}
 
 void Screen::put_glyph(std::uint8_t ch, bool last_of_text) {
   cells_[row_ - 1][col_ - 1] = Cell{ch, attr_};

@@ -1,8 +1,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/numbers.h"
 #include "app/colour_pairs.h"
+#include "console/numbers.h"
 #include "sheet/sheet_commands.h"
 #include "sheet/totals.h"
 

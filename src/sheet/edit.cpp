@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "app/colour_pairs.h"
 #include "app/field_editor.h"
 #include "console/numbers.h"
-#include "app/colour_pairs.h"
 #include "sheet/sheet_commands.h"
 
 namespace korvane {

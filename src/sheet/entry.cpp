@@ -6,9 +6,9 @@
 // before it. Fields are therefore assigned only after edit_field returns.
 #include <string>
 
+#include "app/colour_pairs.h"
 #include "app/field_editor.h"
 #include "console/numbers.h"
-#include "app/colour_pairs.h"
 #include "sheet/sheet_commands.h"
 
 namespace korvane {
