@@ -38,40 +38,41 @@ void full_redraw(benchmark::State& state) {
 }
 BENCHMARK(full_redraw);
 
-void field_typed(benchmark::State& state) {
+// Renders one change after another onto a drawn screen; `change` gets the
+// iteration number, so consecutive frames differ.
+template <typename Change>
+void diff_bench(benchmark::State& state, Change change) {
   Screen s = busy_screen();
   ScreenRenderer r;
   r.render(s);
   std::size_t bytes = 0;
   int n = 0;
   for (auto _ : state) {
-    s.locate(17, 19);
-    s.print_text(++n % 2 ? "Jane Doe" : "John Roe");
+    change(s, ++n);
     bytes = r.render(s).size();
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
+
+void field_typed(benchmark::State& state) {
+  diff_bench(state, [](Screen& s, int n) {
+    s.locate(17, 19);
+    s.print_text(n % 2 ? "Jane Doe" : "John Roe");
+  });
+}
 BENCHMARK(field_typed);
 
 void bar_move(benchmark::State& state) {
-  Screen s = busy_screen();
-  ScreenRenderer r;
-  r.render(s);
-  std::size_t bytes = 0;
-  int n = 0;
-  for (auto _ : state) {
-    const bool down = ++n % 2;
+  diff_bench(state, [](Screen& s, int n) {
+    const bool down = n % 2;
     s.set_colours(14, 0);
     s.locate(down ? 3 : 4, 4);
     s.print_text(" New Sheet     ");
     s.set_colours(14, 1);
     s.locate(down ? 4 : 3, 4);
     s.print_text(" Print Sheet   ");
-    bytes = r.render(s).size();
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  });
 }
 BENCHMARK(bar_move);
 
