@@ -265,4 +265,11 @@ float text_value(std::string_view text) {
   return result;
 }
 
+float to_single(double value) {
+  const auto result = static_cast<float>(value);
+  if (std::isinf(result) || std::isnan(result))
+    throw RunError{err::overflow, "computed number beyond single precision"};
+  return result;
+}
+
 }  // namespace korvane

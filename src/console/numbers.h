@@ -25,5 +25,8 @@ std::string format_using(std::string_view mask, float value);
 // first character that does not fit. Throws RunError 6 (overflow) for a value
 // beyond single precision.
 float text_value(std::string_view text);
+// A computed value stored in single precision. Throws RunError 6 (overflow)
+// when it is beyond that range, so an amount never becomes infinite.
+float to_single(double value);
 
 }  // namespace korvane

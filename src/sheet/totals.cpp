@@ -2,20 +2,22 @@
 
 #include <cmath>
 
+#include "console/numbers.h"
+
 namespace korvane {
 
 namespace {
 
 // One tax: the rate times the tax base is stored first, then rounded to cents.
 float tax_on(float rate, float base) {
-  const float amount = static_cast<float>(static_cast<double>(rate) * static_cast<double>(base));
+  const float amount = to_single(static_cast<double>(rate) * static_cast<double>(base));
   return round_cents(amount);
 }
 
 }  // namespace
 
 float round_cents(double x) {
-  return static_cast<float>(std::floor(100.0 * x + 0.5) / 100.0);
+  return to_single(std::floor(100.0 * x + 0.5) / 100.0);
 }
 
 void reset_totals(Program& p) {
@@ -39,7 +41,7 @@ void compute_taxable_extension(Program& p, int i) {
   if (item.non_taxable == "N") return;
   // Also for a line without a description: its amount counts though it is not drawn.
   item.taxable_extension =
-      static_cast<float>(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
+      to_single(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
 }
 
 void compute_non_taxable_extension(Program& p, int i) {
@@ -47,7 +49,7 @@ void compute_non_taxable_extension(Program& p, int i) {
   if (item.non_taxable != "N" || item.description.empty() || item.unit_price == 0) return;
   if (item.quantity_given != 0 && item.quantity_given != 1) return;
   item.non_taxable_extension =
-      static_cast<float>(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
+      to_single(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
 }
 
 void compute_totals(Program& p) {
@@ -59,21 +61,21 @@ void compute_totals(Program& p) {
   float taxable_sum = 0;
   float non_taxable_sum = 0;
   for (int i = 1; i <= last_slot(s.item_count); ++i) {
-    taxable_sum = static_cast<float>(static_cast<double>(round_cents(taxable_sum)) +
-                                     static_cast<double>(s.items[i].taxable_extension));
-    non_taxable_sum = static_cast<float>(static_cast<double>(non_taxable_sum) +
-                                         static_cast<double>(s.items[i].non_taxable_extension));
+    taxable_sum = to_single(static_cast<double>(round_cents(taxable_sum)) +
+                            static_cast<double>(s.items[i].taxable_extension));
+    non_taxable_sum = to_single(static_cast<double>(non_taxable_sum) +
+                                static_cast<double>(s.items[i].non_taxable_extension));
   }
   const double taxable = taxable_sum;
   const double non_taxable = non_taxable_sum;
   const double share = static_cast<double>(s.discount_percent) / 100.0;
 
   t.taxable_subtotal = taxable_sum;
-  t.subtotal = static_cast<float>(non_taxable + taxable);
+  t.subtotal = to_single(non_taxable + taxable);
   const double subtotal = t.subtotal;
-  t.taxable_net = static_cast<float>(taxable - share * taxable);
-  t.net_price = static_cast<float>(subtotal - share * subtotal);
-  t.discount_amount = static_cast<float>(share * subtotal);
+  t.taxable_net = to_single(taxable - share * taxable);
+  t.net_price = to_single(subtotal - share * subtotal);
+  t.discount_amount = to_single(share * subtotal);
   t.non_taxable_subtotal = non_taxable_sum;
 
   // Every tax is on the taxable lines less their share of the discount.
@@ -84,9 +86,9 @@ void compute_totals(Program& p) {
                     ? tax_on(p.setup.third_tax_rate, t.taxable_net)
                     : 0;
 
-  t.total = static_cast<float>(static_cast<double>(s.shipping_charge) +
-                               static_cast<double>(t.net_price) + static_cast<double>(t.city_tax) +
-                               static_cast<double>(t.state_tax) + static_cast<double>(t.third_tax));
+  t.total = to_single(static_cast<double>(s.shipping_charge) + static_cast<double>(t.net_price) +
+                      static_cast<double>(t.city_tax) + static_cast<double>(t.state_tax) +
+                      static_cast<double>(t.third_tax));
 }
 
 void take_shown_totals(Program& p) {

@@ -1,6 +1,8 @@
 #pragma once
 // The sheet's extensions and totals, in single precision with the rounding
 // to cents only where it is done on paper: the running taxable sum and each tax.
+// An amount beyond single precision (a huge quantity times a huge price)
+// throws RunError 6, as a typed one does.
 #include "app/program.h"
 
 namespace korvane {

@@ -438,5 +438,16 @@ TEST(SheetDisplay, OtherListCodeSplitsTheTotalsBeforeTheBottomRule) {
   }
 }
 
+// A quantity and a price that each fit but whose product does not: the
+// display stops with error 6 instead of showing an infinite amount.
+TEST(SheetDisplay, ExtensionBeyondSinglePrecisionReportsError6) {
+  Session s;
+  show_lines(s, {{"Tiny", 1, 2}, {"Huge", 1e38f, 1e8f}});
+
+  EXPECT_EQ(s.text(25, 1, 45), "Error No. 6 has occured. [ENTER] for menu: ? ");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(s.row(r).find("Inf"), std::string::npos) << r;
+  EXPECT_FALSE(s.was_shown(3, 69, "%Inf"));
+}
+
 }  // namespace
 }  // namespace korvane

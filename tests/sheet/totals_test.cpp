@@ -11,6 +11,7 @@
 
 #include "console/numbers.h"
 #include "sheet/sheet_script.h"
+#include "support/error_of.h"
 #include "support/session.h"
 
 namespace korvane {
@@ -302,6 +303,41 @@ TEST_F(Totals, NonTaxableExtensionNeedsAQuantityFlagOfZeroOrOne) {
   compute();
   EXPECT_EQ(p.sheet.items[1].non_taxable_extension, 0.0f);
   EXPECT_EQ(t.subtotal, 0.0f);
+}
+
+// Each amount is stored in single precision; one beyond that range is refused
+// with error 6 rather than kept as infinity (which would show as "%Inf").
+TEST_F(Totals, AmountBeyondSinglePrecisionIsError6) {
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    float discount;
+    float shipping;
+  };
+  const std::vector<Case> cases = {
+      {"taxable extension", {{"Big", 1e38f, 1e8f}}, 0, 0},
+      {"non-taxable extension", {{"Big", 1e38f, 1e8f, true}}, 0, 0},
+      {"taxable sum", {{"A", 1, 3e38f}, {"B", 1, 3e38f}}, 0, 0},
+      {"non-taxable sum", {{"A", 1, 3e38f, true}, {"B", 1, 3e38f, true}}, 0, 0},
+      {"discount", {{"A", 1, 1e30f}}, 1e30f, 0},
+      {"total with shipping", {{"A", 1, 3e38f}}, 0, 3e38f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.sheet = InvoiceSheet{};
+    p.sheet.item_capacity = 25;
+    lines(c.lines);
+    p.sheet.discount_percent = c.discount;
+    p.sheet.shipping_charge = c.shipping;
+    EXPECT_EQ(testing::error_of([&] { compute(); }), 6);
+  }
+}
+
+TEST_F(Totals, LargestAmountsThatFitAreKept) {
+  lines({{"A", 1, 1.5e38f}, {"B", 1, 1.5e38f, true}});
+  compute();
+  EXPECT_TRUE(same_float(t.subtotal, 3e38f));
+  EXPECT_TRUE(same_float(t.total, 3e38f));
 }
 
 }  // namespace
