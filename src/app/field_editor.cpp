@@ -16,6 +16,10 @@ void erase_left(Console& con) {
   con.locate(row, col);
 }
 
+int next_tab_stop(int col) {
+  return (col - 1) / 8 * 8 + 9;
+}
+
 void drop_last(std::string& answer) {
   if (!answer.empty()) answer.pop_back();
 }
@@ -50,6 +54,12 @@ std::string edit_field(Program& p, int limit) {
     if (k == key::up || k == key::right || k == key::down) continue;
     // No record file can hold a double quote inside a text.
     if (k == "\"") {
+      con.beep();
+      continue;
+    }
+    // A Tab jumps several columns and could carry the cursor past the limit
+    // column (or off the row), where the limit test would never see it.
+    if (k == key::tab && next_tab_stop(con.cursor_col()) >= limit) {
       con.beep();
       continue;
     }

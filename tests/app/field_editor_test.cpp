@@ -127,5 +127,33 @@ TEST(FieldEditor, LimitZeroStandsFor77) {
   EXPECT_EQ(s.beeps(), 1);
 }
 
+TEST(FieldEditor, ATabThatWouldPassTheLimitIsRefused) {
+  Session s;
+  std::string answer;
+  // The description field: column 27, limit 64. From column 60 a Tab would
+  // land on column 65, past the limit.
+  s.type(std::string(33, 'a') + "\t" + "b").wait(0.5).press(key::enter);
+  const bool returned = s.call([&](Program& p) {
+    p.con.locate(17, 27);
+    answer = edit_field(p, 64);
+  });
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(answer, std::string(33, 'a') + "b");
+  EXPECT_EQ(s.beeps(), 1);
+}
+
+TEST(FieldEditor, ATabWithinTheFieldIsKept) {
+  Session s;
+  std::string answer;
+  s.type("ab\tc").press(key::enter);
+  const bool returned = s.call([&](Program& p) {
+    p.con.locate(17, 27);
+    answer = edit_field(p, 64);
+  });
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(answer, "ab\tc");
+  EXPECT_EQ(s.text(17, 27, 7), "ab    c");  // the next tab stop is column 33
+}
+
 }  // namespace
 }  // namespace korvane
