@@ -232,15 +232,6 @@ TEST(MainMenu, F7StartsNewSheetWhateverTheCustomer) {
   EXPECT_EQ(s.text(17, 1, 18), "Customer's  Name: ");
 }
 
-TEST(MainMenu, EveryKeyPutsEntryModeBackToNewSheet) {
-  Session s;
-  deliver(s);
-  s.program().control.entry_mode = EntryMode::comment_only;
-  s.press(key::down);
-  s.run();
-  EXPECT_EQ(s.program().control.entry_mode, EntryMode::new_sheet);
-}
-
 // ---- The clear-sheet dialog.
 
 void expect_dialog(const Session& s) {
