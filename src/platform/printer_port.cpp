@@ -93,6 +93,9 @@ bool run_job(const std::vector<std::string>& argv, const std::string& job) {
     return false;
   }
   if (pid == 0) {
+    // The command gets the usual course of these two, whatever this program does with them.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     const int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(pipe_fds[0], 0);
     if (null_fd >= 0) {

@@ -51,9 +51,18 @@ volatile std::sig_atomic_t pending_stop = 0;
 volatile std::sig_atomic_t pending_continue = 0;
 volatile std::sig_atomic_t pending_end = 0;  // the signal that asks to end, or 0
 
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal whose default ends the program has a handler here, so that none
+// leaves the terminal raw.
+constexpr int ending_signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
+                                  SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU};
+// Faults, and signals that stand for one (a trap, a refused system call):
+// handled at once, since the program cannot go on to its next key check.
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int trap_signals[] = {SIGTRAP, SIGSYS};
 constexpr int noted_signals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+// A spooler that stops reading, or a file-size limit, is a failed write with
+// its own error number, not the end of the program.
+constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 
 struct sigaction old_actions[NSIG];
 bool installed[NSIG];
@@ -211,6 +220,8 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   for (int sig : noted_signals) install(sig, on_signal, sig == SIGTSTP);
   use_crash_stack();
   for (int sig : crash_signals) install(sig, on_crash, false, SA_ONSTACK);
+  for (int sig : trap_signals) install(sig, on_crash, true, SA_ONSTACK);
+  for (int sig : ignored_signals) install(sig, SIG_IGN, false);
 
   guard_apply();
   update_size();

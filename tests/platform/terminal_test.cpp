@@ -5,10 +5,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -17,7 +19,9 @@
 #include <string>
 
 #include "console/keys.h"
+#include "platform/write_all.h"
 #include "support/screen_check.h"
+#include "support/temp_folder.h"
 #include "support/vt.h"
 
 namespace korvane {
@@ -25,6 +29,7 @@ namespace {
 
 using testing::sample_screen;
 using testing::shows;
+using testing::TempFolder;
 using testing::VirtualTerminal;
 
 struct Pty {
@@ -208,7 +213,10 @@ std::size_t deeper(std::size_t depth) {
   return deeper(depth + 1) + static_cast<std::size_t>(pad[0]);
 }
 
-enum class How { sent, raised, stack_overflow };
+// sent: by another process once the screen is up; raised: by the program
+// itself; ignored: sent, and the program must go on; ignored_at_start: the
+// same for a signal that was ignored before the program started (nohup).
+enum class How { sent, raised, stack_overflow, ignored, ignored_at_start };
 
 struct WayOut {
   const char* name;
@@ -222,6 +230,20 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
       {"SIGHUP", SIGHUP, How::sent},
       {"SIGINT", SIGINT, How::sent},
       {"SIGQUIT", SIGQUIT, How::sent},
+      {"SIGUSR1", SIGUSR1, How::sent},
+      {"SIGUSR2", SIGUSR2, How::sent},
+      {"SIGALRM", SIGALRM, How::sent},
+      {"SIGXCPU", SIGXCPU, How::sent},
+      {"SIGTRAP sent", SIGTRAP, How::sent},
+      {"SIGSYS sent", SIGSYS, How::sent},
+      {"SIGTRAP raised", SIGTRAP, How::raised},
+      {"SIGSYS raised", SIGSYS, How::raised},
+      // Ignored: the program goes on, and ends normally at its 'q'.
+      {"SIGPIPE", SIGPIPE, How::ignored},
+      {"SIGXFSZ", SIGXFSZ, How::ignored},
+      {"SIGHUP under nohup", SIGHUP, How::ignored_at_start},
+      {"SIGUSR1 ignored at start", SIGUSR1, How::ignored_at_start},
+      {"SIGTRAP ignored at start", SIGTRAP, How::ignored_at_start},
       {"abort", SIGABRT, How::raised},
       {"SIGSEGV", SIGSEGV, How::raised},
       {"SIGFPE", SIGFPE, How::raised},
@@ -234,17 +256,29 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
     VirtualTerminal vt;
     std::string log;
     const Screen s = sample_screen();
+    const bool goes_on = way.how == How::ignored || way.how == How::ignored_at_start;
+    // The child inherits the ignored signal, as from nohup.
+    struct sigaction was {
+    }, ign{};
+    ign.sa_handler = SIG_IGN;
+    if (way.how == How::ignored_at_start) sigaction(way.signal, &ign, &was);
     Child child(pty, s, [&](Terminal&) {
       if (way.how == How::raised) std::raise(way.signal);
       if (way.how == How::stack_overflow) deeper(0);
     });
-    if (way.how == How::sent) {
+    if (way.how == How::ignored_at_start) sigaction(way.signal, &was, nullptr);
+    if (way.how == How::sent || goes_on) {
       ASSERT_TRUE(pty.read_until(vt, log, [&] { return static_cast<bool>(shows(vt, s)); }));
       kill(child.pid, way.signal);
     }
+    if (goes_on) pty.type("q");
     const int status = child.wait();
-    // A sanitizer build reports a fault itself and exits instead.
-    if (way.how == How::sent || way.signal == SIGABRT) {
+    if (goes_on) {
+      ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      // A sanitizer build reports a fault itself and exits instead.
+    } else if (way.how == How::sent || way.signal == SIGABRT || way.signal == SIGTRAP ||
+               way.signal == SIGSYS) {
       ASSERT_TRUE(WIFSIGNALED(status));
       EXPECT_EQ(WTERMSIG(status), way.signal);
     } else {
@@ -255,6 +289,34 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
     EXPECT_TRUE(vt.cursor_visible);
     EXPECT_EQ(vt.fg, -1);
   }
+}
+
+TEST(Terminal, ABrokenPipeAndAFileSizeLimitAreFailedWrites) {
+  Pty pty;
+  VirtualTerminal vt;
+  std::string log;
+  const Screen s = sample_screen();
+  const TempFolder folder("korvane-limit");
+  const std::string file = (folder / "BIG").string();
+  // In the child: each failure must come back as its errno; exit 3 and 4 say
+  // which did not.
+  Child child(pty, s, [&](Terminal&) {
+    int fds[2];
+    if (::pipe(fds) != 0) _exit(2);
+    ::close(fds[0]);
+    if (write_all(fds[1], "job", 3) != EPIPE) _exit(3);
+    const rlimit none{0, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || write_all(fd, "data", 4) != EFBIG) _exit(4);
+    ::close(fd);
+  });
+  ASSERT_TRUE(pty.read_until(vt, log, [&] { return static_cast<bool>(shows(vt, s)); }));
+  pty.type("q");
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(pty.modes_are(pty.cooked));
 }
 
 TEST(Terminal, NormalEndInAChildRestoresTheTerminal) {
