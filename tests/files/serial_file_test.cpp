@@ -57,10 +57,10 @@ TEST_F(SerialFileTest, MissingOrEmptyFileFailsAndLeavesNothingOpen) {
 
 TEST_F(SerialFileTest, AFailedWriteKeepsTheOldNumber) {
   fake.disk.files["INVN"] = "1001\r\n";
-  fake.disk.capacity = 2;
+  fake.faults.fail_write_at(3, testing::DiskError::no_space);
   EXPECT_EQ(error_of([&] { write_serial_file(p, 1002); }), err::disk_full);
   EXPECT_EQ(fake.disk.files["INVN"], "1001\r\n");
-  fake.disk.capacity.reset();
+  fake.faults.clear_faults();
   write_serial_file(p, 1002);
   EXPECT_EQ(read_serial_file(p), 1002.0f);
 }

@@ -330,13 +330,13 @@ TEST_F(SetupFileTest, AFailedSaveLeavesTheOldFileAndTheRecord) {
   file = join_lines(example_lines);
   load_setup(p);
   p.setup.company_name = "New Name";
-  fake.disk.capacity = 60;
+  fake.faults.fail_write_at(61, testing::DiskError::no_space);
   EXPECT_EQ(error_of([&] { save_setup(p); }), err::disk_full);
   EXPECT_EQ(fake.disk.files["INVSETUP"], join_lines(example_lines));
   EXPECT_EQ(fake.disk.open_outputs, 0);
   EXPECT_EQ(p.setup.company_name, "New Name");
 
-  fake.disk.capacity.reset();
+  fake.faults.clear_faults();
   save_setup(p);  // file number 1 is free again
   load_setup(p);
   EXPECT_EQ(p.setup.company_name, "New Name");
