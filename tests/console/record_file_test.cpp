@@ -7,13 +7,16 @@
 
 #include "console/errors.h"
 #include "support/error_of.h"
-#include "support/fake_disk.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
 
 namespace korvane {
 namespace {
 
+using testing::DiskError;
 using testing::error_of;
-using testing::FakeDisk;
+using testing::FaultyDisk;
+using testing::MemoryDisk;
 
 // Error numbers this layer raises for a slip in the calling code.
 constexpr int bad_file_number = 52;
@@ -21,8 +24,9 @@ constexpr int bad_file_mode = 54;
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  FakeDisk disk;
-  RecordFiles files{disk};
+  MemoryDisk disk;
+  FaultyDisk faults{disk};
+  RecordFiles files{faults};
 };
 
 // ---- writing ---------------------------------------------------------------
@@ -291,29 +295,31 @@ class FailingWriteTest : public RecordFileTest {
   void expect_old_file_and_free_number() {
     EXPECT_EQ(disk.files["F"], "\"old\"\r\n");
     EXPECT_EQ(disk.open_outputs, 0) << "the temporary file is left behind";
-    disk.capacity.reset();
-    disk.commit_error.reset();
+    faults.clear_faults();
     EXPECT_EQ(write_lines(), 0) << "file number 1 is still taken";
     EXPECT_NE(disk.files["F"], "\"old\"\r\n");
   }
 };
 
-TEST_F(FailingWriteTest, DiskFullMidFileLeavesTheOldFile) {
-  disk.capacity = 100;
-  EXPECT_EQ(write_lines(), err::disk_full);
-  expect_old_file_and_free_number();
+TEST_F(FailingWriteTest, AWriteFailingMidFileLeavesTheOldFile) {
+  for (DiskError e : {DiskError::no_space, DiskError::read_only, DiskError::io_error}) {
+    SCOPED_TRACE(testing::error_number(e));
+    faults.fail_write_at(100, e);
+    EXPECT_EQ(write_lines(), testing::error_number(e));
+    expect_old_file_and_free_number();
+    disk.files["F"] = "\"old\"\r\n";
+  }
 }
 
 TEST_F(FailingWriteTest, FailedCommitLeavesTheOldFile) {
-  disk.commit_error = err::write_protected;
+  faults.fail_commit(DiskError::read_only);
   EXPECT_EQ(write_lines(), err::write_protected);
   expect_old_file_and_free_number();
 }
 
 TEST_F(FailingWriteTest, FailedCreateLeavesTheNumberFree) {
-  disk.create_error = err::write_protected;
+  faults.fail_create(DiskError::read_only);
   EXPECT_EQ(write_lines(), err::write_protected);
-  disk.create_error.reset();
   expect_old_file_and_free_number();
 }
 

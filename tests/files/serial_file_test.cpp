@@ -8,18 +8,21 @@
 
 #include "console/errors.h"
 #include "support/error_of.h"
-#include "support/fake_disk.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
 
 namespace korvane {
 namespace {
 
 using testing::error_of;
-using testing::FakeDisk;
+using testing::FaultyDisk;
+using testing::MemoryDisk;
 
 class SerialFileTest : public ::testing::Test {
  protected:
-  FakeDisk disk;
-  RecordFiles files{disk};
+  MemoryDisk disk;
+  FaultyDisk faults{disk};
+  RecordFiles files{faults};
 };
 
 TEST_F(SerialFileTest, WritesTheNumberAndALineEnd) {
@@ -57,10 +60,10 @@ TEST_F(SerialFileTest, MissingOrEmptyFileFailsAndLeavesNothingOpen) {
 
 TEST_F(SerialFileTest, AFailedWriteKeepsTheOldNumber) {
   disk.files["INVN"] = "1001\r\n";
-  disk.capacity = 2;
+  faults.fail_write_at(3, testing::DiskError::no_space);
   EXPECT_EQ(error_of([&] { write_serial(files, 1002); }), err::disk_full);
   EXPECT_EQ(disk.files["INVN"], "1001\r\n");
-  disk.capacity.reset();
+  faults.clear_faults();
   write_serial(files, 1002);
   EXPECT_EQ(read_serial(files), 1002.0f);
 }

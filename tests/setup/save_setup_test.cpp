@@ -24,7 +24,7 @@ TEST(SaveSetup, SaysSoOnAClearedScreenResetsTheCommentAndWritesTheFile) {
   EXPECT_EQ(p.con.screen.row_text(1), std::string(80, ' '));
   EXPECT_EQ(p.con.screen.text_at(12, 1, 51), std::string(31, ' ') + "Saving Setup file...");
   // The operator saw the message while the disk worked.
-  EXPECT_GE(fake.display.shows, 1);
+  EXPECT_TRUE(fake.display.was_shown(12, 32, "Saving Setup file..."));
   EXPECT_EQ(p.sheet.comment, "Paid in full");
   const std::string& file = fake.disk.files["INVSETUP"];
   EXPECT_EQ(file.substr(0, 12), "\"\",\"Acme\",\"\"");

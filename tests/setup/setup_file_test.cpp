@@ -12,13 +12,15 @@
 
 #include "console/errors.h"
 #include "support/error_of.h"
-#include "support/fake_disk.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
 
 namespace korvane {
 namespace {
 
 using testing::error_of;
-using testing::FakeDisk;
+using testing::FaultyDisk;
+using testing::MemoryDisk;
 // Inside a test body plain "Setup" names gtest's misspelling trap.
 using SetupRecord = korvane::Setup;
 
@@ -97,8 +99,9 @@ class SetupFileTest : public ::testing::Test {
   void load() { setup = read_setup(files); }
   void save() { write_setup(files, setup); }
 
-  FakeDisk disk;
-  RecordFiles files{disk};
+  MemoryDisk disk;
+  FaultyDisk faults{disk};
+  RecordFiles files{faults};
   SetupRecord setup;
   std::string& file = disk.files["INVSETUP"];
 };
@@ -214,7 +217,7 @@ TEST_F(SetupFileTest, RoundTripKeepsEveryField) {
   s.disclaimer_3 = "\xcd\xcd special \xb3";
   save();
 
-  FakeDisk other_disk;
+  MemoryDisk other_disk;
   other_disk.files = disk.files;
   RecordFiles other_files{other_disk};
   const SetupRecord other = read_setup(other_files);
@@ -302,13 +305,13 @@ TEST_F(SetupFileTest, AFailedSaveLeavesTheOldFileAndTheRecord) {
   file = join_lines(example_lines);
   load();
   setup.company_name = "New Name";
-  disk.capacity = 60;
+  faults.fail_write_at(61, testing::DiskError::no_space);
   EXPECT_EQ(error_of([&] { save(); }), err::disk_full);
   EXPECT_EQ(disk.files["INVSETUP"], join_lines(example_lines));
   EXPECT_EQ(disk.open_outputs, 0);
   EXPECT_EQ(setup.company_name, "New Name");
 
-  disk.capacity.reset();
+  faults.clear_faults();
   save();  // file number 1 is free again
   load();
   EXPECT_EQ(setup.company_name, "New Name");

@@ -1,67 +1,30 @@
 #pragma once
-// Small fakes of the console's ports, enough to build a Program in a unit test.
-// The scripted session (session.h) is the tool for running the program loop.
-#include <cstdint>
-#include <deque>
-#include <optional>
-#include <string>
-#include <string_view>
-
+// The test doubles of the ports, and a Program built over them for unit tests
+// of single procedures that need no folder. The scripted session (session.h)
+// runs the whole program loop over the same keyboard, clock, display and
+// printer, with the real disk over temporary folders.
 #include "app/program.h"
 #include "console/console.h"
-#include "console/ports.h"
-#include "support/fake_disk.h"
+#include "support/captured_display.h"
+#include "support/fake_printer.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
+#include "support/scripted_keyboard.h"
+#include "support/virtual_clock.h"
 
 namespace korvane::testing {
 
-// Keys queued in advance; an empty queue means no key is waiting.
-class FakeKeyboard : public KeyboardPort {
- public:
-  std::deque<std::string> keys;
-  // Every byte of the text is one key.
-  void type(std::string_view text);
-  std::optional<std::string> take_key() override;
-  void wait_for_input(double) override {}
-};
-
-class NullDisplay : public DisplayPort {
- public:
-  int shows = 0;
-  int bells = 0;
-  void show(const Screen&) override { ++shows; }
-  void bell() override { ++bells; }
-};
-
-// A clock that stands still except when the program sleeps.
-class FixedClock : public ClockPort {
- public:
-  CalendarDate date{1990, 3, 5};
-  double seconds = 10 * 3600;
-  CalendarDate today() override { return date; }
-  double seconds_since_midnight() override { return seconds; }
-  void sleep(double s) override { seconds += s; }
-};
-
-class CapturePrinter : public PrinterPort {
- public:
-  std::string bytes;
-  int runs_ended = 0;
-  PrinterStatus send(std::uint8_t byte) override {
-    bytes += static_cast<char>(byte);
-    return PrinterStatus::ok;
-  }
-  void end_run() override { ++runs_ended; }
-};
-
-// A Program over the fakes and a FakeDisk, for tests of single procedures.
+// `disk` holds the files; the program writes through `faults`, where a test
+// makes writes fail. A key read past the keys added throws ScriptEnded.
 struct FakeProgram {
-  FakeKeyboard keyboard;
-  NullDisplay display;
-  FixedClock clock;
+  VirtualClock clock;
+  ScriptedKeyboard keyboard{clock};
+  CapturedDisplay display;
   Console con{keyboard, display, clock};
-  FakeDisk disk;
-  CapturePrinter printer;
-  Program p{con, disk, printer};
+  MemoryDisk disk;
+  FaultyDisk faults{disk};
+  FakePrinter printer;
+  Program p{con, faults, printer};
 };
 
 }  // namespace korvane::testing

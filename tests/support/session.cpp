@@ -1,15 +1,19 @@
 #include "support/session.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
 #include "platform/posix_disk.h"
+#include "support/captured_display.h"
+#include "support/scripted_keyboard.h"
 #include "support/temp_folder.h"
+#include "support/virtual_clock.h"
 
 namespace korvane::testing {
 
@@ -17,143 +21,41 @@ namespace {
 
 constexpr double seconds_per_day = 24 * 60 * 60;
 
-// Thrown from the keyboard when the script is used up; only Session::run
-// catches it, so it unwinds the whole program loop.
-struct ScriptEnded {};
-
-// Days from 1970-01-01 and back (proleptic Gregorian), so the date rolls over
-// correctly at midnight.
-long days_from_civil(int y, int m, int d) {
-  y -= m <= 2;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+std::size_t drive_index(char letter) {
+  const char upper =
+      (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  if (upper < 'A' || upper > 'D') throw std::logic_error(std::string("no drive ") + letter + ":");
+  return static_cast<std::size_t>(upper - 'A');
 }
 
-CalendarDate civil_from_days(long z) {
-  z += 719468;
-  const long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long doe = z - era * 146097;
-  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
-  return {y, m, d};
+// The folders of drives A: to D: under `root`; none for a drive not ready.
+std::array<std::optional<std::filesystem::path>, 4> make_drives(const std::filesystem::path& root,
+                                                                const std::string& not_ready) {
+  std::array<bool, 4> ready = {true, true, true, true};
+  for (char letter : not_ready) ready[drive_index(letter)] = false;
+  if (!ready[2]) throw std::logic_error("drive C: is the working folder");
+  std::array<std::optional<std::filesystem::path>, 4> drives;
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (!ready[i]) continue;
+    drives[i] = root / std::string(1, static_cast<char>('A' + i));
+    std::filesystem::create_directory(*drives[i]);
+  }
+  return drives;
 }
 
-// Time counted from midnight of the start date; delays return at once.
-class VirtualClock : public ClockPort {
- public:
-  VirtualClock(CalendarDate date, double start_seconds)
-      : start_day_(days_from_civil(date.year, date.month, date.day)), now_(start_seconds) {}
-
-  CalendarDate today() override {
-    return civil_from_days(start_day_ + static_cast<long>(std::floor(now_ / seconds_per_day)));
-  }
-  double seconds_since_midnight() override { return std::fmod(now_, seconds_per_day); }
-  void sleep(double seconds) override {
-    if (seconds > 0) now_ += seconds;
-  }
-
-  double now() const { return now_; }
-  void advance_to(double t) {
-    if (t > now_) now_ = t;
-  }
-
- private:
-  long start_day_;
-  double now_;
-};
-
-// Keys with the virtual time at which they are typed. A key is there to take
-// once the clock has reached its time.
-class ScriptedKeyboard : public KeyboardPort {
- public:
-  explicit ScriptedKeyboard(VirtualClock& clock) : clock_(clock), script_time_(clock.now()) {}
-
-  void add_key(std::string code) { keys_.push_back({std::move(code), script_time_}); }
-  void add_pause(double seconds) { script_time_ += seconds; }
-
-  std::optional<std::string> take_key() override {
-    if (next_ < keys_.size()) {
-      if (keys_[next_].time > clock_.now()) return std::nullopt;
-      return keys_[next_++].code;
-    }
-    if (clock_.now() >= script_time_) throw ScriptEnded{};
-    return std::nullopt;
-  }
-
-  void wait_for_input(double max_seconds) override {
-    const double due = next_ < keys_.size() ? keys_[next_].time : script_time_;
-    if (next_ == keys_.size() && clock_.now() >= due) throw ScriptEnded{};
-    // Land exactly on the key's time, so no rounding can keep it from arriving.
-    clock_.advance_to(due - clock_.now() <= max_seconds ? due : clock_.now() + max_seconds);
-  }
-
- private:
-  struct ScriptKey {
-    std::string code;
-    double time;
-  };
-  VirtualClock& clock_;
-  std::vector<ScriptKey> keys_;
-  std::size_t next_ = 0;
-  double script_time_;
-};
-
-bool same_cells(const Screen& a, const Screen& b) {
-  for (int r = 1; r <= screen_rows; ++r)
-    for (int c = 1; c <= screen_cols; ++c)
-      if (!(a.at(r, c) == b.at(r, c))) return false;
-  return true;
-}
-
-// Keeps every screen the operator was shown: a copy at each flush that
-// brought new cells.
-class CapturedDisplay : public DisplayPort {
- public:
-  void show(const Screen& screen) override {
-    if (!shown.empty() && same_cells(shown.back(), screen)) return;
-    shown.push_back(screen);
-  }
-  void bell() override { ++bells; }
-  int bells = 0;
-  std::vector<Screen> shown;
-};
-
-class CapturedPrinter : public PrinterPort {
- public:
-  PrinterStatus send(std::uint8_t byte) override {
-    bytes += static_cast<char>(byte);
-    return PrinterStatus::ok;
-  }
-  std::string bytes;
-};
-
-// Every write fails with one error number; reads pass through.
-class FailingWritesDisk : public DiskPort {
- public:
-  FailingWritesDisk(DiskPort& inner, int error) : inner_(inner), error_(error) {}
-  std::string read_file(std::string_view name) override { return inner_.read_file(name); }
-  std::unique_ptr<OutputFile> create_file(std::string_view name) override {
-    if (error_ != 0) throw RunError{error_, "injected failure writing " + std::string(name)};
-    return inner_.create_file(name);
-  }
-
- private:
-  DiskPort& inner_;
-  int error_;
-};
-
-// Drive C: is the session's folder; the other drives are not ready.
-PosixDisk make_disk(const std::filesystem::path& folder) {
+PosixDisk make_disk(const std::array<std::optional<std::filesystem::path>, 4>& drives) {
   PosixDisk disk;
-  disk.set_drive('C', folder);
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (drives[i]) disk.set_drive(static_cast<char>('A' + i), *drives[i]);
+  }
   return disk;
+}
+
+DiskError disk_error_of(int number) {
+  for (DiskError e : {DiskError::no_space, DiskError::read_only, DiskError::io_error}) {
+    if (error_number(e) == number) return e;
+  }
+  throw std::invalid_argument("no disk error " + std::to_string(number));
 }
 
 }  // namespace
@@ -172,22 +74,26 @@ std::string setup_file_text(std::string_view colour_scheme, std::string_view scr
 
 struct Session::Impl {
   explicit Impl(const SessionOptions& options)
-      : folder(temp.path()),
+      : drives(make_drives(temp.path(), options.not_ready_drives)),
         clock(options.date, options.start_seconds),
         keyboard(clock),
-        disk(make_disk(folder)),
-        failing_disk(disk, options.fail_writes_with),
+        posix_disk(make_disk(drives)),
+        disk(posix_disk),
         console(keyboard, display, clock),
-        program(console, failing_disk, printer) {}
+        program(console, disk, printer) {
+    if (options.fail_writes_with != 0) disk.fail_create(disk_error_of(options.fail_writes_with));
+  }
 
+  // Drives A: to D: in folders of their own, so that no drive's files show in
+  // another's folder.
   TempFolder temp{"korvane-session"};
-  std::filesystem::path folder;
+  std::array<std::optional<std::filesystem::path>, 4> drives;
   VirtualClock clock;
   ScriptedKeyboard keyboard;
   CapturedDisplay display;
-  CapturedPrinter printer;
-  PosixDisk disk;
-  FailingWritesDisk failing_disk;
+  FakePrinter printer;
+  PosixDisk posix_disk;
+  FaultyDisk disk;
   Console console;
   Program program;
   bool has_run = false;
@@ -199,7 +105,7 @@ Session::Session(SessionOptions options) : impl_(std::make_unique<Impl>(options)
   const std::filesystem::path data = KORVANE_DATA_DIR;
   auto deliver = [&](const char* name) {
     if (std::filesystem::exists(data / name)) {
-      std::filesystem::copy_file(data / name, impl_->folder / name);
+      std::filesystem::copy_file(data / name, folder() / name);
     }
   };
   if (options.deliver_invsetup) deliver("INVSETUP");
@@ -209,7 +115,7 @@ Session::Session(SessionOptions options) : impl_(std::make_unique<Impl>(options)
 Session::~Session() = default;
 
 Session& Session::type(std::string_view text) {
-  for (char c : text) impl_->keyboard.add_key(std::string(1, c));
+  impl_->keyboard.add_text(text);
   return *this;
 }
 
@@ -271,32 +177,47 @@ int Session::beeps() const {
   return impl_->display.bells;
 }
 bool Session::was_shown(int r, int c, std::string_view text) const {
-  for (const Screen& shown : impl_->display.shown) {
-    if (shown.text_at(r, c, static_cast<int>(text.size())) == text) return true;
-  }
-  return false;
-}
-const std::string& Session::printer_bytes() const {
-  return impl_->printer.bytes;
+  return impl_->display.was_shown(r, c, text);
 }
 double Session::clock_seconds() const {
   return std::fmod(impl_->clock.now(), seconds_per_day);
 }
 
+FakePrinter& Session::printer() {
+  return impl_->printer;
+}
+const std::string& Session::printer_bytes() const {
+  return impl_->printer.bytes();
+}
+FaultyDisk& Session::disk() {
+  return impl_->disk;
+}
+
+std::filesystem::path Session::drive(char letter) const {
+  const auto& folder = impl_->drives[drive_index(letter)];
+  if (!folder) throw std::logic_error(std::string("drive ") + letter + ": is not ready");
+  return *folder;
+}
+
 std::filesystem::path Session::folder() const {
-  return impl_->folder;
+  return drive('C');
+}
+
+std::filesystem::path Session::path_of(const std::string& name) const {
+  if (name.size() >= 2 && name[1] == ':') return drive(name[0]) / name.substr(2);
+  return folder() / name;
 }
 
 void Session::write_file(const std::string& name, std::string_view bytes) {
-  put_file(impl_->folder / name, bytes);
+  put_file(path_of(name), bytes);
 }
 
 std::string Session::read_file(const std::string& name) const {
-  return file_bytes(impl_->folder / name);
+  return file_bytes(path_of(name));
 }
 
 bool Session::has_file(const std::string& name) const {
-  return std::filesystem::exists(impl_->folder / name);
+  return std::filesystem::exists(path_of(name));
 }
 
 }  // namespace korvane::testing

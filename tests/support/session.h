@@ -1,28 +1,32 @@
 #pragma once
 // A scripted session: the real program loop over a scripted keyboard (keys
-// and pauses), a virtual clock, a captured display and printer, and a fresh
-// temporary folder holding the delivered files. run() goes until the script is
-// used up (or the program ends); then the test reads the screen, the printer
-// bytes and the folder. Keys typed together arrive together; wait() lets
-// virtual time pass, which the program's waiting key reads and delays also
-// advance. The script is used up at the first key read after its last key was
-// taken and its last pause has passed: end a script with a short wait() when
-// the program must see an empty read first.
+// and pauses), a virtual clock, a captured display, a fake printer, and the
+// real disk over fresh temporary folders for drives A: to D:, C: holding the
+// delivered files. run() goes until the script is used up (or the program
+// ends); then the test reads the screen, the printer bytes and the folders. Keys typed together
+// arrive together; wait() lets virtual time pass, which the program's waiting key reads and delays
+// also advance. The script is used up at the first key read after its last key was taken and its
+// last pause has passed: end a script with a short wait() when the program must see an empty read
+// first.
 //
 //   Session s;
 //   s.type("N").type("Jane Doe\r").press(key::f1).wait(181);
 //   s.run();
 //   EXPECT_EQ(s.text(17, 19, 8), "Jane Doe");
+//
+// Faults are set before run(): s.printer().fail_at(120, PrinterStatus::out_of_paper);
+// s.disk().fail_write_at(10, DiskError::no_space, {.file = "INVN", .once = true}).
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/program.h"
 #include "console/keys.h"
 #include "console/screen.h"
+#include "support/fake_printer.h"
+#include "support/faulty_disk.h"
 
 namespace korvane::testing {
 
@@ -31,8 +35,13 @@ struct SessionOptions {
   bool deliver_invn = true;
   CalendarDate date{1990, 3, 5};
   double start_seconds = 10 * 3600;  // 10:00:00
-  // When not 0, every file the program writes fails with this error number
-  // (61 disk full, 70 write-protected...), leaving the old file as it was.
+  // Drives A: to D: are temporary folders of their own, C: the working folder.
+  // The drives named here (say "B" or "AD") have no folder and are not ready
+  // (71); C: is always there.
+  std::string not_ready_drives{};
+  // Shorthand for disk().fail_create(): when not 0, creating any file fails
+  // with this number (61 no space, 70 read-only, 72 I/O error), so every
+  // write fails and the old file stays as it was.
   int fail_writes_with = 0;
 };
 
@@ -64,27 +73,39 @@ class Session {
   // After run(). program() may also be used before run() to put the records
   // into a state no key script can reach yet (a loaded document, say); start-up
   // fills only what it reads from the files.
-  bool ended() const;          // the program ended itself (Quit)
-  int fatal_error() const;     // error number of a failure before the handler was armed, else 0
+  bool ended() const;       // the program ended itself (Quit)
+  int fatal_error() const;  // error number of a failure before the handler was armed, else 0
   Program& program();
   const Screen& screen() const;
-  std::string row(int r) const;                           // 80 characters
+  std::string row(int r) const;  // 80 characters
   std::string text(int r, int c, int length) const;
   const Cell& cell(int r, int c) const;
   int beeps() const;
   // Whether the display was ever brought up to date while `text` stood at
   // (r, c): what the operator could see, not merely what was drawn over.
   bool was_shown(int r, int c, std::string_view text) const;
-  const std::string& printer_bytes() const;
-  double clock_seconds() const;                          // virtual time of day at the end
+  double clock_seconds() const;  // virtual time of day at the end
 
-  // The working folder.
+  // The printer: set its faults before run(), read its bytes and runs after.
+  FakePrinter& printer();
+  const std::string& printer_bytes() const;
+  // The disk the program writes through (the real disk over the drives'
+  // folders): set its faults before run().
+  FaultyDisk& disk();
+
+  // The folder of drive `letter` (A to D, either case); throws
+  // std::logic_error for a drive that is not ready.
+  std::filesystem::path drive(char letter) const;
+  // The working folder, drive C:.
   std::filesystem::path folder() const;
+  // Files by name, on C: or with a drive prefix ("A:OLD.INV", "B:SUB/X").
   void write_file(const std::string& name, std::string_view bytes);
-  std::string read_file(const std::string& name) const;
+  std::string read_file(const std::string& name) const;  // "" when it cannot be read
   bool has_file(const std::string& name) const;
 
  private:
+  std::filesystem::path path_of(const std::string& name) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// A disk in memory, for unit tests that need no folder. Files are kept by the
+// exact name the program gives; an output file reaches `files` only when it is
+// committed, as on the real disk. It has no faults of its own: put a
+// FaultyDisk (faulty_disk.h) over it.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/ports.h"
+
+namespace korvane::testing {
+
+class MemoryDisk : public DiskPort {
+ public:
+  // What the disk holds, by exact name.
+  std::map<std::string, std::string> files;
+  // Output files alive and not committed: a test sees one left behind.
+  int open_outputs = 0;
+
+  std::string read_file(std::string_view name) override;  // 64 empty name, 53 missing
+  std::unique_ptr<OutputFile> create_file(std::string_view name) override;  // 64 empty name
+};
+
+}  // namespace korvane::testing
