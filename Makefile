@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test install package bench clean
 
 all: build
 
@@ -20,6 +20,15 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Installs into PREFIX (default: the configured prefix, /usr/local), e.g.
+# `make install PREFIX=$HOME/.local`; DESTDIR is honoured as usual.
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The Debian package, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Benchmarks (not part of the test run; need libbenchmark-dev).
 bench: build
