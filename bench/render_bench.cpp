@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/terminal.h"
+#include "console/screen_renderer.h"
 
 namespace korvane {
 namespace {

@@ -1,5 +1,4 @@
 // Korvane: reads the command line, builds the real ports, runs the program.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,10 +15,10 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
-#include "console/terminal.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
+#include "platform/terminal.h"
 
 namespace {
 
@@ -100,13 +99,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 std::unique_ptr<PrinterPort> make_printer(const Options& o) {
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
   if (!o.printer) return std::make_unique<FilePrinter>();
-  // A device is written as it is; anything else is a file that printouts are appended to.
-  struct stat st {};
-  const bool device =
-      (::stat(o.printer->c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) ||
-      o.printer->starts_with("/dev/");
-  return std::make_unique<FilePrinter>(
-      *o.printer, device ? FilePrinter::Kind::device : FilePrinter::Kind::file);
+  return printer_for_path(*o.printer);
 }
 
 // A failure before the program could show errors itself; the terminal is ours again.

@@ -2,17 +2,21 @@
 
 namespace korvane {
 
+void use_pair(Console& con, const ColourPair& pair) {
+  con.set_colours(pair.fg, pair.bg);
+}
+
 void use_normal(Program& p) {
-  p.con.set_colours(p.state.normal_fg, p.state.normal_bg);
+  use_pair(p.con, p.state.colours.normal);
 }
 void use_accent(Program& p) {
-  p.con.set_colours(p.state.accent_fg, p.state.accent_bg);
+  use_pair(p.con, p.state.colours.accent);
 }
 void use_bar(Program& p) {
-  p.con.set_colours(p.state.bar_fg, p.state.bar_bg);
+  use_pair(p.con, p.state.colours.bar);
 }
 void use_frame(Program& p) {
-  p.con.set_colours(p.state.frame_fg, p.state.frame_bg);
+  use_pair(p.con, p.state.colours.frame);
 }
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 
 namespace korvane {
 
+void use_pair(Console& con, const ColourPair& pair);
 void use_normal(Program& p);
 void use_accent(Program& p);
 void use_bar(Program& p);

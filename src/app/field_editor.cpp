@@ -26,8 +26,7 @@ void drop_last(std::string& answer) {
 
 }  // namespace
 
-std::string edit_field(Program& p, int limit) {
-  Console& con = p.con;
+std::string edit_field(Console& con, int limit) {
   if (limit == 0) limit = 77;
   const int start_col = con.cursor_col();
   std::string answer;

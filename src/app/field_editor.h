@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "app/program.h"
+#include "console/console.h"
 
 namespace korvane {
 
@@ -10,6 +10,6 @@ namespace korvane {
 // characters. Returns the answer without its Enter, the cursor hidden at
 // column 1 of the row below. Esc throws Abandon: nothing typed is stored.
 // The double-quote key is refused with a beep, since no file can hold it.
-std::string edit_field(Program& p, int limit = 0);
+std::string edit_field(Console& con, int limit = 0);
 
 }  // namespace korvane

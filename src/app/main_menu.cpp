@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "app/clear_sheet.h"
 #include "app/colour_pairs.h"
 #include "app/program_loop.h"
 #include "console/keys.h"
-#include "print/serial_rules.h"
+#include "files/serial_number.h"
 #include "setup/colour_menu.h"
-#include "sheet/sheet_commands.h"
+#include "sheet/edit.h"
+#include "sheet/entry.h"
 
 namespace korvane {
 
@@ -59,6 +61,13 @@ constexpr std::array<std::array<const char*, 5>, 7> banner_letters = {{
 constexpr int banner_width = 7 * letter_width + 6 * letter_gap;  // 68
 constexpr int banner_row = 16;
 constexpr int banner_col = 3 + (75 - banner_width) / 2;  // centred in columns 3 to 77
+
+// The bar's ten items, five in each column.
+constexpr std::array<const char*, 10> menu_labels = {
+    " New Sheet     ",     " Print Sheet   ",     " Edit Sheet    ",     " Add Item      ",
+    " Delete Item   ",     " Sales Tax Status  ", " Comment Line      ", " Reset Serial No.  ",
+    " Labels and Insert ", " Form Feed 1 Page  ",
+};
 
 struct BarPosition {
   int row = 3;     // 3 to 7
@@ -123,7 +132,7 @@ void draw_banner(Program& p) {
 
 void draw_main_screen(Program& p) {
   auto& con = p.con;
-  const auto& labels = p.state.menu_labels;
+  const auto& labels = menu_labels;
   con.clear_screen();
   use_normal(p);
   con.clear_screen();
@@ -177,7 +186,7 @@ void move_bar(Program& p, BarPosition& bar, const std::string& k) {
     next.column = 1 - bar.column;
   else
     return;
-  const auto& labels = p.state.menu_labels;
+  const auto& labels = menu_labels;
   use_accent(p);
   p.con.print_at(bar.row, bar.screen_col(), labels[bar.item()]);
   use_bar(p);
@@ -262,44 +271,31 @@ Outcome clear_sheet_command(Program& p) {
 
 // The command of a key; nothing for a key that means nothing here.
 Outcome key_command(Program& p, const std::string& k) {
-  if (k.size() == 1) {
-    switch (k[0]) {
-      case 'Q':
-      case 'q':
-        return quit(p);
-      case 'N':
-      case 'n':
-        return new_sheet_checked(p);
-      case 'P':
-      case 'p':
-        return needs_items(p, print_sheet_placeholder);
-      case 'E':
-      case 'e':
-        return needs_items(p, edit_sheet);
-      case 'A':
-      case 'a':
-        return add_item(p);
-      case 'D':
-      case 'd':
-        return needs_items(p, delete_item);
-      case 'S':
-      case 's':
-        return needs_items(p, sales_tax_status);
-      case 'C':
-      case 'c':
-        return needs_items(p, comment_line);
-      case 'R':
-      case 'r':
-        return reset_serial(p);
-      case 'L':
-      case 'l':
-        return needs_items(p, labels_placeholder);
-      case 'F':
-      case 'f':
-        return form_feed(p);
-      default:
-        return std::nullopt;
-    }
+  switch (key_letter(k)) {
+    case 'Q':
+      return quit(p);
+    case 'N':
+      return new_sheet_checked(p);
+    case 'P':
+      return needs_items(p, print_sheet_placeholder);
+    case 'E':
+      return needs_items(p, edit_sheet);
+    case 'A':
+      return add_item(p);
+    case 'D':
+      return needs_items(p, delete_item);
+    case 'S':
+      return needs_items(p, sales_tax_status);
+    case 'C':
+      return needs_items(p, comment_line);
+    case 'R':
+      return reset_serial(p);
+    case 'L':
+      return needs_items(p, labels_placeholder);
+    case 'F':
+      return form_feed(p);
+    default:
+      break;
   }
   if (k == key::f7) return new_sheet(p);
   if (k == key::f1) return directory_placeholder(p);
@@ -323,7 +319,6 @@ Outcome bar_command(Program& p, const BarPosition& bar) {
 }  // namespace
 
 Next main_menu(Program& p) {
-  p.control.selected_item = 1;
   p.state.in_setup = false;
   draw_main_screen(p);
 
@@ -334,7 +329,6 @@ Next main_menu(Program& p) {
   p.con.show_cursor(false);
   for (;;) {
     const std::string k = p.con.poll_key();
-    p.control.entry_mode = EntryMode::new_sheet;
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
     move_bar(p, bar, k);
@@ -348,45 +342,6 @@ Next main_menu(Program& p) {
     use_normal(p);
     const Outcome outcome = k == key::enter ? bar_command(p, bar) : key_command(p, k);
     if (outcome) return *outcome;
-  }
-}
-
-Next clear_sheet_dialog(Program& p) {
-  auto& con = p.con;
-  const std::string rule(78, '\xC4');
-  use_frame(p);
-  con.print_at(1, 1, "\xDA" + rule + "\xBF");
-  for (int row = 2; row <= 6; ++row) {
-    con.print_at(row, 1, "\xB3");
-    con.print_at(row, 80, "\xB3");
-  }
-  con.print_at(7, 1, "\xC0" + rule + "\xD9");
-
-  use_normal(p);
-  con.print_at(3, 3, "[1] Clear entire invoice");
-  con.print_at(5, 3, "[2] Clear all but customer's name and address");
-  con.print_at(9, 27, "[Press 1-2] or [ESC] Menu");
-  use_accent(p);
-  con.print_at(3, 4, "1");
-  con.print_at(5, 4, "2");
-  con.print_at(9, 34, "1");
-  con.print_at(9, 36, "2");
-  use_normal(p);
-
-  for (;;) {
-    const char k = con.wait_key();
-    const bool may_finish = p.state.held_serial_number >= 0;
-    if (k == '\x1b') return Next::main_menu;
-    if (k == '1' && may_finish) {
-      finish_sheet_on_clear(p, 1);
-      return clear_entire_sheet(p);
-    }
-    if (k == '2' && may_finish) {
-      finish_sheet_on_clear(p, 2);
-      clear_all_but_customer(p);
-      return Next::main_menu;
-    }
-    con.beep();
   }
 }
 

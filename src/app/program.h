@@ -1,9 +1,6 @@
 #pragma once
 // The program context: every record of the program and the ports it works
 // through. Procedures take Program& and read and write the records directly.
-#include <array>
-#include <string>
-
 #include "console/console.h"
 #include "console/ports.h"
 #include "console/record_file.h"
@@ -12,23 +9,26 @@
 
 namespace korvane {
 
+// What a colour scheme sets: a foreground and a background colour.
+struct ColourPair {
+  int fg = 0;
+  int bg = 0;
+};
+
+// The four pairs every screen draws with, filled whole from the colour scheme.
+struct ColourPairs {
+  ColourPair normal;
+  ColourPair accent;
+  ColourPair bar;
+  ColourPair frame;
+};
+
 struct ProgramState {
-  // Colour pairs, set from the colour scheme.
-  int normal_fg = 0, normal_bg = 0;
-  int accent_fg = 0, accent_bg = 0;
-  int bar_fg = 0, bar_bg = 0;
-  int frame_fg = 0, frame_bg = 0;
-  // Fixed texts, built at start-up.
-  std::array<std::string, 10> menu_labels{};
-  std::string customer_ruler;
-  std::string double_rule_77;
-  std::string double_rule_79;
-  std::string dash_rule_79;
-  // Derived from the setup record's line style.
-  std::string long_rule;
-  std::string short_rule;
+  ColourPairs colours;
   float serial_number = 0;
   float held_serial_number = 0;  // > 0 while a document loaded from a file is current
+  // Outlives the steps of the control loop: while on, Esc in a field leads
+  // back to the setup menu instead of the main menu.
   bool in_setup = false;
   // Once armed, a RunError is reported on row 25; before that it ends the program.
   bool handler_armed = false;

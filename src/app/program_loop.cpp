@@ -9,31 +9,11 @@
 #include "files/serial_file.h"
 #include "setup/colour_scheme.h"
 #include "setup/setup_file.h"
-#include "sheet/sheet_commands.h"
+#include "sheet/display.h"
 
 namespace korvane {
 
 namespace {
-
-void build_fixed_texts(Program& p) {
-  auto& st = p.state;
-  st.customer_ruler = "\xDA" + std::string(40, '\xC4');
-  for (int i = 0; i < 4; ++i) st.customer_ruler += "\xC2\xC4\xC4";
-  st.customer_ruler += "\xBF";
-  st.double_rule_77 = std::string(77, '\xCD');
-  st.long_rule = std::string(79, '=');
-  st.double_rule_79 = std::string(79, '\xCD');
-  st.dash_rule_79 = std::string(79, '-');
-  st.short_rule = std::string(10, '-');
-}
-
-void fill_menu_labels(Program& p) {
-  p.state.menu_labels = {
-      " New Sheet     ",     " Print Sheet   ",     " Edit Sheet    ",     " Add Item      ",
-      " Delete Item   ",     " Sales Tax Status  ", " Comment Line      ", " Reset Serial No.  ",
-      " Labels and Insert ", " Form Feed 1 Page  ",
-  };
-}
 
 // The setup menu and its dialogs come later; until then the step that leads
 // there shows the main menu.
@@ -83,16 +63,16 @@ Next start_up(Program& p) {
   // A freshly set text screen: all 25 rows blank, white on black.
   p.con.set_colours(7, 0);
   p.con.clear_screen();
-  build_fixed_texts(p);
   p.sheet.list_code = "L";
   p.sheet.item_capacity = 25;
-  fill_menu_labels(p);
-  load_setup(p);
+  p.con.clear_screen();
+  p.setup = read_setup(p.files);
+  p.sheet.comment = p.setup.default_comment;
   apply_colour_scheme(p);
   use_normal(p);
   p.state.handler_armed = true;
   // A missing INVN is reported by the handler; the menu then shows serial 0.
-  p.state.serial_number = read_serial_file(p);
+  p.state.serial_number = read_serial(p.files);
   return Next::main_menu;
 }
 
@@ -114,7 +94,7 @@ Next report_error(Program& p, int number) {
   p.con.print_at(
       25, 1,
       "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");
-  p.con.read_line_text("", true, true);
+  p.con.read_line_text("", {.question_mark = true, .stay_on_line = true});
   return Next::main_menu;
 }
 

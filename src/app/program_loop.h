@@ -8,7 +8,8 @@ namespace korvane {
 // failure before the error handler is armed (a missing INVSETUP).
 void run_program(Program& p);
 
-// Start-up steps 1-10; returns Next::main_menu. Throws RunError before arming.
+// Sets the screen, reads INVSETUP and INVN; returns Next::main_menu. A
+// failure before the handler is armed (INVSETUP) throws RunError.
 Next start_up(Program& p);
 // Clear, reset every value, start again.
 Next restart_program(Program& p);

@@ -43,16 +43,16 @@ std::string Console::poll_key() {
   return keyboard_.take_key().value_or("");
 }
 
-char Console::wait_key() {
+std::string Console::wait_key() {
   for (;;) {
-    const std::string k = poll_key();
-    if (!k.empty()) return k[0];
+    std::string k = poll_key();
+    if (!k.empty()) return k;
   }
 }
 
-std::string Console::read_raw_line(std::string_view prompt, bool question_mark, bool stay_on_line) {
+std::string Console::read_raw_line(std::string_view prompt, LineOptions options) {
   print_text(prompt);
-  if (question_mark) print_text("? ");
+  if (options.question_mark) print_text("? ");
   // The operator types here, so the cursor shows while the line is read.
   const bool was_visible = screen.cursor_visible();
   show_cursor(true);
@@ -79,13 +79,12 @@ std::string Console::read_raw_line(std::string_view prompt, bool question_mark, 
     print_text(std::string(1, k[0]));
   }
   show_cursor(was_visible);
-  if (!stay_on_line) new_line();
+  if (!options.stay_on_line) new_line();
   return line;
 }
 
-std::string Console::read_line_text(std::string_view prompt, bool question_mark,
-                                    bool stay_on_line) {
-  const std::string line = read_raw_line(prompt, question_mark, stay_on_line);
+std::string Console::read_line_text(std::string_view prompt, LineOptions options) {
+  const std::string line = read_raw_line(prompt, options);
   std::size_t start = line.find_first_not_of(' ');
   if (start == std::string::npos) return "";
   if (line[start] == '"') {
@@ -97,8 +96,8 @@ std::string Console::read_line_text(std::string_view prompt, bool question_mark,
   return line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
 }
 
-float Console::read_line_number(std::string_view prompt, bool question_mark, bool stay_on_line) {
-  return text_value(read_raw_line(prompt, question_mark, stay_on_line));
+float Console::read_line_number(std::string_view prompt, LineOptions options) {
+  return text_value(read_raw_line(prompt, options));
 }
 
 std::string Console::today() {
@@ -159,6 +158,10 @@ char upper_case(char c) {
     default:
       return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
+}
+
+char key_letter(const std::string& key_code) {
+  return key_code.size() == 1 ? upper_case(key_code[0]) : '\0';
 }
 
 std::string upper_case(std::string_view text) {

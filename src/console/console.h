@@ -11,6 +11,13 @@
 
 namespace korvane {
 
+// How the line input frames its line: "? " after the prompt, and whether the
+// cursor stays at the end of the answer instead of going to the next row.
+struct LineOptions {
+  bool question_mark = false;
+  bool stay_on_line = false;
+};
+
 class Console {
  public:
   Console(KeyboardPort& keyboard, DisplayPort& display, ClockPort& clock);
@@ -40,15 +47,15 @@ class Console {
   // Both give "" for no key, one character, or code 0 and a scan code.
   std::string poll_key();
   std::string poll_key_now();
-  // Waits for a key; a key without a character gives code 0 (its scan code is dropped).
-  char wait_key();
+  // Waits for a key and gives its code, as poll_key does.
+  std::string wait_key();
   // The line input: writes the prompt (and "? "), echoes, Backspace/Left erase,
   // Esc erases all, Enter ends; a line end afterwards unless stay_on_line.
   // read_line_text gives the text up to its first comma, leading blanks dropped
   // (a leading quote takes the text up to the next quote); read_line_number
   // gives text_value of the line.
-  std::string read_line_text(std::string_view prompt, bool question_mark, bool stay_on_line);
-  float read_line_number(std::string_view prompt, bool question_mark, bool stay_on_line);
+  std::string read_line_text(std::string_view prompt, LineOptions options = {});
+  float read_line_number(std::string_view prompt, LineOptions options = {});
 
   // Time.
   std::string today();   // mm-dd-yyyy
@@ -67,7 +74,7 @@ class Console {
   static constexpr double idle_tick_seconds = 0.25;
 
  private:
-  std::string read_raw_line(std::string_view prompt, bool question_mark, bool stay_on_line);
+  std::string read_raw_line(std::string_view prompt, LineOptions options);
 
   KeyboardPort& keyboard_;
   DisplayPort& display_;
@@ -77,5 +84,7 @@ class Console {
 // "a".."z" and seven accented letters of code page 437 to their capitals.
 std::string upper_case(std::string_view text);
 char upper_case(char c);
+// The upper-cased character of a one-character key; 0 for a key without one.
+char key_letter(const std::string& key_code);
 
 }  // namespace korvane

@@ -204,7 +204,11 @@ void KeyDecoder::byte(std::uint8_t b, std::int64_t now_ms) {
         // Esc twice: the first was a key of its own; the second may start a sequence.
         keys_.push_back(key::esc);
       } else {
-        drop_sequence();  // the Alt prefix: the key is dropped with it
+        // No sequence starts so (Alt and a key, or Esc and a key typed fast or
+        // typed ahead): both are keys, in the order they came.
+        keys_.push_back(key::esc);
+        drop_sequence();
+        ground_byte(b);
       }
       return;
     case State::csi:

@@ -13,11 +13,12 @@
 //    and the PC scan code. With Shift, Ctrl or Alt held, a cursor or editing
 //    key gives the plain key and a function key is dropped;
 //  - other control bytes 1-31 as their code, as the PC keyboard gives Ctrl and
-//    a letter; byte 0 is dropped, since a lone 0 would read as half a key.
-// Anything else that starts with Esc, a broken or unknown sequence included, is
-// dropped whole, so no stray "[A" ever reaches a field. Esc followed at once by
-// a byte that begins no sequence (the Alt prefix of many terminals) is dropped
-// with that byte.
+//    a letter; byte 0 is dropped, since a lone 0 would read as half a key;
+//  - Esc followed by a byte that begins no sequence (anything but "[" and "O":
+//    Alt and a key, Esc and a key typed fast or typed ahead) as Esc and then
+//    that key, in order; Esc Esc as two Escs.
+// A sequence begun with Esc "[" or Esc "O" that is broken or unknown is
+// dropped whole, so no stray "[A" ever reaches a field.
 #include <cstdint>
 #include <deque>
 #include <optional>

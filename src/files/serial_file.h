@@ -1,10 +1,10 @@
 #pragma once
-#include "app/program.h"
+// INVN: the running serial number, one number and CR LF.
+#include "console/record_file.h"
 
 namespace korvane {
 
-// INVN: one number and CR LF.
-float read_serial_file(Program& p);
-void write_serial_file(Program& p, float serial_number);
+float read_serial(RecordFiles& files);
+void write_serial(RecordFiles& files, float serial_number);
 
 }  // namespace korvane

@@ -11,6 +11,7 @@
 
 #include "console/errors.h"
 #include "platform/os_errors.h"
+#include "platform/write_all.h"
 
 namespace korvane {
 
@@ -94,15 +95,8 @@ class PosixOutputFile : public OutputFile {
 
  private:
   void flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-      const ssize_t n = ::write(fd_.get(), buffer_.data() + done, buffer_.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        throw os_error(errno, "write", shown_);
-      }
-      done += static_cast<std::size_t>(n);
-    }
+    if (const int e = write_all(fd_.get(), buffer_.data(), buffer_.size()))
+      throw os_error(e, "write", shown_);
     buffer_.clear();
   }
 

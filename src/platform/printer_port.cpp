@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,25 +10,13 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/write_all.h"
+
 namespace korvane {
 
 namespace {
 
 constexpr std::size_t buffer_limit = 4096;
-
-// Writes all of `bytes`; false with errno set on failure.
-bool write_all(int fd, const char* bytes, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -61,10 +50,9 @@ PrinterStatus FilePrinter::send(std::uint8_t byte) {
 
 PrinterStatus FilePrinter::flush() {
   if (buffer_.empty() || fd_ < 0) return PrinterStatus::ok;
-  const bool ok = write_all(fd_, buffer_.data(), buffer_.size());
-  const int e = errno;
+  const int e = write_all(fd_, buffer_.data(), buffer_.size());
   buffer_.clear();
-  if (ok) return PrinterStatus::ok;
+  if (e == 0) return PrinterStatus::ok;
   close_file();
   if (kind_ == Kind::device && e == ENOSPC)
     return PrinterStatus::out_of_paper;  // the lp driver's way
@@ -105,6 +93,9 @@ bool run_job(const std::vector<std::string>& argv, const std::string& job) {
     return false;
   }
   if (pid == 0) {
+    // The command gets the usual course of these two, whatever this program does with them.
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     const int null_fd = ::open("/dev/null", O_WRONLY);
     ::dup2(pipe_fds[0], 0);
     if (null_fd >= 0) {
@@ -121,7 +112,7 @@ bool run_job(const std::vector<std::string>& argv, const std::string& job) {
   sigemptyset(&pipe_set);
   sigaddset(&pipe_set, SIGPIPE);
   sigprocmask(SIG_BLOCK, &pipe_set, &old_set);
-  const bool written = write_all(pipe_fds[1], job.data(), job.size());
+  const bool written = write_all(pipe_fds[1], job.data(), job.size()) == 0;
   ::close(pipe_fds[1]);
   if (!written) {
     const timespec no_wait{0, 0};
@@ -142,6 +133,15 @@ void SpoolerPrinter::end_run() {
   if (job_.empty()) return;
   if (!run_job(argv_, job_)) unreported_ = PrinterStatus::io_error;
   job_.clear();
+}
+
+std::unique_ptr<PrinterPort> printer_for_path(const std::string& path) {
+  struct stat st {};
+  const bool device =
+      (::stat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) ||
+      path.starts_with("/dev/");
+  return std::make_unique<FilePrinter>(
+      path, device ? FilePrinter::Kind::device : FilePrinter::Kind::file);
 }
 
 }  // namespace korvane

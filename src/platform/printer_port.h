@@ -14,6 +14,7 @@
 // the next send() instead, so the operator still sees it.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,10 @@ class SpoolerPrinter : public PrinterPort {
   std::string job_;
   PrinterStatus unreported_ = PrinterStatus::ok;
 };
+
+// The printer for a path named on the command line: a device (a character or
+// block device, or any name under /dev/, present or not) is written as it is;
+// anything else is a file that printouts are appended to.
+std::unique_ptr<PrinterPort> printer_for_path(const std::string& path);
 
 }  // namespace korvane

@@ -2,7 +2,7 @@
 
 #include "app/colour_pairs.h"
 #include "setup/colour_scheme.h"
-#include "setup/setup_file.h"
+#include "setup/save_setup.h"
 
 namespace korvane {
 
@@ -11,9 +11,9 @@ void colour_menu(Program& p) {
   con.print_at(12, 30, "[1] Monochrome monitor");
   con.print_at(13, 30, "[2] Red/White/Blue");
   con.print_at(14, 30, "[3] Blue/Yellow/White/Black");
-  const char k = con.wait_key();
-  if (k == '1' || k == '2' || k == '3') {
-    p.setup.colour_scheme = std::string(1, k);
+  const std::string k = con.wait_key();
+  if (k == "1" || k == "2" || k == "3") {
+    p.setup.colour_scheme = k;
     apply_colour_scheme(p);
   }
   con.clear_screen();

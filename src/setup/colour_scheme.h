@@ -1,11 +1,15 @@
 #pragma once
 // The three preset schemes that fill the four colour pairs.
+#include <optional>
+#include <string>
+
 #include "app/program.h"
 
 namespace korvane {
 
-// Sets the eight colour values from setup.colour_scheme ("1", "2", "3");
-// any other value changes nothing.
+// The pairs of scheme "1", "2" or "3"; nothing for any other value.
+std::optional<ColourPairs> scheme_colours(const std::string& scheme);
+// Sets the pairs from setup.colour_scheme; an unknown scheme changes nothing.
 void apply_colour_scheme(Program& p);
 
 }  // namespace korvane

@@ -95,62 +95,47 @@ static_assert(line_count() == 9 && setup_fields.back().ends_line);
 
 }  // namespace
 
-void load_setup(Program& p) {
-  p.con.clear_screen();
+Setup read_setup(RecordFiles& files) {
   // Read into a fresh record so that a file that ends early changes nothing.
   Setup s;
-  p.files.open_for_input(setup_file_number, setup_file_name);
+  files.open_for_input(setup_file_number, setup_file_name);
   for (const SetupField& field : setup_fields) {
     std::visit(
         [&](auto member) {
           auto& value = s.*member;
           using T = std::decay_t<decltype(value)>;
           if constexpr (std::is_same_v<T, std::string>)
-            value = p.files.read_text_item(setup_file_number);
+            value = files.read_text_item(setup_file_number);
           else if constexpr (std::is_same_v<T, float>)
-            value = p.files.read_number_item(setup_file_number);
+            value = files.read_number_item(setup_file_number);
           else
-            value = to_integer(p.files.read_number_item(setup_file_number));
+            value = to_integer(files.read_number_item(setup_file_number));
         },
         field.member);
   }
-  p.files.close_all_files();
+  files.close_all_files();
   if (s.letterhead_tab == 0) s.letterhead_tab = 40;
-  p.setup = s;
-  p.sheet.comment = p.setup.default_comment;
-  build_rules(p);
+  return s;
 }
 
-void save_setup(Program& p) {
-  p.con.clear_screen();
-  p.con.print_at(12, 32, "Saving Setup file...");
-  // Shown while the disk works; otherwise the next screen would cover it unseen.
-  p.con.flush();
-  p.sheet.comment = p.setup.default_comment;
-  p.files.open_for_output(setup_file_number, setup_file_name);
+void write_setup(RecordFiles& files, const Setup& setup) {
+  files.open_for_output(setup_file_number, setup_file_name);
   bool line_started = false;
   for (const SetupField& field : setup_fields) {
-    if (line_started) p.files.write_comma(setup_file_number);
+    if (line_started) files.write_comma(setup_file_number);
     std::visit(
         [&](auto member) {
-          const auto& value = p.setup.*member;
+          const auto& value = setup.*member;
           if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
-            p.files.write_text_item(setup_file_number, value);
+            files.write_text_item(setup_file_number, value);
           else
-            p.files.write_number_item(setup_file_number, static_cast<float>(value));
+            files.write_number_item(setup_file_number, static_cast<float>(value));
         },
         field.member);
     line_started = !field.ends_line;
-    if (field.ends_line) p.files.end_record_line(setup_file_number);
+    if (field.ends_line) files.end_record_line(setup_file_number);
   }
-  p.files.close_all_files();
-}
-
-void build_rules(Program& p) {
-  const auto style = static_cast<unsigned char>(p.setup.line_style_char);
-  p.state.long_rule = std::string(79, static_cast<char>(style));
-  const bool box_line = p.setup.line_style_char == 196 || p.setup.line_style_char == 205;
-  p.state.short_rule = box_line ? std::string(10, static_cast<char>(196)) : std::string(10, '-');
+  files.close_all_files();
 }
 
 }  // namespace korvane

@@ -1,13 +1,16 @@
 #pragma once
-#include "app/program.h"
+// INVSETUP: the setup record as nine lines of record items. Needs only the
+// record files, so any program (or test) can read and write it without a
+// terminal.
+#include "console/record_file.h"
+#include "setup/setup_record.h"
 
 namespace korvane {
 
-// Reads INVSETUP into the setup record; sets the sheet's comment and the rules.
-void load_setup(Program& p);
-// Writes the setup record to INVSETUP ("Saving Setup file...").
-void save_setup(Program& p);
-// Rebuilds long_rule and short_rule from line_style_char.
-void build_rules(Program& p);
+// The whole file into a fresh record; a file that ends early throws RunError 62
+// and a missing one 53. A letterhead tab of 0 reads as 40.
+Setup read_setup(RecordFiles& files);
+// Replaces INVSETUP with `setup`; a failed write leaves the old file as it was.
+void write_setup(RecordFiles& files, const Setup& setup);
 
 }  // namespace korvane

@@ -57,4 +57,15 @@ struct Setup {
   std::string disclaimer_4;
 };
 
+// The rules the line style gives: 79 of its character for the full-width
+// rules, and above the totals 10 single-line characters for either box-line
+// style, 10 hyphens for any other.
+inline std::string long_rule(const Setup& setup) {
+  return std::string(79, static_cast<char>(static_cast<unsigned char>(setup.line_style_char)));
+}
+inline std::string short_rule(const Setup& setup) {
+  const bool box_line = setup.line_style_char == 196 || setup.line_style_char == 205;
+  return std::string(10, box_line ? '\xC4' : '-');
+}
+
 }  // namespace korvane

@@ -1,9 +1,14 @@
+#include "sheet/display.h"
+
 #include <string>
 #include <string_view>
 
 #include "app/colour_pairs.h"
+#include "app/fixed_texts.h"
+#include "console/keys.h"
 #include "console/numbers.h"
-#include "sheet/sheet_commands.h"
+#include "sheet/edit.h"
+#include "sheet/item_form.h"
 #include "sheet/totals.h"
 
 namespace korvane {
@@ -12,7 +17,6 @@ namespace {
 
 // The header draws its second rule here; the sheet never writes on it or below.
 constexpr int bottom_rule_row = 24;
-constexpr char esc_key = 27;
 
 std::string money(float value) {
   return format_using(money_mask, value);
@@ -22,7 +26,7 @@ std::string money(float value) {
 // cursor at row 3 col 1, so the next row drawn is row 4.
 bool page_pause(Program& p) {
   p.con.print_at(25, 1, "Press any key to continue");
-  if (p.con.wait_key() == esc_key) return false;
+  if (p.con.wait_key() == key::esc) return false;
   p.con.clear_screen();
   draw_sheet_header(p);
   p.con.locate(3, 1);
@@ -87,43 +91,39 @@ void put(Pen& pen, std::string_view text) {
 // One item line in its form; a line without a description is not drawn.
 void draw_item(Pen& pen, int i) {
   Program& p = pen.p;
-  const InvoiceItem& item = p.sheet.items[i];
-  if (item.description.empty()) return;
-  const bool taxable = item.non_taxable != "N";
-  const bool priced = item.unit_price != 0;
-  const bool no_quantity = item.quantity_given == 0;
-  const bool quantity = item.quantity_given == 1;
-  if (priced && !no_quantity && !quantity) return;  // no form fits such a line
+  InvoiceItem& item = p.sheet.items[i];
+  const ItemForm form = item_form(item);
+  if (form == ItemForm::empty || form == ItemForm::unmatched) return;
 
   next_row(pen, 1);
   put(pen, plain_number(static_cast<float>(i)));
-  if (priced && quantity) {
+  if (shows_quantity(form)) {
     tab_to(pen, 6);
     put(pen, format_using(quantity_mask, item.quantity));
   }
   tab_to(pen, 16);
   put(pen, item.description);
-  if (!priced) return;
-  if (!taxable) {
+  if (!shows_price(form)) return;
+  if (shows_ntx(form)) {
     tab_to(pen, 53);
     put(pen, "NTX");
   }
   tab_to(pen, 57);
   put(pen, money(item.unit_price));
   if (pen.left_early) return;
-  if (!taxable) compute_non_taxable_extension(p, i);
+  // The non-taxable extension is computed only as it is shown.
+  if (shows_ntx(form)) item.non_taxable_extension = non_taxable_extension(item);
   tab_to(pen, 69);
-  put(pen, money(taxable ? item.taxable_extension : item.non_taxable_extension));
+  put(pen, money(shows_ntx(form) ? item.non_taxable_extension : item.taxable_extension));
 }
 
-void draw_totals(Pen& pen) {
+void draw_totals(Pen& pen, const SheetTotals& t) {
   Program& p = pen.p;
   const InvoiceSheet& s = p.sheet;
-  const SheetTotals& t = p.totals;
-  const std::string& short_rule = p.state.short_rule;
+  const std::string rule = short_rule(p.setup);
 
   next_row(pen, 68);
-  put(pen, short_rule);
+  put(pen, rule);
   next_row(pen, 57);
   put(pen, "SUBTOTAL");
   tab_to(pen, 67);
@@ -134,7 +134,7 @@ void draw_totals(Pen& pen) {
     tab_to(pen, 67);
     put(pen, money(t.discount_amount));
     next_row(pen, 68);
-    put(pen, short_rule);
+    put(pen, rule);
     next_row(pen, 56);
     put(pen, "NET PRICE");
     tab_to(pen, 67);
@@ -158,7 +158,7 @@ void draw_totals(Pen& pen) {
   } else {
     new_row(pen);
   }
-  if (!p.setup.third_tax_name.empty() && s.third_tax_flag == "Y") {
+  if (third_tax_applies(s, p.setup)) {
     tab_to(pen, 50);
     put(pen, p.setup.third_tax_name + " TAX");
     tab_to(pen, 67);
@@ -171,7 +171,7 @@ void draw_totals(Pen& pen) {
     put(pen, money(s.shipping_charge));
   }
   tab_to(pen, 68);
-  put(pen, short_rule);
+  put(pen, rule);
   tab_to(pen, 3);
   put(pen, s.comment);
   tab_to(pen, 60);
@@ -190,15 +190,15 @@ void draw_sheet_header(Program& p) {
   con.print_at(1, 58, "PRICE EA.");
   con.print_at(1, 72, "EXT.$");
   use_frame(p);
-  con.print_at(2, 1, p.state.double_rule_79);
-  con.print_at(bottom_rule_row, 1, p.state.double_rule_79);
+  con.print_at(2, 1, double_rule_79);
+  con.print_at(bottom_rule_row, 1, double_rule_79);
   use_normal(p);
 }
 
 Next show_sheet(Program& p) {
   use_normal(p);
   p.con.clear_screen();
-  reset_totals(p);
+  reset_totals(p.sheet, p.totals);
   p.control.edit_line = 0;
   draw_sheet_header(p);
   p.con.locate(2, 3);
@@ -208,7 +208,8 @@ Next show_sheet(Program& p) {
   const bool paged = p.sheet.list_code == "L";
   const int last = last_slot(p.sheet.item_count);
   for (int i = 1; i <= last; ++i) {
-    compute_taxable_extension(p, i);
+    InvoiceItem& item = p.sheet.items[i];
+    item.taxable_extension = taxable_extension(item);
     draw_item(pen, i);
     if (pen.left_early) return Next::main_menu;
     // The pause after the last item puts the totals on a page of their own.
@@ -218,14 +219,10 @@ Next show_sheet(Program& p) {
 
   // Left at a pause inside the totals block, the display leaves the totals as
   // one left during its item pages.
-  const SheetTotals before = p.totals;
-  compute_totals(p);
-  draw_totals(pen);
-  if (pen.left_early) {
-    p.totals = before;
-    return Next::main_menu;
-  }
-  take_shown_totals(p);
+  const SheetTotals totals = compute_totals(p.sheet, p.setup);
+  draw_totals(pen, totals);
+  if (pen.left_early) return Next::main_menu;
+  p.totals = totals;
   return edit_bar(p);
 }
 

@@ -1,23 +1,18 @@
-// The edit bar under every sheet display, the edit screen with its numbered
-// lines, and the line commands (add, delete) and the main-menu commands that
-// work on a filled sheet. Every change ends in a fresh sheet display.
+#include "sheet/edit.h"
+
 #include <cmath>
 #include <string>
 
 #include "app/colour_pairs.h"
 #include "app/field_editor.h"
+#include "app/fixed_texts.h"
+#include "console/keys.h"
 #include "console/numbers.h"
-#include "sheet/sheet_commands.h"
+#include "sheet/entry.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr char esc_key = 27;
-
-std::string box_top(int width) {
-  return std::string(1, '\xda') + std::string(width, '\xc4') + '\xbf';
-}
 
 bool is_whole(float v) {
   return std::floor(v) == v;
@@ -73,23 +68,99 @@ void draw_edit_screen(Program& p, int k) {
   p.con.print_at(12, 2, format_using("11) Shipping and Handling $$###,.##", s.shipping_charge));
 
   use_frame(p);
-  p.con.print_at(2, 1, "\xc9" + p.state.double_rule_77 + "\xbb");
+  p.con.print_at(2, 1, "\xc9" + double_rule_77 + "\xbb");
   for (int row = 3; row <= 12; ++row) {
     p.con.print_at(row, 1, "\xba");
     p.con.print_at(row, 79, "\xba");
   }
-  p.con.print_at(13, 1, "\xc8" + p.state.double_rule_77 + "\xbc");
+  p.con.print_at(13, 1, "\xc8" + double_rule_77 + "\xbc");
   use_normal(p);
 }
 
 // Lines 1 to 3: a customer line with the ruler above it.
 Next edit_customer_line(Program& p, const char* label, std::string& field) {
-  p.con.print_at(16, 22, p.state.customer_ruler);
+  p.con.print_at(16, 22, customer_ruler);
   p.con.print_at(17, 1, label);
   p.con.locate(17, 22);
-  const std::string answer = edit_field(p, 77);
-  field = answer;
+  field = edit_field(p.con, 77);
   return Next::show_sheet;
+}
+
+Next edit_quantity(Program& p, InvoiceItem& item) {
+  if (item.quantity <= 0) return Next::show_sheet;
+  p.con.print_at(16, 1, "4. Quantity Purchased: ");
+  p.con.locate(16, 24);
+  item.quantity = text_value(edit_field(p.con, 77));
+  normalise_quantity(item);
+  return Next::show_sheet;
+}
+
+Next edit_description(Program& p, InvoiceItem& item) {
+  p.con.print_at(16, 27, box_top(34));
+  p.con.print_at(17, 1, "Description of Item Sold: ");
+  p.con.locate(17, 27);
+  item.description = edit_field(p.con, 64);
+  return Next::show_sheet;
+}
+
+Next edit_price(Program& p, InvoiceItem& item) {
+  p.con.print_at(16, 1, "6. Price             $: ");
+  p.con.locate(16, 25);
+  const std::string answer = edit_field(p.con, 77);
+  item.unit_price = text_value(answer);
+  if (marks_non_taxable(answer)) item.non_taxable = "N";
+  item.taxable_extension = 0;
+  item.non_taxable_extension = 0;
+  return Next::show_sheet;
+}
+
+Next edit_comment(Program& p) {
+  p.con.print_at(16, 1, "Enter Comment, P.O., or [ENTER] Only For Default Comment:   ");
+  p.con.print_at(17, 1, box_top(53));
+  p.con.locate(18, 1);
+  const std::string answer = edit_field(p.con, 77);
+  p.sheet.comment = answer.empty() ? p.setup.default_comment : answer;
+  return Next::show_sheet;
+}
+
+// A number typed after a prompt on row 16, the field at `field_col` when given.
+Next edit_amount(Program& p, const char* prompt, int field_col, float& amount) {
+  p.con.print_at(16, 1, prompt);
+  if (field_col != 0) p.con.locate(16, field_col);
+  amount = text_value(edit_field(p.con, 77));
+  return Next::show_sheet;
+}
+
+// One whole line number from 1 to 11 (9 included, which changes nothing).
+Next edit_chosen_line(Program& p, int k, int line) {
+  auto& s = p.sheet;
+  switch (line) {
+    case 1:
+      return edit_customer_line(p, "1. Customer's  Name: ", s.customer_name);
+    case 2:
+      return edit_customer_line(p, "2. Customer Address: ", s.customer_address);
+    case 3:
+      return edit_customer_line(p, "3. City, State, Zip: ", s.customer_city);
+    case 4:
+      return edit_quantity(p, s.items[k]);
+    case 5:
+      return edit_description(p, s.items[k]);
+    case 6:
+      return edit_price(p, s.items[k]);
+    case 7:
+      return edit_comment(p);
+    case 8:
+      // edit_line is 8 now: every tax is asked.
+      return ask_city_tax_question(p, EntryMode::sales_tax_only);
+    case 10:
+      return edit_amount(p, "Enter % Discount If Any or [ENTER] Only If None:       %", 50,
+                         s.discount_percent);
+    case 11:
+      return edit_amount(p, "Enter Shipping & Handling Charge or Enter 0 If None $ ", 0,
+                         s.shipping_charge);
+    default:  // 9: there is no line 9
+      return Next::show_sheet;
+  }
 }
 
 }  // namespace
@@ -109,12 +180,9 @@ Next edit_bar(Program& p) {
   use_normal(p);
 
   for (;;) {
-    const char k = upper_case(p.con.wait_key());
-    switch (k) {
-      case '\r':
-      case esc_key:
-      case ' ':
-        return Next::main_menu;
+    const std::string k = p.con.wait_key();
+    if (k == key::enter || k == key::esc || k == key::space) return Next::main_menu;
+    switch (key_letter(k)) {
       case 'E':
         p.con.flash_bottom_row();
         return edit_item_line(p);
@@ -133,8 +201,8 @@ Next edit_bar(Program& p) {
 Next edit_item_line(Program& p) {
   p.con.locate(25, 1);
   use_accent(p);
-  const float k = p.con.read_line_number("Enter Item Number to Edit or 0 for Menu: ", false, true);
-  p.control.selected_item = k;
+  const float k =
+      p.con.read_line_number("Enter Item Number to Edit or 0 for Menu: ", {.stay_on_line = true});
   use_normal(p);
   // Only the sheet's own item numbers select a line; a fraction or a negative
   // number is treated like one out of range.
@@ -143,112 +211,47 @@ Next edit_item_line(Program& p) {
 }
 
 Next edit_other_fields(Program& p) {
-  p.control.selected_item = 0;
   return edit_screen(p, 0);
 }
 
 Next edit_screen(Program& p, int k) {
-  auto& s = p.sheet;
   draw_edit_screen(p, k);
-
   for (;;) {
     p.con.flash_bottom_row();
     p.con.locate(25, 1);
     use_accent(p);
-    const float line =
-        p.con.read_line_number("Enter Line Number to Change or 0 for Menu: ", false, true);
+    const float line = p.con.read_line_number("Enter Line Number to Change or 0 for Menu: ",
+                                              {.stay_on_line = true});
     p.control.edit_line = line;
     if (line == 0) return Next::main_menu;
     p.con.clear_bottom_row();
     use_normal(p);
 
+    // Lines 4 to 6 belong to an item.
     if (line > 11 || (k == 0 && (line == 4 || line == 5 || line == 6))) {
       p.con.beep();
       continue;
     }
     if (!is_whole(line) || line < 1) return Next::show_sheet;
-
-    switch (static_cast<int>(line)) {
-      case 1:
-        return edit_customer_line(p, "1. Customer's  Name: ", s.customer_name);
-      case 2:
-        return edit_customer_line(p, "2. Customer Address: ", s.customer_address);
-      case 3:
-        return edit_customer_line(p, "3. City, State, Zip: ", s.customer_city);
-      case 4: {
-        InvoiceItem& item = s.items[k];
-        if (item.quantity <= 0) return Next::show_sheet;
-        p.con.print_at(16, 1, "4. Quantity Purchased: ");
-        p.con.locate(16, 24);
-        const std::string answer = edit_field(p, 77);
-        item.quantity = text_value(answer);
-        normalise_quantity(item);
-        return Next::show_sheet;
-      }
-      case 5: {
-        p.con.print_at(16, 27, box_top(34));
-        p.con.print_at(17, 1, "Description of Item Sold: ");
-        p.con.locate(17, 27);
-        const std::string answer = edit_field(p, 64);
-        s.items[k].description = answer;
-        return Next::show_sheet;
-      }
-      case 6: {
-        InvoiceItem& item = s.items[k];
-        p.con.print_at(16, 1, "6. Price             $: ");
-        p.con.locate(16, 25);
-        const std::string answer = edit_field(p, 77);
-        item.unit_price = text_value(answer);
-        if (!answer.empty() && (answer.back() == 'N' || answer.back() == 'n')) {
-          item.non_taxable = "N";
-        }
-        item.taxable_extension = 0;
-        item.non_taxable_extension = 0;
-        return Next::show_sheet;
-      }
-      case 7: {
-        p.con.print_at(16, 1, "Enter Comment, P.O., or [ENTER] Only For Default Comment:   ");
-        p.con.print_at(17, 1, box_top(53));
-        p.con.locate(18, 1);
-        const std::string answer = edit_field(p, 77);
-        s.comment = answer.empty() ? p.setup.default_comment : answer;
-        return Next::show_sheet;
-      }
-      case 8:
-        return ask_city_tax_question(p);  // edit_line is 8: every tax is asked
-      case 10: {
-        p.con.print_at(16, 1, "Enter % Discount If Any or [ENTER] Only If None:       %");
-        p.con.locate(16, 50);
-        const std::string answer = edit_field(p, 77);
-        s.discount_percent = text_value(answer);
-        return Next::show_sheet;
-      }
-      case 11: {
-        p.con.print_at(16, 1, "Enter Shipping & Handling Charge or Enter 0 If None $ ");
-        const std::string answer = edit_field(p, 77);
-        s.shipping_charge = text_value(answer);
-        return Next::show_sheet;
-      }
-      default:  // 9: there is no line 9
-        return Next::show_sheet;
-    }
+    return edit_chosen_line(p, k, static_cast<int>(line));
   }
 }
 
 Next add_item(Program& p) {
   auto& s = p.sheet;
-  p.control.selected_item = s.item_count + 1;
-  if (p.control.selected_item >= s.item_capacity + 1) {
+  const float first = s.item_count + 1;
+  if (first >= s.item_capacity + 1) {
     p.con.beep();
     p.con.flash_bottom_row();
     p.con.locate(25, 1);
-    p.con.read_line_text("List is full! [ENTER] for menu", true, true);
+    p.con.read_line_text("List is full! [ENTER] for menu",
+                         {.question_mark = true, .stay_on_line = true});
     return Next::main_menu;
   }
-  p.control.entry_mode = EntryMode::add_items;
   use_normal(p);
   p.con.clear_screen();
-  return enter_items(p);
+  // A count from a data file may be fractional; one that is not a number adds nothing.
+  return enter_items(p, first >= 1 ? static_cast<int>(first) : 0, EntryMode::add_items);
 }
 
 Next delete_item(Program& p) {
@@ -257,7 +260,8 @@ Next delete_item(Program& p) {
   for (;;) {
     p.con.flash_bottom_row();
     p.con.locate(25, 1);
-    k = p.con.read_line_number(" Enter item number to delete or [0] for menu: ", true, true);
+    k = p.con.read_line_number(" Enter item number to delete or [0] for menu: ",
+                               {.question_mark = true, .stay_on_line = true});
     if (k == 0) return Next::main_menu;
     // A fraction names no line: asked again like a number out of range. So
     // does a number past the 40 slots, which only a data file could claim.
@@ -289,13 +293,11 @@ Next edit_sheet(Program&) {
 }
 
 Next sales_tax_status(Program& p) {
-  p.control.entry_mode = EntryMode::sales_tax_only;
-  return ask_city_tax_question(p);
+  return ask_city_tax_question(p, EntryMode::sales_tax_only);
 }
 
 Next comment_line(Program& p) {
-  p.control.entry_mode = EntryMode::comment_only;
-  return ask_comment_question(p);
+  return ask_comment_question(p, EntryMode::comment_only);
 }
 
 }  // namespace korvane

@@ -1,25 +1,22 @@
-// New Sheet: the guided dialogue that fills the sheet, and the parts of it
-// that Add Item, Comment Line, Sales Tax Status and edit line 8 enter directly.
-//
 // Each answer is stored the moment its prompt is answered, so Esc (a single
 // key here, or Abandon thrown by the field editor) keeps everything typed
 // before it. Fields are therefore assigned only after edit_field returns.
+#include "sheet/entry.h"
+
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/colour_pairs.h"
 #include "app/field_editor.h"
+#include "app/fixed_texts.h"
+#include "console/keys.h"
 #include "console/numbers.h"
-#include "sheet/sheet_commands.h"
+#include "sheet/display.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr char esc_key = 27;
-
-std::string box_top(int width) {
-  return std::string(1, '\xda') + std::string(width, '\xc4') + '\xbf';
-}
 
 // The customer block of the main screen is updated as each line is typed.
 void flash_customer_cell(Program& p, int row, const std::string& text) {
@@ -32,65 +29,82 @@ void flash_customer_cell(Program& p, int row, const std::string& text) {
 
 // One customer line: ruler above, label, field of 54 characters.
 std::string ask_customer_line(Program& p, int row, const char* label) {
-  p.con.print_at(row - 1, 19, p.state.customer_ruler);
+  p.con.print_at(row - 1, 19, customer_ruler);
   p.con.print_at(row, 1, label);
   p.con.locate(row, 19);
-  return edit_field(p, 74);
+  return edit_field(p.con, 74);
 }
 
 // Waits for one of the keys in `answers` (after upper-casing); anything else
-// beeps. Esc is returned when `esc_allowed`, otherwise it beeps too.
-char wait_answer(Program& p, std::string_view answers, bool esc_allowed) {
+// beeps. Esc gives nothing when `esc_allowed`, otherwise it beeps too.
+std::optional<char> wait_answer(Program& p, std::string_view answers, bool esc_allowed) {
   for (;;) {
-    const char k = upper_case(p.con.wait_key());
-    if (k == esc_key && esc_allowed) return k;
-    if (k != 0 && answers.find(k) != std::string_view::npos) return k;
+    const std::string k = p.con.wait_key();
+    if (k == key::esc && esc_allowed) return std::nullopt;
+    const char letter = key_letter(k);
+    if (letter != 0 && answers.find(letter) != std::string_view::npos) return letter;
     p.con.beep();
   }
+}
+
+// A Y/N question on row 16 of a cleared prompt area; nothing on Esc.
+std::optional<char> ask_yes_no(Program& p, const std::string& question) {
+  p.con.clear_prompt_area();
+  p.con.print_at(16, 1, question);
+  return wait_answer(p, "YN", true);
+}
+
+// A Y/N question; on Y a prompt on row 16 and an amount typed after it
+// (at `field_col` when given). False on Esc at the question.
+bool ask_yes_then_amount(Program& p, const std::string& question, const std::string& prompt,
+                         std::optional<int> field_col, float& amount) {
+  const std::optional<char> k = ask_yes_no(p, question);
+  if (!k) return false;
+  if (*k == 'Y') {
+    p.con.clear_prompt_area();
+    p.con.print_at(16, 1, prompt);
+    if (field_col) p.con.locate(16, *field_col);
+    amount = text_value(edit_field(p.con, 77));
+  }
+  return true;
 }
 
 bool defaults_say(const Program& p, const std::string& setup_default, const char* value) {
   return p.control.use_defaults == "Y" && setup_default == value;
 }
 
-bool last_is_n(const std::string& text) {
-  return !text.empty() && (text.back() == 'N' || text.back() == 'n');
+// A default of Y or N answers the question without asking it.
+bool defaults_decide(const Program& p, const std::string& setup_default) {
+  return defaults_say(p, setup_default, "Y") || defaults_say(p, setup_default, "N");
 }
 
-// A Y/N tax question on row 16. Returns false on Esc (flag left as it was).
+// A tax question; false on Esc (flag left as it was).
 bool ask_tax(Program& p, const std::string& question, std::string& flag) {
-  p.con.clear_prompt_area();
-  p.con.print_at(16, 1, question);
-  const char k = wait_answer(p, "YN", true);
-  if (k == esc_key) return false;
-  flag = std::string(1, k);
+  const std::optional<char> k = ask_yes_no(p, question);
+  if (!k) return false;
+  flag = std::string(1, *k);
   return true;
 }
 
 Next ask_shipping(Program& p) {
   if (defaults_say(p, p.setup.ask_shipping, "N")) return Next::show_sheet;
-  p.con.clear_prompt_area();
-  p.con.print_at(16, 1, "Add Shipping and Handling Charge (Y/N)");
-  const char k = wait_answer(p, "YN", true);
-  if (k == esc_key) return Next::main_menu;
-  if (k == 'Y') {
-    p.con.clear_prompt_area();
-    p.con.print_at(16, 1, "Enter Amount of Shipping & Handling or [ENTER] 0 if None: $ ");
-    const std::string answer = edit_field(p, 77);
-    p.sheet.shipping_charge = text_value(answer);
+  if (!ask_yes_then_amount(p, "Add Shipping and Handling Charge (Y/N)",
+                           "Enter Amount of Shipping & Handling or [ENTER] 0 if None: $ ",
+                           std::nullopt, p.sheet.shipping_charge)) {
+    return Next::main_menu;
   }
   return Next::show_sheet;
 }
 
 // Steps from the city tax to the end. `city_always` is set where the city
 // question is asked whatever the defaults (Sales Tax Status, edit line 8).
-Next tax_questions(Program& p, bool city_always) {
+// While edit_line is 8 every tax is asked and the run ends after the taxes.
+Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   auto& s = p.sheet;
   const bool line_8 = p.control.edit_line == 8;
 
   bool answered = false;
-  if (!city_always &&
-      (defaults_say(p, p.setup.add_city_tax, "Y") || defaults_say(p, p.setup.add_city_tax, "N"))) {
+  if (!city_always && defaults_decide(p, p.setup.add_city_tax)) {
     s.city_tax_flag = p.setup.add_city_tax;
   } else {
     if (!ask_tax(p, "Add CITY Sales Tax (Y/N)", s.city_tax_flag)) return Next::main_menu;
@@ -99,8 +113,7 @@ Next tax_questions(Program& p, bool city_always) {
 
   const bool state_always = answered && line_8;
   answered = false;
-  if (!state_always && (defaults_say(p, p.setup.add_state_tax, "Y") ||
-                        defaults_say(p, p.setup.add_state_tax, "N"))) {
+  if (!state_always && defaults_decide(p, p.setup.add_state_tax)) {
     s.state_tax_flag = p.setup.add_state_tax;
   } else {
     if (!ask_tax(p, "Add STATE Sales Tax (Y/N)", s.state_tax_flag)) return Next::main_menu;
@@ -108,8 +121,7 @@ Next tax_questions(Program& p, bool city_always) {
   }
 
   const bool third_always = answered && line_8;
-  if (!third_always && (defaults_say(p, p.setup.add_third_tax, "Y") ||
-                        defaults_say(p, p.setup.add_third_tax, "N"))) {
+  if (!third_always && defaults_decide(p, p.setup.add_third_tax)) {
     s.third_tax_flag = p.setup.add_third_tax;
     return ask_shipping(p);
   }
@@ -119,10 +131,7 @@ Next tax_questions(Program& p, bool city_always) {
     return Next::main_menu;
   }
   p.setup.third_tax_name = upper_case(p.setup.third_tax_name);
-  // Edit line 8 and Sales Tax Status are about the taxes only.
-  if (p.control.edit_line == 8 || p.control.entry_mode == EntryMode::sales_tax_only) {
-    return Next::show_sheet;
-  }
+  if (line_8 || mode == EntryMode::sales_tax_only) return Next::show_sheet;
   return ask_shipping(p);
 }
 
@@ -130,24 +139,40 @@ Next tax_questions(Program& p, bool city_always) {
 Next ask_options(Program& p) {
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Use Defaults ? (Y/N)");
-  p.control.use_defaults = std::string(1, wait_answer(p, "YN", false));
+  p.control.use_defaults = std::string(1, *wait_answer(p, "YN", false));
 
-  if (!defaults_say(p, p.setup.ask_discount, "N")) {
-    p.con.clear_prompt_area();
-    p.con.print_at(16, 1, "Any Discount (Y/N)");
-    const char k = wait_answer(p, "YN", true);
-    if (k == esc_key) return Next::main_menu;
-    if (k == 'Y') {
-      p.con.clear_prompt_area();
-      p.con.print_at(16, 1, "Enter % Discount, If Any, or  Enter 0 If None:      % ");
-      p.con.locate(16, 48);
-      const std::string answer = edit_field(p, 77);
-      p.sheet.discount_percent = text_value(answer);
-    }
+  if (!defaults_say(p, p.setup.ask_discount, "N") &&
+      !ask_yes_then_amount(p, "Any Discount (Y/N)",
+                           "Enter % Discount, If Any, or  Enter 0 If None:      % ", 48,
+                           p.sheet.discount_percent)) {
+    return Next::main_menu;
   }
 
-  if (!defaults_say(p, p.setup.ask_comment, "N")) return ask_comment_question(p);
-  return tax_questions(p, false);
+  if (!defaults_say(p, p.setup.ask_comment, "N"))
+    return ask_comment_question(p, EntryMode::new_sheet);
+  return tax_questions(p, EntryMode::new_sheet, false);
+}
+
+// "Another Item (Y/N): " after item n of the last slot `last`: where the run goes.
+std::optional<Next> another_item(Program& p, int n, int last, bool adding) {
+  p.con.print_at(25, 1, "Another Item (Y/N): ");
+  for (;;) {
+    const std::string k = p.con.wait_key();
+    if (k == key::esc) return Next::main_menu;
+    const char letter = key_letter(k);
+    if (letter == 'Y') {
+      if (n < last) return std::nullopt;  // on to item n + 1
+      p.con.beep();
+      if (!adding) return ask_options(p);
+      p.con.clear_prompt_area();
+      p.con.print_at(16, 1, "List is full! Press any key to continue");
+      p.con.wait_key();
+      return Next::main_menu;
+    }
+    if (adding) return Next::show_sheet;
+    if (letter == 'N') return ask_options(p);
+    p.con.beep();
+  }
 }
 
 }  // namespace
@@ -156,7 +181,6 @@ Next new_sheet(Program& p) {
   auto& s = p.sheet;
   s.list_code = "L";
   s.item_capacity = 25;
-  p.control.selected_item = 1;
 
   if (p.control.customer_kept == 1) {
     p.control.customer_kept = 0;
@@ -185,16 +209,16 @@ Next new_sheet(Program& p) {
     s.customer_address.clear();
     s.customer_city.clear();
   }
-  return enter_items(p);
+  return enter_items(p, 1, EntryMode::new_sheet);
 }
 
-Next enter_items(Program& p) {
+Next enter_items(Program& p, int first, EntryMode mode) {
   auto& s = p.sheet;
-  const bool adding = p.control.entry_mode == EntryMode::add_items;
+  const bool adding = mode == EntryMode::add_items;
   // The storage has 40 slots whatever capacity a loaded document claims.
   const int last = last_slot(s.item_capacity);
 
-  for (int n = static_cast<int>(p.control.selected_item); n >= 1 && n <= last; ++n) {
+  for (int n = first; n >= 1 && n <= last; ++n) {
     s.item_count = static_cast<float>(n);
     InvoiceItem& item = s.items[n];
 
@@ -204,13 +228,13 @@ Next enter_items(Program& p) {
     p.con.print_at(17, 66, "Item No.");
     p.con.print_number(static_cast<float>(n));
     p.con.locate(17, 27);
-    const std::string description = edit_field(p, 64);
+    const std::string description = edit_field(p.con, 64);
     item.description = description;
 
     p.con.print_at(18, 1,
                    "Quantity To Be Sold:                           (Enter 0 If Not Applicable)");
     p.con.locate(18, 22);
-    const std::string quantity = edit_field(p, 77);
+    const std::string quantity = edit_field(p.con, 77);
     item.quantity = text_value(quantity);
     normalise_quantity(item);
 
@@ -218,53 +242,35 @@ Next enter_items(Program& p) {
         19, 1, "Price ea. $          (Enter 0 If Another Description Line Needed For a Service)");
     p.con.print_at(20, 22, "(Type 'N' after price if item is non-taxable)");
     p.con.locate(19, 13);
-    const std::string price = edit_field(p, 77);
+    const std::string price = edit_field(p.con, 77);
     item.unit_price = text_value(price);
-    if (last_is_n(price)) item.non_taxable = "N";
+    if (marks_non_taxable(price)) item.non_taxable = "N";
 
-    p.con.print_at(25, 1, "Another Item (Y/N): ");
-    for (;;) {
-      const char k = p.con.wait_key();
-      if (k == esc_key) return Next::main_menu;
-      if (k == 'Y' || k == 'y') {
-        if (n < last) break;  // on to item n + 1
-        p.con.beep();
-        if (!adding) return ask_options(p);
-        p.con.clear_prompt_area();
-        p.con.print_at(16, 1, "List is full! Press any key to continue");
-        p.con.wait_key();
-        return Next::main_menu;
-      }
-      if (adding) return Next::show_sheet;
-      if (k == 'N' || k == 'n') return ask_options(p);
-      p.con.beep();
-    }
+    if (const auto next = another_item(p, n, last, adding)) return *next;
   }
   // Only reached when the first slot is already beyond the sheet.
   return adding ? Next::show_sheet : ask_options(p);
 }
 
-Next ask_comment_question(Program& p) {
-  p.con.clear_prompt_area();
-  p.con.print_at(16, 1, "Change Default Comment Line ? (Y/N)");
-  const char k = wait_answer(p, "YN", true);
-  if (k == esc_key) return Next::main_menu;
-  if (k == 'N') {
+Next ask_comment_question(Program& p, EntryMode mode) {
+  const std::optional<char> k = ask_yes_no(p, "Change Default Comment Line ? (Y/N)");
+  if (!k) return Next::main_menu;
+  if (*k == 'N') {
     p.sheet.comment = p.setup.default_comment;
   } else {
     p.con.clear_prompt_area();
     p.con.print_at(16, 1, "Enter New Comment, P.O., or [ENTER] Only For Default Comment:");
     p.con.print_at(17, 1, box_top(53));
     p.con.locate(18, 1);
-    const std::string answer = edit_field(p, 77);
+    const std::string answer = edit_field(p.con, 77);
     p.sheet.comment = answer.empty() ? p.setup.default_comment : answer;
   }
-  if (p.control.entry_mode == EntryMode::comment_only) return Next::show_sheet;
-  return tax_questions(p, false);
+  if (mode == EntryMode::comment_only) return Next::show_sheet;
+  return tax_questions(p, mode, false);
 }
 
-Next ask_city_tax_question(Program& p) {
-  return tax_questions(p, true);
+Next ask_city_tax_question(Program& p, EntryMode mode) {
+  return tax_questions(p, mode, true);
 }
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -54,14 +55,14 @@ struct SheetTotals {
   float shown_third_tax = 0;
 };
 
-enum class EntryMode { new_sheet, add_items, comment_only, sales_tax_only };
-
+// What the entry and edit flows keep between the steps of the control loop.
 struct SheetControl {
-  EntryMode entry_mode = EntryMode::new_sheet;
-  float selected_item = 1;
+  // The line last chosen on the edit screen; every sheet display sets it back
+  // to 0. While it is 8 the tax questions are all asked and end after the
+  // taxes, also in an entry run started before the next display.
   float edit_line = 0;
-  std::string use_defaults;  // "Y", "N", or empty until first answered
-  float customer_kept = 0;
+  std::string use_defaults;  // "Y", "N", or empty until first answered in the run
+  float customer_kept = 0;   // 1: the next New Sheet skips the customer prompts
 };
 
 // 0 becomes quantity 1 with quantity_given 0; anything else is kept and shown.
@@ -73,5 +74,8 @@ int last_slot(float count);
 
 // A city or state tax applies for "Y" or "y"; the third tax needs the capital.
 bool tax_flag_on(const std::string& flag);
+
+// A price typed with "N" or "n" at its end marks the line not taxable.
+bool marks_non_taxable(std::string_view price_answer);
 
 }  // namespace korvane

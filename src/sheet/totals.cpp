@@ -14,18 +14,22 @@ float tax_on(float rate, float base) {
   return round_cents(amount);
 }
 
+float extension(const InvoiceItem& item) {
+  return to_single(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
+}
+
 }  // namespace
 
 float round_cents(double x) {
   return to_single(std::floor(100.0 * x + 0.5) / 100.0);
 }
 
-void reset_totals(Program& p) {
-  for (int i = 1; i <= last_slot(p.sheet.item_capacity); ++i) {
-    p.sheet.items[i].taxable_extension = 0;
-    p.sheet.items[i].non_taxable_extension = 0;
+void reset_totals(InvoiceSheet& sheet, SheetTotals& totals) {
+  for (int i = 1; i <= last_slot(sheet.item_capacity); ++i) {
+    sheet.items[i].taxable_extension = 0;
+    sheet.items[i].non_taxable_extension = 0;
   }
-  SheetTotals& t = p.totals;
+  SheetTotals& t = totals;
   t.taxable_subtotal = 0;
   t.non_taxable_subtotal = 0;
   t.subtotal = 0;
@@ -36,25 +40,22 @@ void reset_totals(Program& p) {
   t.third_tax = 0;
 }
 
-void compute_taxable_extension(Program& p, int i) {
-  InvoiceItem& item = p.sheet.items[i];
-  if (item.non_taxable == "N") return;
-  // Also for a line without a description: its amount counts though it is not drawn.
-  item.taxable_extension =
-      to_single(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
+float taxable_extension(const InvoiceItem& item) {
+  return item.non_taxable == "N" ? 0 : extension(item);
 }
 
-void compute_non_taxable_extension(Program& p, int i) {
-  InvoiceItem& item = p.sheet.items[i];
-  if (item.non_taxable != "N" || item.description.empty() || item.unit_price == 0) return;
-  if (item.quantity_given != 0 && item.quantity_given != 1) return;
-  item.non_taxable_extension =
-      to_single(static_cast<double>(item.quantity) * static_cast<double>(item.unit_price));
+float non_taxable_extension(const InvoiceItem& item) {
+  if (item.non_taxable != "N" || item.description.empty() || item.unit_price == 0) return 0;
+  if (item.quantity_given != 0 && item.quantity_given != 1) return 0;
+  return extension(item);
 }
 
-void compute_totals(Program& p) {
-  const InvoiceSheet& s = p.sheet;
-  SheetTotals& t = p.totals;
+bool third_tax_applies(const InvoiceSheet& sheet, const Setup& setup) {
+  return !setup.third_tax_name.empty() && sheet.third_tax_flag == "Y";
+}
+
+SheetTotals compute_totals(const InvoiceSheet& s, const Setup& setup) {
+  SheetTotals t;
 
   // The taxable sum is rounded to cents before each addition, not after the
   // last; the non-taxable sum is never rounded.
@@ -79,24 +80,19 @@ void compute_totals(Program& p) {
   t.non_taxable_subtotal = non_taxable_sum;
 
   // Every tax is on the taxable lines less their share of the discount.
-  // Only the capital Y switches the third tax on.
-  t.city_tax = tax_flag_on(s.city_tax_flag) ? tax_on(p.setup.city_tax_rate, t.taxable_net) : 0;
-  t.state_tax = tax_flag_on(s.state_tax_flag) ? tax_on(p.setup.state_tax_rate, t.taxable_net) : 0;
-  t.third_tax = !p.setup.third_tax_name.empty() && s.third_tax_flag == "Y"
-                    ? tax_on(p.setup.third_tax_rate, t.taxable_net)
-                    : 0;
+  t.city_tax = tax_flag_on(s.city_tax_flag) ? tax_on(setup.city_tax_rate, t.taxable_net) : 0;
+  t.state_tax = tax_flag_on(s.state_tax_flag) ? tax_on(setup.state_tax_rate, t.taxable_net) : 0;
+  t.third_tax = third_tax_applies(s, setup) ? tax_on(setup.third_tax_rate, t.taxable_net) : 0;
 
   t.total = to_single(static_cast<double>(s.shipping_charge) + static_cast<double>(t.net_price) +
                       static_cast<double>(t.city_tax) + static_cast<double>(t.state_tax) +
                       static_cast<double>(t.third_tax));
-}
 
-void take_shown_totals(Program& p) {
-  SheetTotals& t = p.totals;
   t.shown_total = t.total;
   t.shown_city_tax = t.city_tax;
   t.shown_state_tax = t.state_tax;
   t.shown_third_tax = t.third_tax;
+  return t;
 }
 
 }  // namespace korvane

@@ -22,7 +22,7 @@ struct CustomerField {
   void run() {
     returned = s.call([&](Program& p) {
       p.con.locate(17, 19);
-      answer = edit_field(p, 74);
+      answer = edit_field(p.con, 74);
     });
   }
 };
@@ -107,7 +107,7 @@ TEST(FieldEditor, EscAbandonsTheField) {
   s.call([&](Program& p) {
     p.con.locate(17, 19);
     try {
-      edit_field(p, 74);
+      edit_field(p.con, 74);
     } catch (const Abandon&) {
       abandoned = true;
     }
@@ -121,7 +121,7 @@ TEST(FieldEditor, LimitZeroStandsFor77) {
   s.type(std::string(76, 'y')).wait(0.5).press(key::enter);
   ASSERT_TRUE(s.call([&](Program& p) {
     p.con.locate(10, 1);
-    answer = edit_field(p, 0);
+    answer = edit_field(p.con, 0);
   }));
   EXPECT_EQ(answer, std::string(75, 'y'));
   EXPECT_EQ(s.beeps(), 1);
@@ -135,7 +135,7 @@ TEST(FieldEditor, ATabThatWouldPassTheLimitIsRefused) {
   s.type(std::string(33, 'a') + "\t" + "b").wait(0.5).press(key::enter);
   const bool returned = s.call([&](Program& p) {
     p.con.locate(17, 27);
-    answer = edit_field(p, 64);
+    answer = edit_field(p.con, 64);
   });
   ASSERT_TRUE(returned);
   EXPECT_EQ(answer, std::string(33, 'a') + "b");
@@ -148,7 +148,7 @@ TEST(FieldEditor, ATabWithinTheFieldIsKept) {
   s.type("ab\tc").press(key::enter);
   const bool returned = s.call([&](Program& p) {
     p.con.locate(17, 27);
-    answer = edit_field(p, 64);
+    answer = edit_field(p.con, 64);
   });
   ASSERT_TRUE(returned);
   EXPECT_EQ(answer, "ab\tc");

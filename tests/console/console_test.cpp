@@ -82,17 +82,17 @@ TEST(UpperCase, LettersAndTheSevenAccentedOnes) {
     int from, to;
   };
   const std::vector<Case> cases = {
-      {'a', 'A'}, {'m', 'M'}, {'z', 'Z'}, {'A', 'A'}, {'`', '`'}, {'{', '{'}, {'5', '5'},
-      {132, 142},  // ä
-      {148, 153},  // ö
-      {129, 154},  // ü
-      {130, 144},  // é
-      {164, 165},  // ñ
-      {134, 143},  // å
-      {135, 128},  // ç
-      {225, 225},  // ß has no capital
-      {133, 133},  // à is not among them
-      {142, 142},  // Ä stays
+      {'a', 'A'}, {'m', 'M'}, {'z', 'Z'}, {'A', 'A'},
+      {'`', '`'}, {'{', '{'}, {'5', '5'}, {132, 142},  // ä
+      {148, 153},                                      // ö
+      {129, 154},                                      // ü
+      {130, 144},                                      // é
+      {164, 165},                                      // ñ
+      {134, 143},                                      // å
+      {135, 128},                                      // ç
+      {225, 225},                                      // ß has no capital
+      {133, 133},                                      // à is not among them
+      {142, 142},                                      // Ä stays
       {0, 0},     {255, 255},
   };
   for (const auto& k : cases) {
@@ -116,10 +116,12 @@ TEST_F(ConsoleTest, TimeOfDayCountsInClockTicks) {
   EXPECT_GT(t, 3661.99 - 1 / 18.2);
 }
 
-TEST_F(ConsoleTest, WaitKeyDropsTheScanCodeWhilePollKeyKeepsIt) {
+TEST_F(ConsoleTest, WaitKeyGivesAFunctionKeyWholeAndNoLetter) {
   keyboard.keys = {key::f1, "a", key::f1};
-  EXPECT_EQ(c.wait_key(), '\0');
-  EXPECT_EQ(c.wait_key(), 'a');  // the scan code 59 is gone
+  const std::string first = c.wait_key();
+  EXPECT_EQ(first, key::f1);
+  EXPECT_EQ(key_letter(first), '\0');
+  EXPECT_EQ(c.wait_key(), "a");  // the scan code 59 never arrives as a key of its own
   EXPECT_EQ(c.poll_key(), std::string("\0\x3b", 2));
   EXPECT_EQ(c.poll_key(), "");
 }
@@ -127,7 +129,7 @@ TEST_F(ConsoleTest, WaitKeyDropsTheScanCodeWhilePollKeyKeepsIt) {
 TEST_F(ConsoleTest, WaitKeyShowsTheScreenAndWaitsForAKey) {
   keyboard.typed_while_waiting = {"", "", "q"};
   c.print_at(3, 3, "Continue? ");
-  EXPECT_EQ(c.wait_key(), 'q');
+  EXPECT_EQ(c.wait_key(), "q");
   ASSERT_FALSE(display.shown.empty());
   EXPECT_EQ(display.shown.front().text_at(3, 3, 10), "Continue? ");
 }
@@ -189,30 +191,33 @@ TEST_F(ConsoleTest, ReadLineTextTakesTheAnswerUpToItsFirstComma) {
   const std::vector<LineCase> cases = {
       {"Smith, John\r", "Smith"},
       {"   Bob\r", "Bob"},
-      {"\"Doe, Jane\" x\r", "Doe, Jane"},   // quotes keep the comma
+      {"\"Doe, Jane\" x\r", "Doe, Jane"},  // quotes keep the comma
       {"  \"a,b\"\r", "a,b"},
-      {"\"open\r", "open"},                 // no closing quote: the rest
+      {"\"open\r", "open"},  // no closing quote: the rest
       {"\r", ""},
       {"   \r", ""},
       {",x\r", ""},
-      {"Apt 4 ,Main St\r", "Apt 4 "},       // trailing blanks stay
+      {"Apt 4 ,Main St\r", "Apt 4 "},  // trailing blanks stay
   };
   for (const auto& k : cases) {
     keyboard.keys.clear();
     keyboard.type(k.keys);
     c.locate(10, 1);
-    EXPECT_EQ(c.read_line_text("", false, true), k.answer) << k.keys;
+    EXPECT_EQ(c.read_line_text("", {.stay_on_line = true}), k.answer) << k.keys;
   }
 }
 
 TEST_F(ConsoleTest, ReadLineNumberReadsTheTypedNumber) {
-  const std::vector<std::pair<std::string, float>> cases = {
-      {"12.50\r", 12.5f}, {"1,250\r", 1.0f}, {"  7\r", 7.0f}, {"abc\r", 0.0f}, {"30.25N\r", 30.25f}};
+  const std::vector<std::pair<std::string, float>> cases = {{"12.50\r", 12.5f},
+                                                            {"1,250\r", 1.0f},
+                                                            {"  7\r", 7.0f},
+                                                            {"abc\r", 0.0f},
+                                                            {"30.25N\r", 30.25f}};
   for (const auto& [keys, value] : cases) {
     keyboard.keys.clear();
     keyboard.type(keys);
     c.locate(10, 1);
-    EXPECT_EQ(c.read_line_number("", false, true), value) << keys;
+    EXPECT_EQ(c.read_line_number("", {.stay_on_line = true}), value) << keys;
   }
 }
 
@@ -220,14 +225,14 @@ TEST_F(ConsoleTest, ReadLineShowsThePromptAndTheEchoThenEndsTheLine) {
   fill_rows();
   keyboard.type("Acme, Inc\r");
   c.locate(16, 1);
-  EXPECT_EQ(c.read_line_text("Customer", true, false), "Acme");
+  EXPECT_EQ(c.read_line_text("Customer", {.question_mark = true}), "Acme");
   EXPECT_EQ(c.screen.text_at(16, 1, 20), "Customer? Acme, Inc" + std::string(1, 'p'));
   EXPECT_EQ(c.cursor_row(), 17);
   EXPECT_EQ(c.cursor_col(), 1);
 
   keyboard.type("5\r");
   c.locate(18, 1);
-  EXPECT_EQ(c.read_line_number("Copies: ", false, true), 5.0f);
+  EXPECT_EQ(c.read_line_number("Copies: ", {.stay_on_line = true}), 5.0f);
   EXPECT_EQ(c.screen.text_at(18, 1, 10), "Copies: 5r");
   EXPECT_EQ(c.cursor_row(), 18);  // stays on the line
   EXPECT_EQ(c.cursor_col(), 10);
@@ -256,7 +261,7 @@ TEST_F(ConsoleTest, ReadLineEditing) {
     fill_rows();
     keyboard.keys.assign(k.keys.begin(), k.keys.end());
     c.locate(5, 1);
-    EXPECT_EQ(c.read_line_text("Q", true, true), k.answer);
+    EXPECT_EQ(c.read_line_text("Q", {.question_mark = true, .stay_on_line = true}), k.answer);
     EXPECT_EQ(c.screen.text_at(5, 1, static_cast<int>(k.screen.size())), k.screen);
     EXPECT_EQ(c.cursor_col(), k.end_col) << k.answer;
   }
@@ -266,7 +271,7 @@ TEST_F(ConsoleTest, BackspaceAtTheStartOfAWrappedRowReturnsToTheRowAbove) {
   fill_rows();
   keyboard.type(std::string(80, 'x') + "y\b\b\r");
   c.locate(5, 1);
-  EXPECT_EQ(c.read_line_text("", false, true), std::string(79, 'x'));
+  EXPECT_EQ(c.read_line_text("", {.stay_on_line = true}), std::string(79, 'x'));
   EXPECT_EQ(c.screen.row_text(5), std::string(79, 'x') + " ");
   EXPECT_EQ(c.screen.at(6, 1).ch, ' ');
   EXPECT_EQ(c.cursor_row(), 5);
@@ -276,7 +281,7 @@ TEST_F(ConsoleTest, BackspaceAtTheStartOfAWrappedRowReturnsToTheRowAbove) {
 TEST_F(ConsoleTest, ReadLineKeepsAtMost255Characters) {
   keyboard.type(std::string(300, 'x') + "\r");
   c.locate(1, 1);
-  EXPECT_EQ(c.read_line_text("", false, false), std::string(255, 'x'));
+  EXPECT_EQ(c.read_line_text("", {}), std::string(255, 'x'));
   EXPECT_EQ(c.screen.text_at(4, 1, 16), std::string(15, 'x') + " ");
   EXPECT_EQ(c.cursor_row(), 5);
 }

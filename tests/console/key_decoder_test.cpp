@@ -154,11 +154,8 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
       {"\x1b[[Z", {}},                                   // Linux form, no such key
       {"\x1bOx", {}},                                    // keypad in application mode
       {"\x1b[1;5;7;9;11;13;15;17;19;21;23;25;27~", {}},  // overlong
-      {"\x1b"
-       "x",
-       {}},                        // Alt-x
-      {"\x1b[1\r", {key::enter}},  // cut off by a control byte, which stays
-      {"\x1b[\x1b[A", {key::up}},  // cut off by the next sequence
+      {"\x1b[1\r", {key::enter}},                        // cut off by a control byte, which stays
+      {"\x1b[\x1b[A", {key::up}},                        // cut off by the next sequence
       {"\x1bO\x7f", {key::backspace}},
   };
   for (const auto& [bytes, keys] : cases) {
@@ -167,6 +164,40 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
     EXPECT_EQ(decode(bytes + "z"), want) << bytes.substr(1);
   }
   EXPECT_EQ(decode("\x1b[" + std::string(200, '1') + "~z"), Keys{"z"});
+}
+
+TEST(KeyDecoder, EscAndAKeyThatStartsNoSequenceAreTwoKeysInOrder) {
+  // All in one read, as when typed fast, sent by Alt, or typed ahead.
+  const std::vector<std::pair<std::string, Keys>> cases = {
+      {"\x1bN", {key::esc, "N"}},                // Esc then N at once
+      {"\x1bn", {key::esc, "n"}},                // Alt-n
+      {"\x1b\r", {key::esc, key::enter}},        // Esc then Enter
+      {"\x1b\r\n", {key::esc, key::enter}},      // ... as CR LF
+      {"\x1b\x7f", {key::esc, key::backspace}},  // Alt-Backspace
+      {"\x1b\t", {key::esc, key::tab}},          // Alt-Tab
+      {"\x1b ", {key::esc, key::space}},         // Esc then Space
+      {"\x1b"
+       "1",
+       {key::esc, "1"}},                       // the clear-sheet dialog's answer
+      {"\x1b\xc3\xa4", {key::esc, "\x84"}},    // Alt-ä
+      {"\x1bNew", {key::esc, "N", "e", "w"}},  // typed ahead
+      {"\x1b\x1b", {key::esc, key::esc}},      // Esc Esc
+      {"\x1b\x1b\x1b", {key::esc, key::esc, key::esc}},
+      {"\x1b\x1bN", {key::esc, key::esc, "N"}},
+      {"\x1b\x1b[A", {key::esc, key::up}},  // Esc then an arrow
+      {"\x1bN\x1b[B", {key::esc, "N", key::down}},
+      {"\x1b[A", {key::up}},  // still one key each
+      {"\x1bOP", {key::f1}},
+      {"\x1b[20~", {key::f9}},
+      {"\x1b[1;5x", {}},  // broken sequences: dropped whole
+      {"\x1bO1x", {}},
+  };
+  for (const auto& [bytes, keys] : cases) {
+    Keys want = keys;
+    want.push_back("z");
+    EXPECT_EQ(decode(bytes + "z"), want) << bytes.substr(1);
+    EXPECT_EQ(decode(bytes), keys) << bytes.substr(1) << " at the end of the input";
+  }
 }
 
 TEST(KeyDecoder, LoneEscWaitsFiftyMilliseconds) {

@@ -8,31 +8,34 @@
 
 #include "console/errors.h"
 #include "support/error_of.h"
-#include "support/fakes.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
 
 namespace korvane {
 namespace {
 
 using testing::error_of;
-using testing::FakeProgram;
+using testing::FaultyDisk;
+using testing::MemoryDisk;
 
 class SerialFileTest : public ::testing::Test {
  protected:
-  FakeProgram fake;
-  Program& p = fake.p;
+  MemoryDisk disk;
+  FaultyDisk faults{disk};
+  RecordFiles files{faults};
 };
 
 TEST_F(SerialFileTest, WritesTheNumberAndALineEnd) {
-  write_serial_file(p, 500);
-  EXPECT_EQ(fake.disk.files["INVN"], "500\r\n");
-  write_serial_file(p, 1001);
-  EXPECT_EQ(fake.disk.files["INVN"], "1001\r\n");
+  write_serial(files, 500);
+  EXPECT_EQ(disk.files["INVN"], "500\r\n");
+  write_serial(files, 1001);
+  EXPECT_EQ(disk.files["INVN"], "1001\r\n");
 }
 
 TEST_F(SerialFileTest, FractionalAndNegativeNumbersReadBackAsStored) {
   for (float n : {1001.5f, -3.0f, -0.25f, 0.0f, 12.34f, 99999.99f}) {
-    write_serial_file(p, n);
-    EXPECT_EQ(read_serial_file(p), n) << fake.disk.files["INVN"];
+    write_serial(files, n);
+    EXPECT_EQ(read_serial(files), n) << disk.files["INVN"];
   }
 }
 
@@ -42,27 +45,27 @@ TEST_F(SerialFileTest, ReadsTheDeliveredAndHandWrittenForms) {
   delivered << in.rdbuf();
   EXPECT_EQ(delivered.str(), "1001\r\n");
   for (const char* bytes : {"1001\r\n", "1001", " 1001 \r\n", "1001\n", "1001\r\n\x1a"}) {
-    fake.disk.files["INVN"] = bytes;
-    EXPECT_EQ(read_serial_file(p), 1001.0f) << bytes;
+    disk.files["INVN"] = bytes;
+    EXPECT_EQ(read_serial(files), 1001.0f) << bytes;
   }
 }
 
 TEST_F(SerialFileTest, MissingOrEmptyFileFailsAndLeavesNothingOpen) {
-  EXPECT_EQ(error_of([&] { read_serial_file(p); }), err::file_not_found);
-  fake.disk.files["INVN"] = "";
-  EXPECT_EQ(error_of([&] { read_serial_file(p); }), err::input_past_end);
-  write_serial_file(p, 7);  // file number 1 is free
-  EXPECT_EQ(read_serial_file(p), 7.0f);
+  EXPECT_EQ(error_of([&] { read_serial(files); }), err::file_not_found);
+  disk.files["INVN"] = "";
+  EXPECT_EQ(error_of([&] { read_serial(files); }), err::input_past_end);
+  write_serial(files, 7);  // file number 1 is free
+  EXPECT_EQ(read_serial(files), 7.0f);
 }
 
 TEST_F(SerialFileTest, AFailedWriteKeepsTheOldNumber) {
-  fake.disk.files["INVN"] = "1001\r\n";
-  fake.faults.fail_write_at(3, testing::DiskError::no_space);
-  EXPECT_EQ(error_of([&] { write_serial_file(p, 1002); }), err::disk_full);
-  EXPECT_EQ(fake.disk.files["INVN"], "1001\r\n");
-  fake.faults.clear_faults();
-  write_serial_file(p, 1002);
-  EXPECT_EQ(read_serial_file(p), 1002.0f);
+  disk.files["INVN"] = "1001\r\n";
+  faults.fail_write_at(3, testing::DiskError::no_space);
+  EXPECT_EQ(error_of([&] { write_serial(files, 1002); }), err::disk_full);
+  EXPECT_EQ(disk.files["INVN"], "1001\r\n");
+  faults.clear_faults();
+  write_serial(files, 1002);
+  EXPECT_EQ(read_serial(files), 1002.0f);
 }
 
 }  // namespace

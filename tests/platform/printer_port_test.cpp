@@ -58,6 +58,32 @@ TEST_F(PrinterPortTest, FilePrinterCreatesAMissingFileButNotAMissingDevice) {
   EXPECT_FALSE(fs::exists(root / "lp0"));
 }
 
+TEST_F(PrinterPortTest, APathNamesAFileOrADevice) {
+  struct Case {
+    std::string path;
+    PrinterStatus at_line_end;
+    bool created;
+  };
+  const Case cases[] = {
+      // A missing plain name becomes a file that the printout is appended to.
+      {(root / "NEW.PRN").string(), PrinterStatus::ok, true},
+      // A character device is written as a device: the lp driver's "no space"
+      // is out of paper, where a file would call it an I/O error.
+      {"/dev/full", PrinterStatus::out_of_paper, true},
+      // A name under /dev/ is a device even while it is missing (unplugged):
+      // no file is made in its place.
+      {"/dev/korvane-no-such-printer", PrinterStatus::io_error, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto printer = printer_for_path(c.path);
+    EXPECT_EQ(send_all(*printer, "x\r\n"), c.at_line_end);
+    printer->end_run();
+    EXPECT_EQ(fs::exists(c.path), c.created);
+    if (!c.created) fs::remove(c.path);  // should a wrong answer have made one
+  }
+}
+
 TEST_F(PrinterPortTest, WriteFailuresAreReportedAtTheLineThatFails) {
   // /dev/full refuses every write with "no space": a full disk for a file,
   // the lp driver's out-of-paper for a device.

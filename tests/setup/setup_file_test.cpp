@@ -12,13 +12,15 @@
 
 #include "console/errors.h"
 #include "support/error_of.h"
-#include "support/fakes.h"
+#include "support/faulty_disk.h"
+#include "support/memory_disk.h"
 
 namespace korvane {
 namespace {
 
 using testing::error_of;
-using testing::FakeProgram;
+using testing::FaultyDisk;
+using testing::MemoryDisk;
 // Inside a test body plain "Setup" names gtest's misspelling trap.
 using SetupRecord = korvane::Setup;
 
@@ -94,9 +96,14 @@ std::string example_with_line(std::size_t index, const std::string& line) {
 
 class SetupFileTest : public ::testing::Test {
  protected:
-  FakeProgram fake;
-  Program& p = fake.p;
-  std::string& file = fake.disk.files["INVSETUP"];
+  void load() { setup = read_setup(files); }
+  void save() { write_setup(files, setup); }
+
+  MemoryDisk disk;
+  FaultyDisk faults{disk};
+  RecordFiles files{faults};
+  SetupRecord setup;
+  std::string& file = disk.files["INVSETUP"];
 };
 
 TEST_F(SetupFileTest, EachItemGoesToItsFieldAndBackToItsPlace) {
@@ -113,27 +120,27 @@ TEST_F(SetupFileTest, EachItemGoesToItsFieldAndBackToItsPlace) {
   }
   ASSERT_EQ(n, 42u);
   file = bytes;
-  load_setup(p);
+  load();
   for (std::size_t i = 0; i < file_order.size(); ++i) {
     const std::string want = std::holds_alternative<std::string SetupRecord::*>(file_order[i])
                                  ? "\"t" + std::to_string(i + 1) + "\""
                                  : std::to_string(static_cast<double>(i + 1));
-    EXPECT_EQ(shown(p.setup, file_order[i]), want) << "field " << i + 1;
+    EXPECT_EQ(shown(setup, file_order[i]), want) << "field " << i + 1;
   }
   file.clear();
-  save_setup(p);
+  save();
   EXPECT_EQ(file, bytes);
 }
 
 TEST_F(SetupFileTest, TheExampleFileComesBackByteForByte) {
   file = join_lines(example_lines);
-  load_setup(p);
-  EXPECT_EQ(p.setup.city_tax_rate, 0.07f);
-  EXPECT_EQ(p.setup.state_tax_rate, 0.05f);
-  EXPECT_EQ(p.setup.condensed_off_code, 18);
-  EXPECT_EQ(p.setup.auto_labels, "N");
+  load();
+  EXPECT_EQ(setup.city_tax_rate, 0.07f);
+  EXPECT_EQ(setup.state_tax_rate, 0.05f);
+  EXPECT_EQ(setup.condensed_off_code, 18);
+  EXPECT_EQ(setup.auto_labels, "N");
   file.clear();
-  save_setup(p);
+  save();
   EXPECT_EQ(file, join_lines(example_lines));
 }
 
@@ -143,8 +150,8 @@ TEST_F(SetupFileTest, TheDeliveredFileLoadsAsDeliveredAndSavesUnchanged) {
   std::ostringstream delivered;
   delivered << in.rdbuf();
   file = delivered.str();
-  load_setup(p);
-  const SetupRecord& s = p.setup;
+  load();
+  const SetupRecord& s = setup;
   EXPECT_EQ(s.colour_scheme, "3");
   EXPECT_EQ(s.default_comment, "Thank you for your order");
   EXPECT_EQ(s.third_tax_name, "COUNTY");
@@ -164,12 +171,12 @@ TEST_F(SetupFileTest, TheDeliveredFileLoadsAsDeliveredAndSavesUnchanged) {
     EXPECT_EQ(*f, "");
   EXPECT_EQ(s.auto_labels, "N");
   file.clear();
-  save_setup(p);
+  save();
   EXPECT_EQ(file, delivered.str());
 }
 
 TEST_F(SetupFileTest, RoundTripKeepsEveryField) {
-  SetupRecord& s = p.setup;
+  SetupRecord& s = setup;
   s.colour_scheme = "2";
   s.company_name = "Acme, Inc.";
   s.company_street = "  12 Main St  ";
@@ -208,13 +215,14 @@ TEST_F(SetupFileTest, RoundTripKeepsEveryField) {
   s.auto_labels = "\x1b";
   s.disclaimer_1 = "All sales final.";
   s.disclaimer_3 = "\xcd\xcd special \xb3";
-  save_setup(p);
+  save();
 
-  FakeProgram other;
-  other.disk.files = fake.disk.files;
-  load_setup(other.p);
-  expect_same_fields(other.p.setup, p.setup);
-  EXPECT_EQ(other.p.setup.auto_labels, "\x1b");
+  MemoryDisk other_disk;
+  other_disk.files = disk.files;
+  RecordFiles other_files{other_disk};
+  const SetupRecord other = read_setup(other_files);
+  expect_same_fields(other, setup);
+  EXPECT_EQ(other.auto_labels, "\x1b");
 }
 
 TEST_F(SetupFileTest, SparesAndAnEscInAutoLabelsSurviveUnchanged) {
@@ -224,22 +232,22 @@ TEST_F(SetupFileTest, SparesAndAnEscInAutoLabelsSurviveUnchanged) {
   lines[2] = ".07,.05,0,1.5,-2.25,14,20,15,18";
   lines[4] = "\"Y\",\"Y\",\"N\",\"Y\",\"N\",\"N\",\"\x1b\"";
   file = join_lines(lines);
-  load_setup(p);
-  EXPECT_EQ(p.setup.spare_text_1, "left by someone");
-  EXPECT_EQ(p.setup.spare_text_2, "else");
-  EXPECT_EQ(p.setup.spare_number_1, 1.5f);
-  EXPECT_EQ(p.setup.spare_number_2, -2.25f);
-  EXPECT_EQ(p.setup.auto_labels, "\x1b");
-  save_setup(p);
+  load();
+  EXPECT_EQ(setup.spare_text_1, "left by someone");
+  EXPECT_EQ(setup.spare_text_2, "else");
+  EXPECT_EQ(setup.spare_number_1, 1.5f);
+  EXPECT_EQ(setup.spare_number_2, -2.25f);
+  EXPECT_EQ(setup.auto_labels, "\x1b");
+  save();
   lines[2] = "7.000000029802322E-002,5.000000074505806E-002,0,1.5,-2.25,14,20,15,18";
   EXPECT_EQ(file, join_lines(lines));
 }
 
 TEST_F(SetupFileTest, LetterheadTabZeroIsReadAsFortyAndSavedSo) {
   file = example_with_line(3, "1,196,\"I N V O I C E\",\"INVOICE\",1,0,\"Y\",\"Y\"");
-  load_setup(p);
-  EXPECT_EQ(p.setup.letterhead_tab, 40.0f);
-  save_setup(p);
+  load();
+  EXPECT_EQ(setup.letterhead_tab, 40.0f);
+  save();
   EXPECT_EQ(file, join_lines(example_lines));
 }
 
@@ -255,20 +263,10 @@ TEST_F(SetupFileTest, LineStyleGivesTheRules) {
     SCOPED_TRACE(c.style);
     file = example_with_line(
         3, std::string("1,") + c.style + ",\"I N V O I C E\",\"INVOICE\",1,40,\"Y\",\"Y\"");
-    load_setup(p);
-    EXPECT_EQ(p.state.long_rule, std::string(79, c.long_char));
-    EXPECT_EQ(p.state.short_rule, std::string(10, c.short_char));
+    load();
+    EXPECT_EQ(long_rule(setup), std::string(79, c.long_char));
+    EXPECT_EQ(short_rule(setup), std::string(10, c.short_char));
   }
-}
-
-TEST_F(SetupFileTest, BuildRulesFollowsAChangedLineStyle) {
-  p.setup.line_style_char = 205;
-  build_rules(p);
-  EXPECT_EQ(p.state.short_rule, std::string(10, '\xc4'));
-  p.setup.line_style_char = 61;
-  build_rules(p);
-  EXPECT_EQ(p.state.long_rule, std::string(79, '='));
-  EXPECT_EQ(p.state.short_rule, std::string(10, '-'));
 }
 
 TEST_F(SetupFileTest, IntegerFieldsRoundTiesToEvenAndStayInSixteenBits) {
@@ -284,62 +282,39 @@ TEST_F(SetupFileTest, IntegerFieldsRoundTiesToEvenAndStayInSixteenBits) {
     file =
         example_with_line(2, std::string("7.000000029802322E-002,5.000000074505806E-002,0,0,0,") +
                                  c.item + ",20,15,18");
-    load_setup(p);
-    EXPECT_EQ(p.setup.expanded_on_code, c.want);
+    load();
+    EXPECT_EQ(setup.expanded_on_code, c.want);
   }
-}
-
-TEST_F(SetupFileTest, TheCommentFollowsTheDefaultOnLoadAndOnSave) {
-  file = join_lines(example_lines);
-  p.sheet.comment = "typed for this sheet";
-  load_setup(p);
-  EXPECT_EQ(p.sheet.comment, "Thank you for your order");
-  p.sheet.comment = "typed for this sheet";
-  p.setup.default_comment = "Paid in full";
-  save_setup(p);
-  EXPECT_EQ(p.sheet.comment, "Paid in full");
-}
-
-TEST_F(SetupFileTest, LoadClearsTheScreenAndSaveSaysSo) {
-  file = join_lines(example_lines);
-  p.con.print_at(1, 1, "old text");
-  load_setup(p);
-  EXPECT_EQ(p.con.screen.row_text(1), std::string(80, ' '));
-  p.con.print_at(1, 1, "old text");
-  save_setup(p);
-  EXPECT_EQ(p.con.screen.row_text(1), std::string(80, ' '));
-  EXPECT_EQ(p.con.screen.text_at(12, 32, 20), "Saving Setup file...");
-  EXPECT_EQ(p.con.screen.text_at(12, 1, 31), std::string(31, ' '));
 }
 
 TEST_F(SetupFileTest, AShortOrMissingFileFails) {
   auto lines = example_lines;
   lines.pop_back();
   file = join_lines(lines);
-  EXPECT_EQ(error_of([&] { load_setup(p); }), err::input_past_end);
+  EXPECT_EQ(error_of([&] { load(); }), err::input_past_end);
   // Nothing is left open: a good file loads next.
   file = join_lines(example_lines);
-  load_setup(p);
-  EXPECT_EQ(p.setup.colour_scheme, "3");
+  load();
+  EXPECT_EQ(setup.colour_scheme, "3");
 
-  fake.disk.files.erase("INVSETUP");
-  EXPECT_EQ(error_of([&] { load_setup(p); }), err::file_not_found);
+  disk.files.erase("INVSETUP");
+  EXPECT_EQ(error_of([&] { load(); }), err::file_not_found);
 }
 
 TEST_F(SetupFileTest, AFailedSaveLeavesTheOldFileAndTheRecord) {
   file = join_lines(example_lines);
-  load_setup(p);
-  p.setup.company_name = "New Name";
-  fake.faults.fail_write_at(61, testing::DiskError::no_space);
-  EXPECT_EQ(error_of([&] { save_setup(p); }), err::disk_full);
-  EXPECT_EQ(fake.disk.files["INVSETUP"], join_lines(example_lines));
-  EXPECT_EQ(fake.disk.open_outputs, 0);
-  EXPECT_EQ(p.setup.company_name, "New Name");
+  load();
+  setup.company_name = "New Name";
+  faults.fail_write_at(61, testing::DiskError::no_space);
+  EXPECT_EQ(error_of([&] { save(); }), err::disk_full);
+  EXPECT_EQ(disk.files["INVSETUP"], join_lines(example_lines));
+  EXPECT_EQ(disk.open_outputs, 0);
+  EXPECT_EQ(setup.company_name, "New Name");
 
-  fake.faults.clear_faults();
-  save_setup(p);  // file number 1 is free again
-  load_setup(p);
-  EXPECT_EQ(p.setup.company_name, "New Name");
+  faults.clear_faults();
+  save();  // file number 1 is free again
+  load();
+  EXPECT_EQ(setup.company_name, "New Name");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The sheet display through the scripted session: the sheet is put into the
 // records before run() (start-up reads only the setup and serial-number files)
 // and shown with E at the main menu; D deletes down to an empty sheet.
+#include "sheet/display.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +14,6 @@
 #include "app/program_loop.h"
 #include "console/errors.h"
 #include "console/numbers.h"
-#include "sheet/sheet_commands.h"
 #include "sheet/sheet_script.h"
 #include "support/session.h"
 
@@ -47,7 +48,7 @@ void show(Session& s, const Fill& fill, std::string_view keys = "", const SheetS
 
 void show_lines(Session& s, const std::vector<Line>& lines, std::string_view keys = "",
                 const SheetSetup& setup = {}) {
-  const Fill fill = [&](Program& p) { put_lines(p, lines); };
+  const Fill fill = [&](Program& p) { put_lines(p.sheet, lines); };
   show(s, fill, keys, setup);
 }
 
@@ -57,14 +58,17 @@ Program& started(Session& s, int count) {
   testing::prepare(s);
   Program& p = s.program();
   start_up(p);
-  put_lines(p, numbered_lines(count));
+  put_lines(p.sheet, numbered_lines(count));
   return p;
 }
 
 void expect_header(const Session& s) {
   const std::string rule(79, '\xcd');
-  EXPECT_EQ(s.row(1), row_of({{1, "ITEM#"}, {7, "QUAN/HRS"}, {22, "DESCRIPTION OF ITEM"},
-                              {58, "PRICE EA."}, {72, "EXT.$"}}));
+  EXPECT_EQ(s.row(1), row_of({{1, "ITEM#"},
+                              {7, "QUAN/HRS"},
+                              {22, "DESCRIPTION OF ITEM"},
+                              {58, "PRICE EA."},
+                              {72, "EXT.$"}}));
   EXPECT_EQ(s.row(2), rule + " ");
   EXPECT_EQ(s.row(24), rule + " ");
   EXPECT_EQ(s.cell(1, 1).fg(), testing::normal_fg);
@@ -74,13 +78,17 @@ void expect_header(const Session& s) {
 
 TEST(SheetDisplay, Example1ItemPageShowsFormsBAndD) {
   Session s;
-  show(s, testing::put_example_1);
+  show(s, [](Program& p) { testing::put_example_1(p.sheet); });
 
   expect_header(s);
-  EXPECT_EQ(s.row(3), row_of({{1, " 1 "}, {6, "     2.00"}, {16, "Widgets"}, {57, "     $12.50"},
+  EXPECT_EQ(s.row(3), row_of({{1, " 1 "},
+                              {6, "     2.00"},
+                              {16, "Widgets"},
+                              {57, "     $12.50"},
                               {69, "     $25.00"}}));
-  EXPECT_EQ(s.row(4), row_of({{1, " 2 "}, {16, "Labour"}, {53, "NTX"}, {57, "      $7.25"},
-                              {69, "      $7.25"}}));
+  EXPECT_EQ(
+      s.row(4),
+      row_of({{1, " 2 "}, {16, "Labour"}, {53, "NTX"}, {57, "      $7.25"}, {69, "      $7.25"}}));
   for (int r = 5; r <= 23; ++r) EXPECT_EQ(s.row(r), blank_row) << "row " << r;
   EXPECT_EQ(s.text(25, 1, 26), press_any_key + " ");
   EXPECT_FALSE(s.screen().cursor_visible());
@@ -88,7 +96,8 @@ TEST(SheetDisplay, Example1ItemPageShowsFormsBAndD) {
 
 TEST(SheetDisplay, Example1TotalsPage) {
   Session s;
-  show(s, testing::put_example_1, " ");
+  show(
+      s, [](Program& p) { testing::put_example_1(p.sheet); }, " ");
 
   expect_header(s);
   testing::expect_example_1_totals(s, SheetSetup{}.default_comment);
@@ -146,22 +155,39 @@ TEST(SheetDisplay, ItemFormsAtTheirColumns) {
   Session s;
   show_lines(s, every_form);
 
-  EXPECT_EQ(s.row(3), row_of({{1, " 1 "}, {16, "Consulting"}, {57, "     $40.00"},
-                              {69, "     $40.00"}}));
-  EXPECT_EQ(s.row(4), row_of({{1, " 2 "}, {6, "     3.00"}, {16, "Cable"}, {57, "      $2.50"},
-                              {69, "      $7.50"}}));
+  EXPECT_EQ(s.row(3),
+            row_of({{1, " 1 "}, {16, "Consulting"}, {57, "     $40.00"}, {69, "     $40.00"}}));
+  EXPECT_EQ(
+      s.row(4),
+      row_of(
+          {{1, " 2 "}, {6, "     3.00"}, {16, "Cable"}, {57, "      $2.50"}, {69, "      $7.50"}}));
   EXPECT_EQ(s.row(5), row_of({{1, " 3 "}, {16, "  in blue"}}));
   EXPECT_EQ(s.row(6), row_of({{1, " 4 "}, {16, "Note"}}));
-  EXPECT_EQ(s.row(7), row_of({{1, " 5 "}, {16, "Labour"}, {53, "NTX"}, {57, "     $30.25"},
-                              {69, "     $30.25"}}));
-  EXPECT_EQ(s.row(8), row_of({{1, " 6 "}, {6, "     2.00"}, {16, "Hours"}, {53, "NTX"},
-                              {57, "     $15.00"}, {69, "     $30.00"}}));
-  EXPECT_EQ(s.row(9), row_of({{1, " 9 "}, {6, "     1.00"}, {16, "Part 9"}, {57, "      $1.00"},
+  EXPECT_EQ(
+      s.row(7),
+      row_of({{1, " 5 "}, {16, "Labour"}, {53, "NTX"}, {57, "     $30.25"}, {69, "     $30.25"}}));
+  EXPECT_EQ(s.row(8), row_of({{1, " 6 "},
+                              {6, "     2.00"},
+                              {16, "Hours"},
+                              {53, "NTX"},
+                              {57, "     $15.00"},
+                              {69, "     $30.00"}}));
+  EXPECT_EQ(s.row(9), row_of({{1, " 9 "},
+                              {6, "     1.00"},
+                              {16, "Part 9"},
+                              {57, "      $1.00"},
                               {69, "      $1.00"}}));
-  EXPECT_EQ(s.row(10), row_of({{1, " 10 "}, {6, " 1,234.00"}, {16, "Part 10"},
-                               {57, "      $1.00"}, {69, "  $1,234.00"}}));
-  EXPECT_EQ(s.row(11), row_of({{1, " 11 "}, {6, "     1.00"}, {16, "Part 11"}, {53, "NTX"},
-                               {57, "      $2.00"}, {69, "      $2.00"}}));
+  EXPECT_EQ(s.row(10), row_of({{1, " 10 "},
+                               {6, " 1,234.00"},
+                               {16, "Part 10"},
+                               {57, "      $1.00"},
+                               {69, "  $1,234.00"}}));
+  EXPECT_EQ(s.row(11), row_of({{1, " 11 "},
+                               {6, "     1.00"},
+                               {16, "Part 11"},
+                               {53, "NTX"},
+                               {57, "      $2.00"},
+                               {69, "      $2.00"}}));
   EXPECT_EQ(s.row(12), blank_row);
   EXPECT_EQ(s.text(25, 1, 26), press_any_key + " ");
 }
@@ -183,31 +209,100 @@ TEST(SheetDisplay, TotalsBlockRows) {
     std::vector<std::pair<int, Kind>> rows;
   };
   const std::vector<Case> cases = {
-      {"3 items, city and state", 3, false, true, true, false, false,
+      {"3 items, city and state",
+       3,
+       false,
+       true,
+       true,
+       false,
+       false,
        {{4, rule}, {5, subtotal}, {6, city}, {7, state}, {8, rule}, {9, total}}},
-      {"3 items, no taxes", 3, false, false, false, false, false,
+      {"3 items, no taxes",
+       3,
+       false,
+       false,
+       false,
+       false,
+       false,
        {{4, rule}, {5, subtotal}, {8, rule}, {9, total}}},
-      {"9 items, no taxes", 9, false, false, false, false, false,
+      {"9 items, no taxes",
+       9,
+       false,
+       false,
+       false,
+       false,
+       false,
        {{4, rule}, {5, subtotal}, {7, rule}, {8, total}}},
-      {"7 items, no taxes", 7, false, false, false, false, false,
+      {"7 items, no taxes",
+       7,
+       false,
+       false,
+       false,
+       false,
+       false,
        {{4, rule}, {5, subtotal}, {8, rule}, {9, total}}},
-      {"8 items, no taxes", 8, false, false, false, false, false,
+      {"8 items, no taxes",
+       8,
+       false,
+       false,
+       false,
+       false,
+       false,
        {{4, rule}, {5, subtotal}, {7, rule}, {8, total}}},
-      {"3 items, state only", 3, false, false, true, false, false,
+      {"3 items, state only",
+       3,
+       false,
+       false,
+       true,
+       false,
+       false,
        {{4, rule}, {5, subtotal}, {7, state}, {8, rule}, {9, total}}},
-      {"9 items, state only", 9, false, false, true, false, false,
+      {"9 items, state only",
+       9,
+       false,
+       false,
+       true,
+       false,
+       false,
        {{4, rule}, {5, subtotal}, {6, state}, {7, rule}, {8, total}}},
-      {"3 items, discount, three taxes, shipping", 3, true, true, true, true, true,
-       {{4, rule}, {5, subtotal}, {6, discount}, {7, rule}, {8, net}, {9, city}, {10, state},
-        {11, third}, {12, shipping}, {13, rule}, {14, total}}},
-      {"9 items, discount, shipping", 9, true, false, false, false, true,
-       {{4, rule}, {5, subtotal}, {6, discount}, {7, rule}, {8, net}, {10, shipping}, {11, rule},
+      {"3 items, discount, three taxes, shipping",
+       3,
+       true,
+       true,
+       true,
+       true,
+       true,
+       {{4, rule},
+        {5, subtotal},
+        {6, discount},
+        {7, rule},
+        {8, net},
+        {9, city},
+        {10, state},
+        {11, third},
+        {12, shipping},
+        {13, rule},
+        {14, total}}},
+      {"9 items, discount, shipping",
+       9,
+       true,
+       false,
+       false,
+       false,
+       true,
+       {{4, rule},
+        {5, subtotal},
+        {6, discount},
+        {7, rule},
+        {8, net},
+        {10, shipping},
+        {11, rule},
         {12, total}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Fill fill = [&](Program& p) {
-      put_lines(p, numbered_lines(c.items));
+      put_lines(p.sheet, numbered_lines(c.items));
       p.sheet.discount_percent = c.discount ? 10 : 0;
       p.sheet.city_tax_flag = c.city ? "Y" : "N";
       p.sheet.state_tax_flag = c.state ? "Y" : "N";
@@ -221,17 +316,27 @@ TEST(SheetDisplay, TotalsBlockRows) {
     std::vector<std::string> want(26, blank_row);
     for (const auto& [r, kind] : c.rows) {
       switch (kind) {
-        case rule: want[r] = row_of({{68, testing::short_rule}}); break;
-        case subtotal: want[r] = row_of({{57, "SUBTOTAL"}, {67, money(p.totals.subtotal)}}); break;
+        case rule:
+          want[r] = row_of({{68, testing::short_rule}});
+          break;
+        case subtotal:
+          want[r] = row_of({{57, "SUBTOTAL"}, {67, money(p.totals.subtotal)}});
+          break;
         case discount:
           want[r] = row_of({{45, "LESS 10.00% DISCOUNT"}, {67, money(p.totals.discount_amount)}});
           break;
-        case net: want[r] = row_of({{56, "NET PRICE"}, {67, money(p.totals.net_price)}}); break;
-        case city: want[r] = row_of({{50, "CITY  SALES TAX"}, {67, money(p.totals.city_tax)}}); break;
+        case net:
+          want[r] = row_of({{56, "NET PRICE"}, {67, money(p.totals.net_price)}});
+          break;
+        case city:
+          want[r] = row_of({{50, "CITY  SALES TAX"}, {67, money(p.totals.city_tax)}});
+          break;
         case state:
           want[r] = row_of({{50, "STATE SALES TAX"}, {67, money(p.totals.state_tax)}});
           break;
-        case third: want[r] = row_of({{50, "COUNTY TAX"}, {67, money(p.totals.third_tax)}}); break;
+        case third:
+          want[r] = row_of({{50, "COUNTY TAX"}, {67, money(p.totals.third_tax)}});
+          break;
         case shipping:
           want[r] = row_of({{46, "SHIPPING & HANDLING"}, {67, "      $4.00"}});
           break;
@@ -274,7 +379,7 @@ TEST(SheetDisplay, TwentyItemsOnTwoPages) {
 TEST(SheetDisplay, EmptySheetShowsTheTotalsUnderTheHeaderWithoutAPause) {
   Session s;
   testing::prepare(s);
-  put_lines(s.program(), {{"Only line", 1, 10}});
+  put_lines(s.program().sheet, {{"Only line", 1, 10}});
   s.type("D1\r");
   s.run();
 
@@ -294,7 +399,7 @@ TEST(SheetDisplay, EmptySheetShowsTheTotalsUnderTheHeaderWithoutAPause) {
 // the totals are 0 but for taxable_net, discount_amount and the shown copies.
 TEST(SheetDisplay, EscAtAPauseLeavesTheTotalsOfADisplayLeftEarly) {
   const Fill fill = [](Program& p) {
-    put_lines(p, numbered_lines(20));
+    put_lines(p.sheet, numbered_lines(20));
     p.sheet.city_tax_flag = "Y";
     p.totals = SheetTotals{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     p.sheet.items[16].taxable_extension = 99;  // a stale value from an earlier display
@@ -340,7 +445,7 @@ TEST(SheetDisplay, LongThirdTaxNamePushesItsAmount) {
     SheetSetup setup;
     setup.third_tax_name = name;
     const Fill fill = [](Program& p) {
-      put_lines(p, numbered_lines(9));
+      put_lines(p.sheet, numbered_lines(9));
       p.sheet.third_tax_flag = "Y";
     };
     Session s;

@@ -97,28 +97,28 @@ struct Line {
   bool non_taxable = false;
 };
 
-inline void put_lines(Program& p, const std::vector<Line>& lines) {
+inline void put_lines(InvoiceSheet& sheet, const std::vector<Line>& lines) {
   int n = 0;
   for (const Line& l : lines) {
-    InvoiceItem& line = p.sheet.items[++n];
+    InvoiceItem& line = sheet.items[++n];
     line.description = l.description;
     line.quantity = l.quantity;
     normalise_quantity(line);
     line.unit_price = l.price;
     line.non_taxable = l.non_taxable ? "N" : "";
   }
-  p.sheet.item_count = static_cast<float>(n);
+  sheet.item_count = static_cast<float>(n);
 }
 
 // Example 1 of the totals: 2 x 12.50 taxable, 7.25 non-taxable without a
 // quantity, 10% discount, city and state tax on, shipping 5.
-inline void put_example_1(Program& p) {
-  put_lines(p, {{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
-  p.sheet.discount_percent = 10;
-  p.sheet.city_tax_flag = "Y";
-  p.sheet.state_tax_flag = "Y";
-  p.sheet.third_tax_flag = "N";
-  p.sheet.shipping_charge = 5;
+inline void put_example_1(InvoiceSheet& sheet) {
+  put_lines(sheet, {{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
+  sheet.discount_percent = 10;
+  sheet.city_tax_flag = "Y";
+  sheet.state_tax_flag = "Y";
+  sheet.third_tax_flag = "N";
+  sheet.shipping_charge = 5;
 }
 
 inline std::string money(float value) {

@@ -12,14 +12,12 @@
 #include "console/numbers.h"
 #include "sheet/sheet_script.h"
 #include "support/error_of.h"
-#include "support/session.h"
 
 namespace korvane {
 namespace {
 
 using testing::Line;
 using testing::money;
-using testing::Session;
 
 // Bit for bit: the stored value must be exactly this single-precision number.
 ::testing::AssertionResult same_float(float got, float want) {
@@ -52,42 +50,42 @@ void expect_shown(std::initializer_list<Shown> values) {
   for (const Shown& v : values) EXPECT_EQ(money(v.value), v.text) << v.name;
 }
 
-// A Program with the sheet's records only; nothing is run.
+// The sheet's records only: no program, no screen.
 class Totals : public ::testing::Test {
  protected:
   Totals() {
-    p.sheet.item_capacity = 25;
-    p.sheet.list_code = "L";
-    p.setup.city_tax_rate = 0.02f;
-    p.setup.state_tax_rate = 0.05f;
-    p.setup.third_tax_rate = 0.01f;
-    p.setup.third_tax_name = "COUNTY";
+    sheet.item_capacity = 25;
+    sheet.list_code = "L";
+    setup.city_tax_rate = 0.02f;
+    setup.state_tax_rate = 0.05f;
+    setup.third_tax_rate = 0.01f;
+    setup.third_tax_name = "COUNTY";
   }
 
-  void lines(const std::vector<Line>& ls) { testing::put_lines(p, ls); }
+  void lines(const std::vector<Line>& ls) { testing::put_lines(sheet, ls); }
 
-  // What a complete sheet display computes: the three phases and the shown copies.
+  // What a complete sheet display computes: reset, the extensions line by line, the totals.
   void compute() {
-    reset_totals(p);
-    for (int i = 1; i <= static_cast<int>(p.sheet.item_count); ++i) {
-      compute_taxable_extension(p, i);
-      compute_non_taxable_extension(p, i);
+    reset_totals(sheet, t);
+    for (int i = 1; i <= static_cast<int>(sheet.item_count); ++i) {
+      InvoiceItem& item = sheet.items[i];
+      item.taxable_extension = taxable_extension(item);
+      item.non_taxable_extension = non_taxable_extension(item);
     }
-    compute_totals(p);
-    take_shown_totals(p);
+    t = compute_totals(sheet, setup);
   }
 
-  Session s;
-  Program& p = s.program();
-  const SheetTotals& t = p.totals;
+  InvoiceSheet sheet;
+  korvane::Setup setup;
+  SheetTotals t;
 };
 
 TEST_F(Totals, Example1DiscountTwoTaxesAndShipping) {
-  testing::put_example_1(p);
+  testing::put_example_1(sheet);
   compute();
 
-  const InvoiceItem& item_1 = p.sheet.items[1];
-  const InvoiceItem& item_2 = p.sheet.items[2];
+  const InvoiceItem& item_1 = sheet.items[1];
+  const InvoiceItem& item_2 = sheet.items[2];
   expect_stored({
       {"item 1 taxable", item_1.taxable_extension, 25.0f},
       {"item 1 non-taxable", item_1.non_taxable_extension, 0.0f},
@@ -124,8 +122,8 @@ TEST_F(Totals, Example2RunningTaxableSumIsRoundedBeforeEachAddition) {
   compute();
 
   expect_stored({
-      {"item 1", p.sheet.items[1].taxable_extension, 5.985f},
-      {"item 2", p.sheet.items[2].taxable_extension, 5.985f},
+      {"item 1", sheet.items[1].taxable_extension, 5.985f},
+      {"item 2", sheet.items[2].taxable_extension, 5.985f},
       // 5.99 + 5.985, not 5.985 + 5.985 (11.97) nor round_cents of the sum (11.98).
       {"taxable_subtotal", t.taxable_subtotal, 11.975f},
       {"subtotal", t.subtotal, 11.975f},
@@ -138,14 +136,14 @@ TEST_F(Totals, Example2RunningTaxableSumIsRoundedBeforeEachAddition) {
 }
 
 TEST_F(Totals, Example3TaxesRoundedFromTheirStoredProducts) {
-  p.setup.city_tax_rate = 0.015f;
-  p.setup.state_tax_rate = 0.04f;
-  p.setup.third_tax_rate = 0.01f;
+  setup.city_tax_rate = 0.015f;
+  setup.state_tax_rate = 0.04f;
+  setup.third_tax_rate = 0.01f;
   lines({{"Service", 1, 100}, {"Parts", 1, 50, true}});
-  p.sheet.discount_percent = 5;
-  p.sheet.city_tax_flag = "Y";
-  p.sheet.state_tax_flag = "Y";
-  p.sheet.third_tax_flag = "Y";
+  sheet.discount_percent = 5;
+  sheet.city_tax_flag = "Y";
+  sheet.state_tax_flag = "Y";
+  sheet.third_tax_flag = "Y";
   compute();
 
   expect_stored({
@@ -175,16 +173,10 @@ TEST(RoundCents, HalfCentsGoUpAndNegativeHalvesTowardsZero) {
     float want;
   };
   const std::vector<Case> cases = {
-      {0.125, 0.13f},
-      {-0.125, -0.12f},  // floor(-12.5 + 0.5) = -12
-      {-0.135, -0.13f},
-      {-0.126, -0.13f},
-      {-0.124, -0.12f},
-      {-0.005, 0.0f},
-      {2.675f, 2.67f},  // the float 2.67499995, not the decimal half
-      {1.42499995f, 1.42f},
-      {5.985f, 5.99f},
-      {12.0, 12.0f},
+      {0.125, 0.13f},       {-0.125, -0.12f},  // floor(-12.5 + 0.5) = -12
+      {-0.135, -0.13f},     {-0.126, -0.13f}, {-0.124, -0.12f},
+      {-0.005, 0.0f},       {2.675f, 2.67f},  // the float 2.67499995, not the decimal half
+      {1.42499995f, 1.42f}, {5.985f, 5.99f},  {12.0, 12.0f},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(same_float(round_cents(c.x), c.want)) << "round_cents(" << c.x << ")";
@@ -194,11 +186,11 @@ TEST(RoundCents, HalfCentsGoUpAndNegativeHalvesTowardsZero) {
 // 0.06 is stored as 0.0599999987; times 6.25 that is 0.3749999916, which is
 // stored as 0.375 before it is rounded: 0.38, not 0.37.
 TEST_F(Totals, TaxIsStoredBeforeItIsRoundedToCents) {
-  p.setup.city_tax_rate = 0.06f;
-  p.setup.state_tax_rate = 0.06f;
+  setup.city_tax_rate = 0.06f;
+  setup.state_tax_rate = 0.06f;
   lines({{"Bolt", 1, 6.25f}});
-  p.sheet.city_tax_flag = "Y";
-  p.sheet.state_tax_flag = "Y";
+  sheet.city_tax_flag = "Y";
+  sheet.state_tax_flag = "Y";
   compute();
   EXPECT_TRUE(same_float(t.city_tax, 0.38f));
   EXPECT_TRUE(same_float(t.state_tax, 0.38f));
@@ -218,43 +210,133 @@ TEST_F(Totals, EdgeCases) {
   };
   const std::vector<Case> cases = {
       {"description-only taxable line adds nothing",
-       {{"Desk", 1, 100}, {"in oak", 0, 0}}, 0, "Y", "", "", "COUNTY",
-       100, 100, 2, 0, 0, 102},
+       {{"Desk", 1, 100}, {"in oak", 0, 0}},
+       0,
+       "Y",
+       "",
+       "",
+       "COUNTY",
+       100,
+       100,
+       2,
+       0,
+       0,
+       102},
       {"taxable line without description still counts",
-       {{"Desk", 1, 100}, {"", 2, 10}}, 0, "Y", "", "", "COUNTY",
-       120, 120, 2.4f, 0, 0, 122.4f},
+       {{"Desk", 1, 100}, {"", 2, 10}},
+       0,
+       "Y",
+       "",
+       "",
+       "COUNTY",
+       120,
+       120,
+       2.4f,
+       0,
+       0,
+       122.4f},
       {"non-taxable line without description adds nothing",
-       {{"Desk", 1, 100}, {"", 2, 10, true}}, 0, "Y", "", "", "COUNTY",
-       100, 100, 2, 0, 0, 102},
+       {{"Desk", 1, 100}, {"", 2, 10, true}},
+       0,
+       "Y",
+       "",
+       "",
+       "COUNTY",
+       100,
+       100,
+       2,
+       0,
+       0,
+       102},
       {"lower-case y switches city and state on",
-       {{"Desk", 1, 100}}, 0, "y", "y", "", "COUNTY",
-       100, 100, 2, 5, 0, 107},
+       {{"Desk", 1, 100}},
+       0,
+       "y",
+       "y",
+       "",
+       "COUNTY",
+       100,
+       100,
+       2,
+       5,
+       0,
+       107},
       {"lower-case y leaves the third tax off",
-       {{"Desk", 1, 100}}, 0, "N", "N", "y", "COUNTY",
-       100, 100, 0, 0, 0, 100},
+       {{"Desk", 1, 100}},
+       0,
+       "N",
+       "N",
+       "y",
+       "COUNTY",
+       100,
+       100,
+       0,
+       0,
+       0,
+       100},
       {"third tax Y without a name is off",
-       {{"Desk", 1, 100}}, 0, "N", "N", "Y", "",
-       100, 100, 0, 0, 0, 100},
+       {{"Desk", 1, 100}},
+       0,
+       "N",
+       "N",
+       "Y",
+       "",
+       100,
+       100,
+       0,
+       0,
+       0,
+       100},
       {"no taxable lines: no tax though switched on",
-       {{"Labour", 1, 100, true}}, 0, "Y", "Y", "Y", "COUNTY",
-       100, 0, 0, 0, 0, 100},
+       {{"Labour", 1, 100, true}},
+       0,
+       "Y",
+       "Y",
+       "Y",
+       "COUNTY",
+       100,
+       0,
+       0,
+       0,
+       0,
+       100},
       {"negative discount raises net price and tax base",
-       {{"Desk", 1, 100}, {"Labour", 1, 100, true}}, -10, "Y", "", "", "COUNTY",
-       200, 110, 2.2f, 0, 0, 222.2f},
+       {{"Desk", 1, 100}, {"Labour", 1, 100, true}},
+       -10,
+       "Y",
+       "",
+       "",
+       "COUNTY",
+       200,
+       110,
+       2.2f,
+       0,
+       0,
+       222.2f},
       {"discount applies to both kinds of line, taxes only to taxable",
-       {{"Desk", 1, 100}, {"Labour", 1, 100, true}}, 50, "Y", "Y", "Y", "COUNTY",
-       200, 50, 1, 2.5f, 0.5f, 104},
+       {{"Desk", 1, 100}, {"Labour", 1, 100, true}},
+       50,
+       "Y",
+       "Y",
+       "Y",
+       "COUNTY",
+       200,
+       50,
+       1,
+       2.5f,
+       0.5f,
+       104},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    p.sheet = InvoiceSheet{};
-    p.sheet.item_capacity = 25;
+    sheet = InvoiceSheet{};
+    sheet.item_capacity = 25;
     lines(c.lines);
-    p.sheet.discount_percent = c.discount;
-    p.sheet.city_tax_flag = c.city;
-    p.sheet.state_tax_flag = c.state;
-    p.sheet.third_tax_flag = c.third;
-    p.setup.third_tax_name = c.third_name;
+    sheet.discount_percent = c.discount;
+    sheet.city_tax_flag = c.city;
+    sheet.state_tax_flag = c.state;
+    sheet.third_tax_flag = c.third;
+    setup.third_tax_name = c.third_name;
     compute();
     expect_stored({
         {"subtotal", t.subtotal, c.subtotal},
@@ -269,22 +351,22 @@ TEST_F(Totals, EdgeCases) {
 
 TEST_F(Totals, ResetClearsEverySlotButLeavesTaxableNetDiscountAndShownCopies) {
   lines({{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
-  p.sheet.discount_percent = 10;
-  p.sheet.city_tax_flag = "Y";
+  sheet.discount_percent = 10;
+  sheet.city_tax_flag = "Y";
   compute();
   const float shown_total = t.shown_total;
   const float shown_city_tax = t.shown_city_tax;
   ASSERT_NE(shown_total, 0.0f);
   // A stale extension beyond the items, as a deleted line could leave it.
-  p.sheet.items[25].taxable_extension = 9;
-  p.sheet.items[26].taxable_extension = 9;  // beyond item_capacity: not touched
+  sheet.items[25].taxable_extension = 9;
+  sheet.items[26].taxable_extension = 9;  // beyond item_capacity: not touched
 
-  reset_totals(p);
+  reset_totals(sheet, t);
   for (int i = 1; i <= 25; ++i) {
-    EXPECT_EQ(p.sheet.items[i].taxable_extension, 0.0f) << "slot " << i;
-    EXPECT_EQ(p.sheet.items[i].non_taxable_extension, 0.0f) << "slot " << i;
+    EXPECT_EQ(sheet.items[i].taxable_extension, 0.0f) << "slot " << i;
+    EXPECT_EQ(sheet.items[i].non_taxable_extension, 0.0f) << "slot " << i;
   }
-  EXPECT_EQ(p.sheet.items[26].taxable_extension, 9.0f);
+  EXPECT_EQ(sheet.items[26].taxable_extension, 9.0f);
   EXPECT_EQ(t.taxable_subtotal, 0.0f);
   EXPECT_EQ(t.non_taxable_subtotal, 0.0f);
   EXPECT_EQ(t.subtotal, 0.0f);
@@ -299,9 +381,9 @@ TEST_F(Totals, ResetClearsEverySlotButLeavesTaxableNetDiscountAndShownCopies) {
 
 TEST_F(Totals, NonTaxableExtensionNeedsAQuantityFlagOfZeroOrOne) {
   lines({{"Labour", 2, 10, true}});
-  p.sheet.items[1].quantity_given = 2;  // only a data file could hold this
+  sheet.items[1].quantity_given = 2;  // only a data file could hold this
   compute();
-  EXPECT_EQ(p.sheet.items[1].non_taxable_extension, 0.0f);
+  EXPECT_EQ(sheet.items[1].non_taxable_extension, 0.0f);
   EXPECT_EQ(t.subtotal, 0.0f);
 }
 
@@ -324,11 +406,11 @@ TEST_F(Totals, AmountBeyondSinglePrecisionIsError6) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    p.sheet = InvoiceSheet{};
-    p.sheet.item_capacity = 25;
+    sheet = InvoiceSheet{};
+    sheet.item_capacity = 25;
     lines(c.lines);
-    p.sheet.discount_percent = c.discount;
-    p.sheet.shipping_charge = c.shipping;
+    sheet.discount_percent = c.discount;
+    sheet.shipping_charge = c.shipping;
     EXPECT_EQ(testing::error_of([&] { compute(); }), 6);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// When a sheet is finished the serial number is restored, advanced and saved
-// as the rules say; the caller then ends, restarts or clears.
-#include "app/control.h"
+// The running serial number: restored, advanced and saved to INVN when a sheet
+// is finished, typed anew by the operator, held aside while a document loaded
+// from a file is current. The caller then ends, restarts or clears.
 #include "app/program.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "print/serial_rules.h"
+#include "files/serial_number.h"
 
 #include <string>
 
@@ -27,7 +27,7 @@ void advance(Program& p) {
 // A failed write throws: the caller's end, restart or clear does not happen,
 // and the new number stays in memory.
 void save(Program& p) {
-  write_serial_file(p, p.state.serial_number);
+  write_serial(p.files, p.state.serial_number);
 }
 
 // Quit and "Clear entire invoice" follow the same rules.
@@ -65,7 +65,7 @@ void reset_serial_number(Program& p) {
   if (p.state.held_serial_number > 0) return;
   p.con.clear_screen();
   p.con.print_text("Please enter STARTING invoice number: ");
-  p.state.serial_number = text_value(edit_field(p));
+  p.state.serial_number = text_value(edit_field(p.con));
   save(p);
 }
 

@@ -1,221 +1,36 @@
-#include "console/terminal.h"
+#include "platform/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "platform/write_all.h"
+#include "support/screen_check.h"
+#include "support/temp_folder.h"
 #include "support/vt.h"
 
 namespace korvane {
 namespace {
 
+using testing::sample_screen;
+using testing::shows;
+using testing::TempFolder;
 using testing::VirtualTerminal;
-
-// PC colour numbers to ANSI colour numbers, written out once more here so
-// that a wrong mapping in the renderer shows.
-int ansi(int pc) {
-  constexpr int low[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return pc < 8 ? low[pc] : 8 + low[pc - 8];
-}
-
-// The first cell where the virtual terminal differs from the screen.
-::testing::AssertionResult shows(const VirtualTerminal& vt, const Screen& s) {
-  for (int r = 1; r <= screen_rows; ++r) {
-    for (int c = 1; c <= screen_cols; ++c) {
-      const Cell& want = s.at(r, c);
-      const auto& got = vt.at(r, c);
-      if (got.glyph != cp437_utf8(want.ch) || got.fg != ansi(want.fg()) ||
-          got.bg != ansi(want.bg()) || got.blink != want.blink())
-        return ::testing::AssertionFailure()
-               << "cell " << r << "," << c << ": want byte " << int(want.ch) << " fg " << want.fg()
-               << " bg " << want.bg() << " blink " << want.blink() << ", shows '" << got.glyph
-               << "' ansi fg " << got.fg << " bg " << got.bg << " blink " << got.blink;
-    }
-  }
-  if (vt.cursor_visible != s.cursor_visible())
-    return ::testing::AssertionFailure() << "cursor visible " << vt.cursor_visible;
-  if (s.cursor_visible() && (vt.cursor_row != s.cursor_row() || vt.cursor_col != s.cursor_col()))
-    return ::testing::AssertionFailure() << "cursor at " << vt.cursor_row << "," << vt.cursor_col
-                                         << ", want " << s.cursor_row() << "," << s.cursor_col();
-  if (!vt.unknown.empty())
-    return ::testing::AssertionFailure() << "unknown sequence " << vt.unknown.front();
-  return ::testing::AssertionSuccess();
-}
-
-// A screen with colours, blink, frames and the low glyphs.
-Screen sample_screen() {
-  Screen s;
-  s.set_colours(15, 1);
-  s.clear_screen();
-  s.locate(1, 1);
-  s.print_text("\xc9" + std::string(78, '\xcd') + "\xbb");
-  s.locate(2, 3);
-  s.set_colours(14, 4);
-  s.print_text("Total \x10 1,234.56 \x11");
-  s.set_colours(16 + 12, 7);  // blinking light red on white
-  s.locate(3, 70);
-  s.print_text("\xdb\xdb BLINK");
-  s.set_colours(0, 15);
-  s.locate(25, 1);
-  s.print_text(std::string(79, '\xb1') + "\x84");
-  s.set_colours(7, 0);
-  s.locate(12, 40);
-  s.print_text(std::string("\x01\x02\x03\x7f\xe1\xff\0", 7));
-  s.locate(10, 5);
-  return s;
-}
-
-// ---------------------------------------------------------------------------
-// The renderer on its own
-
-TEST(ScreenRenderer, FullRedrawShowsEveryCell) {
-  ScreenRenderer r;
-  VirtualTerminal vt;
-  const Screen s = sample_screen();
-  vt.feed(r.render(s));
-  EXPECT_TRUE(shows(vt, s));
-  EXPECT_EQ(
-      vt.row_text(1), "╔" + [] {
-        std::string rule;
-        for (int i = 0; i < 78; ++i) rule += "═";
-        return rule;
-      }() + "╗");
-  EXPECT_TRUE(vt.row_text(2).starts_with("  Total ► 1,234.56 ◄ ")) << vt.row_text(2);
-}
-
-TEST(ScreenRenderer, UnchangedScreenSendsNothing) {
-  ScreenRenderer r;
-  Screen s = sample_screen();
-  ASSERT_FALSE(r.render(s).empty());
-  EXPECT_EQ(r.render(s), "");
-  s.show_cursor(false);
-  EXPECT_EQ(r.render(s), "\x1b[?25l");
-  EXPECT_EQ(r.render(s), "");
-}
-
-TEST(ScreenRenderer, EveryDiffLeavesTheTerminalEqualToTheScreen) {
-  ScreenRenderer r;
-  VirtualTerminal vt;
-  Screen s;
-  std::mt19937 rng(20240611);
-  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto glyph = [&] {
-    for (;;) {
-      const int ch = pick(0, 255);
-      // Codes that print_text acts on instead of showing.
-      if (ch == 7 || (ch >= 9 && ch <= 13) || (ch >= 28 && ch <= 31)) continue;
-      return static_cast<char>(ch);
-    }
-  };
-  vt.feed(r.render(s));
-  ASSERT_TRUE(shows(vt, s));
-  for (int flush = 0; flush < 60; ++flush) {
-    const int changes = pick(0, 40);
-    for (int i = 0; i < changes; ++i) {
-      const int kind = pick(0, 30);
-      s.set_colours(pick(0, 31), pick(0, 15));
-      if (kind == 0 && flush % 10 == 9) {
-        s.clear_screen();
-      } else if (kind == 1) {
-        s.show_cursor(pick(0, 1) == 1);
-      } else if (kind == 2) {
-        // A long text wraps, and on the bottom rows scrolls the screen.
-        s.locate(pick(20, 25), pick(1, 80));
-        std::string text;
-        for (int n = pick(1, 120); n > 0; --n) text += glyph();
-        s.print_text(text);
-      } else {
-        s.locate(pick(1, 25), pick(1, 80));
-        s.print_text(std::string(1, glyph()));
-      }
-    }
-    if (pick(0, 3) == 0) s.locate(pick(1, 25), pick(1, 80));
-    vt.feed(r.render(s));
-    ASSERT_TRUE(shows(vt, s)) << "after flush " << flush;
-  }
-}
-
-TEST(ScreenRenderer, ChangedCellsGoOutWithOneColourAndOneMovePerRun) {
-  ScreenRenderer r;
-  Screen s;
-  s.show_cursor(false);
-  r.render(s);
-  s.set_colours(14, 1);  // yellow on blue
-  s.locate(5, 10);
-  s.print_text("ABCDEFGHIJ");
-  EXPECT_EQ(r.render(s), "\x1b[5;10H\x1b[93;44mABCDEFGHIJ");
-
-  // Cells left alone are crossed with one move; the colour is not sent again.
-  s.locate(5, 10);
-  s.print_text("X");
-  s.locate(5, 14);
-  s.print_text("Y");
-  s.locate(6, 1);
-  s.print_text("Z");
-  EXPECT_EQ(r.render(s), "\x1b[5;10HX\x1b[3CY\x1b[6;1HZ");
-
-  // Only what changed in the attribute is sent: blink on, foreground red.
-  s.set_colours(16 + 4, 1);
-  s.locate(7, 1);
-  s.print_text("!");
-  EXPECT_EQ(r.render(s), "\x1b[7;1H\x1b[31;5m!");
-}
-
-TEST(ScreenRenderer, SmallTerminalShowsANoticeAndRedrawsWhenLargeEnough) {
-  ScreenRenderer r;
-  const Screen s = sample_screen();
-  r.set_size(20, 60);
-  VirtualTerminal small(20, 60);
-  small.feed(r.render(s));
-  EXPECT_EQ(small.row_text(1), "Korvane needs at least 80 x 25; this terminal is 60 x 20.   ");
-  EXPECT_EQ(small.row_text(2), std::string(60, ' '));
-  EXPECT_FALSE(small.cursor_visible);
-  EXPECT_EQ(r.render(s), "");  // said once
-
-  r.set_size(25, 80);
-  VirtualTerminal vt;
-  vt.feed(r.render(s));
-  EXPECT_TRUE(shows(vt, s));
-}
-
-TEST(ScreenRenderer, NarrowTerminalGetsTheNoticeBrokenAtBlanks) {
-  ScreenRenderer r;
-  r.set_size(10, 30);
-  VirtualTerminal vt(10, 30);
-  vt.feed(r.render(Screen{}));
-  EXPECT_EQ(vt.row_text(1), "Korvane needs at least 80 x   ");
-  EXPECT_EQ(vt.row_text(2), "25; this terminal is 30 x 10. ");
-}
-
-TEST(ScreenRenderer, LargerTerminalShowsTheScreenAtItsTopLeft) {
-  ScreenRenderer r;
-  r.set_size(40, 120);
-  VirtualTerminal vt(40, 120);
-  const Screen s = sample_screen();
-  vt.feed(r.render(s));
-  EXPECT_TRUE(shows(vt, s));
-  EXPECT_EQ(vt.at(1, 81).glyph, " ");
-  EXPECT_EQ(vt.at(1, 81).bg, -1);  // outside the screen: the terminal's own blank
-  EXPECT_EQ(vt.at(26, 1).bg, -1);
-}
-
-// ---------------------------------------------------------------------------
-// The terminal through a real pseudo-terminal
 
 struct Pty {
   int master = -1;
@@ -398,7 +213,10 @@ std::size_t deeper(std::size_t depth) {
   return deeper(depth + 1) + static_cast<std::size_t>(pad[0]);
 }
 
-enum class How { sent, raised, stack_overflow };
+// sent: by another process once the screen is up; raised: by the program
+// itself; ignored: sent, and the program must go on; ignored_at_start: the
+// same for a signal that was ignored before the program started (nohup).
+enum class How { sent, raised, stack_overflow, ignored, ignored_at_start };
 
 struct WayOut {
   const char* name;
@@ -412,6 +230,20 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
       {"SIGHUP", SIGHUP, How::sent},
       {"SIGINT", SIGINT, How::sent},
       {"SIGQUIT", SIGQUIT, How::sent},
+      {"SIGUSR1", SIGUSR1, How::sent},
+      {"SIGUSR2", SIGUSR2, How::sent},
+      {"SIGALRM", SIGALRM, How::sent},
+      {"SIGXCPU", SIGXCPU, How::sent},
+      {"SIGTRAP sent", SIGTRAP, How::sent},
+      {"SIGSYS sent", SIGSYS, How::sent},
+      {"SIGTRAP raised", SIGTRAP, How::raised},
+      {"SIGSYS raised", SIGSYS, How::raised},
+      // Ignored: the program goes on, and ends normally at its 'q'.
+      {"SIGPIPE", SIGPIPE, How::ignored},
+      {"SIGXFSZ", SIGXFSZ, How::ignored},
+      {"SIGHUP under nohup", SIGHUP, How::ignored_at_start},
+      {"SIGUSR1 ignored at start", SIGUSR1, How::ignored_at_start},
+      {"SIGTRAP ignored at start", SIGTRAP, How::ignored_at_start},
       {"abort", SIGABRT, How::raised},
       {"SIGSEGV", SIGSEGV, How::raised},
       {"SIGFPE", SIGFPE, How::raised},
@@ -424,17 +256,29 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
     VirtualTerminal vt;
     std::string log;
     const Screen s = sample_screen();
+    const bool goes_on = way.how == How::ignored || way.how == How::ignored_at_start;
+    // The child inherits the ignored signal, as from nohup.
+    struct sigaction was {
+    }, ign{};
+    ign.sa_handler = SIG_IGN;
+    if (way.how == How::ignored_at_start) sigaction(way.signal, &ign, &was);
     Child child(pty, s, [&](Terminal&) {
       if (way.how == How::raised) std::raise(way.signal);
       if (way.how == How::stack_overflow) deeper(0);
     });
-    if (way.how == How::sent) {
+    if (way.how == How::ignored_at_start) sigaction(way.signal, &was, nullptr);
+    if (way.how == How::sent || goes_on) {
       ASSERT_TRUE(pty.read_until(vt, log, [&] { return static_cast<bool>(shows(vt, s)); }));
       kill(child.pid, way.signal);
     }
+    if (goes_on) pty.type("q");
     const int status = child.wait();
-    // A sanitizer build reports a fault itself and exits instead.
-    if (way.how == How::sent || way.signal == SIGABRT) {
+    if (goes_on) {
+      ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      // A sanitizer build reports a fault itself and exits instead.
+    } else if (way.how == How::sent || way.signal == SIGABRT || way.signal == SIGTRAP ||
+               way.signal == SIGSYS) {
       ASSERT_TRUE(WIFSIGNALED(status));
       EXPECT_EQ(WTERMSIG(status), way.signal);
     } else {
@@ -445,6 +289,34 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
     EXPECT_TRUE(vt.cursor_visible);
     EXPECT_EQ(vt.fg, -1);
   }
+}
+
+TEST(Terminal, ABrokenPipeAndAFileSizeLimitAreFailedWrites) {
+  Pty pty;
+  VirtualTerminal vt;
+  std::string log;
+  const Screen s = sample_screen();
+  const TempFolder folder("korvane-limit");
+  const std::string file = (folder / "BIG").string();
+  // In the child: each failure must come back as its errno; exit 3 and 4 say
+  // which did not.
+  Child child(pty, s, [&](Terminal&) {
+    int fds[2];
+    if (::pipe(fds) != 0) _exit(2);
+    ::close(fds[0]);
+    if (write_all(fds[1], "job", 3) != EPIPE) _exit(3);
+    const rlimit none{0, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || write_all(fd, "data", 4) != EFBIG) _exit(4);
+    ::close(fd);
+  });
+  ASSERT_TRUE(pty.read_until(vt, log, [&] { return static_cast<bool>(shows(vt, s)); }));
+  pty.type("q");
+  const int status = child.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(pty.modes_are(pty.cooked));
 }
 
 TEST(Terminal, NormalEndInAChildRestoresTheTerminal) {

@@ -1,0 +1,71 @@
+#include "app/clear_sheet.h"
+
+#include <string>
+
+#include "app/colour_pairs.h"
+#include "console/keys.h"
+#include "files/serial_number.h"
+
+namespace korvane {
+
+void clear_all_but_customer(Program& p) {
+  InvoiceSheet& s = p.sheet;
+  s.item_count = 0;
+  for (InvoiceItem& item : s.items) item = InvoiceItem{};
+  s.discount_percent = 0;
+  s.comment.clear();
+  s.city_tax_flag.clear();
+  s.state_tax_flag.clear();
+  s.third_tax_flag.clear();
+  s.shipping_charge = 0;
+  // Of the totals only the shown total and the shown city and state tax
+  // outlive the clear; the shown third tax goes with the rest.
+  const SheetTotals before = p.totals;
+  p.totals = SheetTotals{};
+  p.totals.shown_total = before.shown_total;
+  p.totals.shown_city_tax = before.shown_city_tax;
+  p.totals.shown_state_tax = before.shown_state_tax;
+  p.control.customer_kept = 1;
+}
+
+Next clear_sheet_dialog(Program& p) {
+  auto& con = p.con;
+  const std::string rule(78, '\xC4');
+  use_frame(p);
+  con.print_at(1, 1, "\xDA" + rule + "\xBF");
+  for (int row = 2; row <= 6; ++row) {
+    con.print_at(row, 1, "\xB3");
+    con.print_at(row, 80, "\xB3");
+  }
+  con.print_at(7, 1, "\xC0" + rule + "\xD9");
+
+  use_normal(p);
+  con.print_at(3, 3, "[1] Clear entire invoice");
+  con.print_at(5, 3, "[2] Clear all but customer's name and address");
+  con.print_at(9, 27, "[Press 1-2] or [ESC] Menu");
+  use_accent(p);
+  con.print_at(3, 4, "1");
+  con.print_at(5, 4, "2");
+  con.print_at(9, 34, "1");
+  con.print_at(9, 36, "2");
+  use_normal(p);
+
+  for (;;) {
+    const std::string k = con.wait_key();
+    const bool may_finish = p.state.held_serial_number >= 0;
+    if (k == key::esc) return Next::main_menu;
+    if (k == "1" && may_finish) {
+      finish_sheet_on_clear(p, 1);
+      // Nothing of the program outlives it: everything starts again from the files.
+      return Next::restart;
+    }
+    if (k == "2" && may_finish) {
+      finish_sheet_on_clear(p, 2);
+      clear_all_but_customer(p);
+      return Next::main_menu;
+    }
+    con.beep();
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,19 @@
+#pragma once
+// Texts that stay the same for the whole run.
+#include <string>
+
+namespace korvane {
+
+// The ruler above a customer line: a corner, 40 dashes, four ticks, a corner.
+inline const std::string customer_ruler =
+    "\xDA" + std::string(40, '\xC4') + "\xC2\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF";
+inline const std::string double_rule_77(77, '\xCD');
+inline const std::string double_rule_79(79, '\xCD');
+inline const std::string dash_rule_79(79, '-');
+
+// The top edge of the box drawn above a field: `width` dashes between corners.
+inline std::string box_top(int width) {
+  return "\xDA" + std::string(static_cast<std::size_t>(width), '\xC4') + "\xBF";
+}
+
+}  // namespace korvane

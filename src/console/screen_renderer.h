@@ -1,0 +1,47 @@
+#pragma once
+// Turns the 25 x 80 screen into the bytes an ANSI terminal needs. No I/O: the
+// caller sends what render() gives.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+
+namespace korvane {
+
+// Keeps what the terminal shows and, on render(), sends only the cells that
+// differ from the screen: the cursor moves only across cells left alone, an
+// attribute goes out once for a run of cells that share it, glyphs are code
+// page 437 as UTF-8, colours are the PC colours as ANSI colours (bright ones
+// as 90-97), blink is SGR 5. The screen sits at the terminal's top left.
+// While the terminal is smaller than 80 x 25, render() gives one notice saying
+// so instead, and a full redraw once it is large enough.
+class ScreenRenderer {
+ public:
+  // The bytes that bring the terminal up to date with `screen`; empty when
+  // nothing changed since the last call.
+  std::string render(const Screen& screen);
+  // The terminal's contents are unknown (start, resume): the next render
+  // draws everything.
+  void invalidate();
+  // The terminal's size; a change invalidates.
+  void set_size(int rows, int cols);
+  bool too_small() const { return rows_ < screen_rows || cols_ < screen_cols; }
+
+ private:
+  void move_to(std::string& out, int row, int col);
+  void set_pen(std::string& out, std::uint8_t attr);
+  std::string small_notice() const;
+
+  int rows_ = screen_rows;
+  int cols_ = screen_cols;
+  bool valid_ = false;         // shown_ holds what the terminal shows
+  bool notice_shown_ = false;  // the too-small notice is up for this size
+  std::array<std::array<Cell, screen_cols>, screen_rows> shown_{};
+  std::optional<std::uint8_t> pen_;     // the attribute the terminal writes with
+  std::optional<bool> cursor_visible_;  // as the terminal has it
+  int at_row_ = 0, at_col_ = 0;         // the terminal's cursor; 0 when unknown
+};
+
+}  // namespace korvane
