@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/write_all.h"
+
 namespace korvane {
 
 namespace fs = std::filesystem;
@@ -76,15 +78,9 @@ std::optional<std::string> place(const fs::path& target, const std::string& byte
     ::close(fd);
     return failed(e);
   }
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      ::close(fd);
-      return failed(e);
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int e = write_all(fd, bytes.data(), bytes.size()); e != 0) {
+    ::close(fd);
+    return failed(e);
   }
   if (::fsync(fd) != 0) {
     const int e = errno;
