@@ -1,0 +1,86 @@
+// Any byte stream, cut into pieces that arrive at any times, with timeouts in
+// between. Every key that comes out is one the program knows (one character
+// other than 0, or 0 and a scan code of the table), no byte gives more than
+// two keys, a timeout at the deadline settles whatever was pending, and after
+// that every sequence of the table is read as its key again, whatever came
+// before.
+//
+// Input, piece by piece: a control byte (low bit: 1 a timeout, 0 bytes; the
+// rest: milliseconds since the last piece), then for bytes a length byte and
+// that many bytes.
+#include "console/key_decoder.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "fuzz_check.h"
+
+using korvane::KeyDecoder;
+using korvane::fuzz::check;
+
+namespace {
+
+void check_key(const std::string& key) {
+  static const std::set<int> scans = [] {
+    std::set<int> s;
+    for (const auto& seq : korvane::key_sequences()) s.insert(seq.scan);
+    return s;
+  }();
+  if (key.size() == 1) {
+    check(key[0] != '\0', "a lone 0 is never a key");
+    return;
+  }
+  check(key.size() == 2 && key[0] == '\0', "a key is one character, or 0 and a scan code");
+  check(scans.count(static_cast<unsigned char>(key[1])) == 1, "the scan code is one of the table");
+}
+
+std::size_t drain(KeyDecoder& decoder) {
+  std::size_t n = 0;
+  while (auto key = decoder.take_key()) {
+    check_key(*key);
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  KeyDecoder decoder;
+  std::int64_t now = 0;
+  std::size_t bytes = 0, keys = 0;
+  while (input.remaining_bytes() > 0) {
+    const auto control = input.ConsumeIntegral<std::uint16_t>();
+    now += control >> 1;
+    if (control & 1) {
+      const auto due = decoder.deadline();
+      decoder.timeout(now);
+      if (due && now >= *due) check(!decoder.deadline(), "a timeout at the deadline settles it");
+    } else {
+      const std::string piece = input.ConsumeBytesAsString(input.ConsumeIntegral<std::uint8_t>());
+      decoder.feed(piece, now);
+      bytes += piece.size();
+    }
+    keys += drain(decoder);
+    check(keys <= 2 * bytes, "no byte gives more than two keys");
+  }
+
+  // Settle, then every sequence of the table reads as its key.
+  now += KeyDecoder::esc_timeout_ms;
+  decoder.timeout(now);
+  check(!decoder.deadline(), "nothing waits after the timeout");
+  drain(decoder);
+  for (const auto& seq : korvane::key_sequences()) {
+    decoder.feed(seq.bytes, now);
+    decoder.timeout(now);  // not yet due: the sequence is complete anyway
+    const auto key = decoder.take_key();
+    check(key && *key == std::string(1, '\0') + static_cast<char>(seq.scan),
+          "a sequence of the table reads as its key");
+    check(!decoder.take_key(), "a sequence gives one key");
+  }
+  return 0;
+}

@@ -1,0 +1,111 @@
+// Any bytes as a record file, read item by item as texts or numbers in an
+// order the input chooses. Every item read must come back unchanged when it is
+// written and read again, a read past the end must free the file number, and
+// reading must always move on, so a file of n bytes gives out after n + 1 reads.
+//
+// Input: the file's bytes, then at the end the reading order, one byte an item
+// (its low bit: 1 a number, 0 a text), taken from the last byte backwards.
+#include "console/record_file.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "console/errors.h"
+#include "fuzz_check.h"
+#include "support/memory_disk.h"
+
+using korvane::RecordFiles;
+using korvane::RunError;
+using korvane::fuzz::check;
+using korvane::testing::MemoryDisk;
+
+namespace {
+
+using Item = std::variant<std::string, float>;
+
+constexpr int number_overflow = 6;
+constexpr int past_end = 62;
+constexpr int not_open = 52;
+
+// Reads one item of the kind asked for; false once the data has given out.
+bool read_item(RecordFiles& files, bool number, std::vector<Item>& items) {
+  try {
+    if (number)
+      items.emplace_back(files.read_number_item(1));
+    else
+      items.emplace_back(files.read_text_item(1));
+    return true;
+  } catch (const RunError& e) {
+    check(e.number == past_end || (number && e.number == number_overflow),
+          "a read fails only past the end, or for a number beyond single precision");
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  std::vector<bool> kinds;
+  const std::size_t order_length = input.ConsumeIntegralInRange<std::size_t>(0, 64);
+  for (std::size_t i = 0; i < order_length && input.remaining_bytes() > 0; ++i)
+    kinds.push_back(input.ConsumeIntegral<std::uint8_t>() & 1);
+  const std::string file = input.ConsumeRemainingBytesAsString();
+
+  MemoryDisk disk;
+  disk.files["FILE"] = file;
+  RecordFiles files(disk);
+
+  // The items in the order chosen, then texts until the data gives out.
+  std::vector<Item> items;
+  files.open_for_input(1, "FILE");
+  bool open = true;
+  for (bool number : kinds) {
+    if (!(open = read_item(files, number, items))) break;
+  }
+  std::size_t reads = items.size();
+  while (open && (open = read_item(files, false, items))) {
+    ++reads;
+    check(reads <= file.size() + 1, "every read moves on through the file");
+  }
+  if (!open) {
+    // The failed read freed the number: a read now is refused, an open works.
+    try {
+      files.read_text_item(1);
+      check(false, "a read after a failed read is refused");
+    } catch (const RunError& e) {
+      check(e.number == not_open, "the failed read freed its file number");
+    }
+  }
+  files.close_all_files();
+
+  // Each item written back and read again as the same kind gives the same item.
+  files.open_for_output(2, "COPY");
+  for (const Item& item : items) {
+    if (const auto* text = std::get_if<std::string>(&item)) {
+      check(text->size() <= 255, "an item holds at most 255 characters");
+      files.write_text_item(2, *text);
+    } else {
+      files.write_number_item(2, std::get<float>(item));
+    }
+    files.end_record_line(2);
+  }
+  files.close_all_files();
+  files.open_for_input(2, "COPY");
+  for (const Item& item : items) {
+    if (const auto* text = std::get_if<std::string>(&item)) {
+      std::string expected = *text;
+      for (char& c : expected)
+        if (c == '"') c = '\'';
+      check(files.read_text_item(2) == expected, "a text comes back as written");
+    } else {
+      check(files.read_number_item(2) == std::get<float>(item), "a number comes back as written");
+    }
+  }
+  files.close_all_files();
+  return 0;
+}

@@ -1,0 +1,32 @@
+// Any bytes as INVN. The reader gives a finite number or refuses the file with
+// error 62 or 6; the number it gives is written and read back exactly.
+#include "files/serial_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "console/errors.h"
+#include "console/record_file.h"
+#include "fuzz_check.h"
+#include "support/memory_disk.h"
+
+using korvane::RunError;
+using korvane::fuzz::check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  korvane::testing::MemoryDisk disk;
+  disk.files["INVN"] = std::string(reinterpret_cast<const char*>(data), size);
+  korvane::RecordFiles files(disk);
+  decltype(korvane::read_serial(files)) serial{};
+  try {
+    serial = korvane::read_serial(files);
+  } catch (const RunError& e) {
+    check(e.number == 62 || e.number == 6, "INVN is refused only as empty or out of range");
+    return 0;
+  }
+  check(std::isfinite(serial), "a serial number is finite");
+  korvane::write_serial(files, serial);
+  check(korvane::read_serial(files) == serial, "the serial number reads back as written");
+  return 0;
+}
