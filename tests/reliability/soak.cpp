@@ -1,0 +1,391 @@
+#include "reliability/soak.h"
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string_view>
+#include <system_error>
+
+#include "app/program.h"
+#include "app/program_loop.h"
+#include "console/console.h"
+#include "console/errors.h"
+#include "console/keys.h"
+#include "console/record_file.h"
+#include "console/screen_renderer.h"
+#include "files/serial_file.h"
+#include "platform/posix_disk.h"
+#include "setup/setup_file.h"
+#include "support/fake_printer.h"
+#include "support/screen_check.h"
+#include "support/temp_folder.h"
+#include "support/virtual_clock.h"
+#include "support/vt.h"
+
+namespace korvane::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Unwinds the program when the soak is over or an invariant failed; the
+// program catches neither.
+struct SoakDone {};
+struct SoakFailure {
+  std::string what;
+};
+
+[[noreturn]] void fail(std::string what) {
+  throw SoakFailure{std::move(what)};
+}
+
+// Every call the program makes on its ports is a step; taking a key starts
+// the count again.
+struct Steps {
+  long since_key = 0;
+  long budget = 0;
+  void step() {
+    if (++since_key > budget)
+      fail("no key taken in " + std::to_string(budget) + " port calls: the program hangs");
+  }
+};
+
+// ---- the keys -------------------------------------------------------------
+
+// Kinds of key and how often each comes. Enter, the menu letters and Y come
+// often and Esc seldom, so that dialogues are answered and go deep rather than
+// being abandoned at their first field.
+struct KeyKind {
+  int weight;
+  std::vector<std::string> keys;
+};
+
+std::vector<std::string> each_char(std::string_view text) {
+  std::vector<std::string> keys;
+  for (char c : text) keys.emplace_back(1, c);
+  return keys;
+}
+
+const std::vector<KeyKind>& key_kinds() {
+  static const std::vector<KeyKind> kinds = {
+      {22, each_char("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")},
+      {14, each_char("0123456789.")},
+      {18, {key::enter}},
+      {10, each_char("YYyNn")},
+      {7, each_char("NPEADSCRLFQnpeadscrlfq")},  // the main menu's commands
+      {5, {key::space}},
+      {4, {key::backspace}},
+      {2, {key::esc}},
+      {6, {key::up, key::down, key::left, key::right}},
+      {5,
+       {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6, key::f7, key::f8, key::f9, key::f10}},
+      {3, each_char(",-/:*?\"'\\&$%")},
+      {2, {key::tab, "\x0c", "\x07", "\x1a", key::home, key::end, key::del, key::page_up}},
+  };
+  return kinds;
+}
+
+class RandomKeyboard : public KeyboardPort {
+ public:
+  RandomKeyboard(std::uint64_t seed, long keys, VirtualClock& clock, Steps& steps)
+      : random_(seed), keys_left_(keys), clock_(clock), steps_(steps) {
+    int total = 0;
+    for (const KeyKind& kind : key_kinds()) total += kind.weight;
+    total_weight_ = total;
+  }
+
+  // Called at every wait for the operator, before the clock moves on.
+  std::function<void()> on_wait;
+  // Called with every key taken.
+  std::function<void(const std::string&)> on_key;
+
+  std::optional<std::string> take_key() override {
+    steps_.step();
+    // An operator kept waiting presses a key, as one would to stop a long printout.
+    if (!due_ && pause_left_ <= 0 && steps_.since_key > impatience) due_ = true;
+    if (!due_) return std::nullopt;
+    if (keys_left_ <= 0) throw SoakDone{};
+    --keys_left_;
+    steps_.since_key = 0;
+    // Now and then the next key is typed ahead, while the program is still busy.
+    due_ = chance(0.1);
+    if (chance(0.003)) pause_left_ = 181 + 30 * unit();  // long enough for the idle screen
+    std::string key = next_key();
+    if (on_key) on_key(key);
+    return key;
+  }
+
+  void wait_for_input(double max_seconds) override {
+    steps_.step();
+    if (on_wait) on_wait();
+    if (pause_left_ > 0) {
+      const double step = std::min(max_seconds, pause_left_);
+      clock_.advance_to(clock_.now() + step);
+      pause_left_ -= step;
+      if (pause_left_ <= 1e-9) pause_left_ = 0, due_ = true;
+      return;
+    }
+    clock_.advance_to(clock_.now() + std::min(max_seconds, 0.05 + 0.4 * unit()));
+    due_ = true;
+  }
+
+ private:
+  static constexpr long impatience = 20'000;
+
+  double unit() { return std::uniform_real_distribution<double>(0, 1)(random_); }
+  bool chance(double p) { return unit() < p; }
+
+  std::string next_key() {
+    int pick = std::uniform_int_distribution<int>(0, total_weight_ - 1)(random_);
+    for (const KeyKind& kind : key_kinds()) {
+      if (pick < kind.weight) {
+        const auto i = std::uniform_int_distribution<std::size_t>(0, kind.keys.size() - 1)(random_);
+        return kind.keys[i];
+      }
+      pick -= kind.weight;
+    }
+    return key::enter;
+  }
+
+  std::mt19937_64 random_;
+  long keys_left_;
+  VirtualClock& clock_;
+  Steps& steps_;
+  int total_weight_ = 0;
+  bool due_ = true;
+  double pause_left_ = 0;
+};
+
+// ---- the other ports, each call a step ----------------------------------
+
+class SoakClock : public ClockPort {
+ public:
+  SoakClock(VirtualClock& clock, Steps& steps) : clock_(clock), steps_(steps) {}
+  CalendarDate today() override {
+    steps_.step();
+    return clock_.today();
+  }
+  double seconds_since_midnight() override {
+    steps_.step();
+    return clock_.seconds_since_midnight();
+  }
+  void sleep(double seconds) override {
+    steps_.step();
+    clock_.sleep(seconds);
+  }
+
+ private:
+  VirtualClock& clock_;
+  Steps& steps_;
+};
+
+// Replays every flush into a virtual terminal, which must then show exactly
+// the screen: a renderer that let the terminal scroll or wrap shows at once.
+class SoakDisplay : public DisplayPort {
+ public:
+  explicit SoakDisplay(Steps& steps) : steps_(steps) {}
+  void show(const Screen& screen) override {
+    steps_.step();
+    vt_.feed(renderer_.render(screen));
+    if (const auto same = shows(vt_, screen); !same)
+      fail(std::string("the terminal does not show the screen: ") + same.message());
+  }
+  void bell() override { steps_.step(); }
+
+ private:
+  Steps& steps_;
+  ScreenRenderer renderer_;
+  VirtualTerminal vt_;
+};
+
+// The captured printer; a run that no key may have stopped must be whole
+// 66-line forms.
+class SoakPrinter : public PrinterPort {
+ public:
+  explicit SoakPrinter(Steps& steps) : steps_(steps) {}
+  PrinterStatus send(std::uint8_t byte) override {
+    steps_.step();
+    return printer_.send(byte);
+  }
+  void end_run() override {
+    steps_.step();
+    printer_.end_run();
+    const std::string run = printer_.run_bytes(printer_.runs() - 1);
+    if (!key_in_run_) {
+      const auto lines = std::count(run.begin(), run.end(), '\n');
+      if (lines % 66 != 0)
+        fail("a print run that no key stopped has " + std::to_string(lines) +
+             " lines, not whole 66-line forms");
+    }
+    key_in_run_ = false;
+    ended_ = printer_.bytes().size();
+    ++runs;
+  }
+  // A key taken after the run's first byte may have stopped it.
+  void key_taken() {
+    if (printer_.bytes().size() > ended_) key_in_run_ = true;
+  }
+
+  long runs = 0;
+
+ private:
+  Steps& steps_;
+  FakePrinter printer_;
+  std::size_t ended_ = 0;  // bytes printed by the runs ended so far
+  bool key_in_run_ = false;
+};
+
+// ---- the folder ----------------------------------------------------------
+
+class FolderCheck {
+ public:
+  explicit FolderCheck(std::vector<fs::path> drives) : drives_(std::move(drives)) {
+    for (const fs::path& d : drives_) seen_[d] = {};
+  }
+
+  // Looks again at each folder the program changed since the last look.
+  void check(SoakResult& result) {
+    for (const fs::path& d : drives_) {
+      std::error_code ec;
+      const auto stamp = fs::last_write_time(d, ec);
+      if (ec) fail("drive folder " + d.string() + " is gone");
+      if (seen_[d] == stamp) continue;
+      seen_[d] = stamp;
+      for (const auto& entry : fs::directory_iterator(d, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") && name.find(".~") != std::string::npos)
+          fail("a temporary file is left: " + entry.path().string());
+        if (entry.is_regular_file()) load(d, name, result);
+      }
+    }
+  }
+
+ private:
+  // Each file must load with the loader of its kind.
+  static void load(const fs::path& folder, const std::string& name, SoakResult& result) {
+    PosixDisk disk;
+    disk.set_drive('C', folder);
+    RecordFiles files(disk);
+    try {
+      if (name == "INVSETUP") {
+        read_setup(files);
+      } else if (name == "INVN") {
+        read_serial(files);
+      } else {
+        return;
+      }
+    } catch (const RunError& e) {
+      fail(name + " in " + folder.string() + " no longer loads: error " + std::to_string(e.number) +
+           " (" + e.detail + ")");
+    }
+    ++result.files_loaded;
+  }
+
+  std::vector<fs::path> drives_;
+  std::map<fs::path, fs::file_time_type> seen_;
+};
+
+void check_records(const Program& p) {
+  const InvoiceSheet& s = p.sheet;
+  if (s.item_capacity < 0 || s.item_capacity > item_slots)
+    fail("item_capacity is " + std::to_string(s.item_capacity));
+  if (!(s.item_count >= 0 && s.item_count <= s.item_capacity))
+    fail("item_count is " + std::to_string(s.item_count) + " with item_capacity " +
+         std::to_string(s.item_capacity));
+}
+
+void check_cursor(const Screen& screen) {
+  if (screen.cursor_row() < 1 || screen.cursor_row() > screen_rows || screen.cursor_col() < 1 ||
+      screen.cursor_col() > screen_cols)
+    fail("the cursor is at " + std::to_string(screen.cursor_row()) + "," +
+         std::to_string(screen.cursor_col()));
+}
+
+}  // namespace
+
+std::string key_name(const std::string& code) {
+  static const std::map<std::string, std::string> names = {
+      {key::enter, "Enter"},  {key::esc, "Esc"},        {key::backspace, "Backspace"},
+      {key::tab, "Tab"},      {key::space, "Space"},    {key::up, "Up"},
+      {key::down, "Down"},    {key::left, "Left"},      {key::right, "Right"},
+      {key::home, "Home"},    {key::end, "End"},        {key::del, "Del"},
+      {key::page_up, "PgUp"}, {key::page_down, "PgDn"}, {key::insert, "Ins"},
+  };
+  if (const auto it = names.find(code); it != names.end()) return it->second;
+  if (code.size() == 2 && code[0] == '\0' && code[1] >= 59 && code[1] <= 68)
+    return "F" + std::to_string(code[1] - 58);
+  if (code.size() == 1 && static_cast<unsigned char>(code[0]) < 32)
+    return "^" + std::string(1, static_cast<char>(code[0] + 64));
+  return code;
+}
+
+SoakResult run_soak(const SoakOptions& options) {
+  SoakResult result;
+  TempFolder temp("korvane-soak");
+  std::vector<fs::path> drives;
+  PosixDisk disk;
+  for (char letter : std::string("ABCD")) {
+    drives.push_back(temp / std::string(1, letter));
+    fs::create_directory(drives.back());
+    disk.set_drive(letter, drives.back());
+  }
+  const fs::path data = KORVANE_DATA_DIR;
+  for (const char* name : {"INVSETUP", "INVN"}) fs::copy_file(data / name, drives[2] / name);
+
+  Steps steps{0, options.step_budget};
+  VirtualClock virtual_clock;
+  RandomKeyboard keyboard(options.seed, options.keys, virtual_clock, steps);
+  SoakClock clock(virtual_clock, steps);
+  SoakDisplay display(steps);
+  SoakPrinter printer(steps);
+  Console console(keyboard, display, clock);
+  FolderCheck folders(drives);
+
+  std::deque<std::string> recent;
+  const Program* running = nullptr;
+  bool error_shown = false;
+  keyboard.on_key = [&](const std::string& key) {
+    ++result.keys;
+    printer.key_taken();
+    recent.push_back(key_name(key));
+    if (recent.size() > 60) recent.pop_front();
+  };
+  keyboard.on_wait = [&] {
+    ++result.checks;
+    check_records(*running);
+    check_cursor(console.screen);
+    folders.check(result);
+    const bool error_now = console.screen.text_at(25, 1, 9) == "Error No.";
+    if (error_now && !error_shown) ++result.errors_reported;
+    error_shown = error_now;
+  };
+
+  for (;;) {
+    Program program(console, disk, printer);
+    running = &program;
+    ++result.program_runs;
+    try {
+      run_program(program);
+      continue;  // Quit: the operator starts it again
+    } catch (const SoakDone&) {
+    } catch (const SoakFailure& f) {
+      result.failure = f.what;
+    } catch (const RunError& e) {
+      result.failure =
+          "the program could not start: error " + std::to_string(e.number) + " (" + e.detail + ")";
+    } catch (const std::exception& e) {
+      result.failure = std::string("the program threw ") + e.what();
+    }
+    break;
+  }
+  result.print_runs = printer.runs;
+  if (!result.failure.empty()) result.recent_keys.assign(recent.begin(), recent.end());
+  return result;
+}
+
+}  // namespace korvane::testing
