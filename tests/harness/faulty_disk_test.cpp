@@ -30,6 +30,7 @@ TEST(FaultyDisk, RaisesTheNumbersOfTheRealDisk) {
   EXPECT_EQ(testing::error_number(DiskError::no_space), 61);
   EXPECT_EQ(testing::error_number(DiskError::read_only), 70);
   EXPECT_EQ(testing::error_number(DiskError::io_error), 72);
+  EXPECT_EQ(testing::error_number(DiskError::no_permission), 75);
   EXPECT_EQ(testing::error_number(DiskError::io_error), error_number_for_errno(EIO));
 }
 

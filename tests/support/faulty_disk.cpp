@@ -34,6 +34,8 @@ int errno_for(DiskError error) {
       return EROFS;
     case DiskError::io_error:
       return EIO;
+    case DiskError::no_permission:
+      return EACCES;
   }
   return EIO;
 }

@@ -23,9 +23,10 @@
 namespace korvane::testing {
 
 enum class DiskError {
-  no_space,   // 61, as for ENOSPC
-  read_only,  // 70, as for EROFS
-  io_error,   // 72, as for EIO
+  no_space,       // 61, as for ENOSPC
+  read_only,      // 70, as for EROFS
+  io_error,       // 72, as for EIO
+  no_permission,  // 75, as for EACCES
 };
 
 // The number the real disk raises for `error`.
