@@ -20,6 +20,10 @@
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
+#ifdef KORVANE_PDF_PRINTER
+#include "preview/pdf_printer.h"
+#include "print/printer_family.h"
+#endif
 
 namespace {
 
@@ -36,7 +40,8 @@ constexpr const char* usage =
     "                          such as /dev/usb/lp0 (default: PRINTER.PRN in the\n"
     "                          working folder)\n"
     "  --spool \"COMMAND ARGS\"  each print run goes to COMMAND, run without a shell,\n"
-    "                          e.g. --spool \"lp -o raw\"\n";
+    "                          e.g. --spool \"lp -o raw\"\n"
+    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n";
 
 struct Options {
   bool help = false;
@@ -44,6 +49,7 @@ struct Options {
   std::vector<std::pair<char, std::string>> drives;
   std::optional<std::string> printer;
   std::optional<std::vector<std::string>> spool;
+  std::optional<std::string> pdf_dir;
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
@@ -62,7 +68,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool";
+    const bool takes_value =
+        arg == "--drive" || arg == "--printer" || arg == "--spool" || arg == "--pdf-dir";
     if (takes_value && !value) {
       if (i + 1 >= argc) return arg + " needs a value";
       value = argv[++i];
@@ -87,6 +94,13 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       auto words = split_on_blanks(*value);
       if (words.empty()) return "--spool needs a command";
       o.spool = std::move(words);
+    } else if (arg == "--pdf-dir") {
+#ifdef KORVANE_PDF_PRINTER
+      if (value->empty()) return "--pdf-dir needs a folder";
+      o.pdf_dir = *value;
+#else
+      return "--pdf-dir is not available: this korvane was built without cairo";
+#endif
     } else if (arg.starts_with("-")) {
       return "unknown option '" + arg + "'";
     } else {
@@ -94,10 +108,21 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.printer && o.spool) return "--printer and --spool cannot be used together";
+  if (o.pdf_dir && (o.printer || o.spool))
+    return std::string(o.printer ? "--printer" : "--spool") +
+           " and --pdf-dir cannot be used together";
   return std::nullopt;
 }
 
-std::unique_ptr<PrinterPort> make_printer(const Options& o) {
+// `setup` is the program's setup record once the program exists.
+std::unique_ptr<PrinterPort> make_printer(const Options& o, [[maybe_unused]] ClockPort& clock,
+                                          [[maybe_unused]] const Setup* const& setup) {
+#ifdef KORVANE_PDF_PRINTER
+  if (o.pdf_dir)
+    return std::make_unique<PdfPrinter>(*o.pdf_dir, clock, [&setup] {
+      return setup ? printer_family(*setup) : PrinterFamily::proprinter;
+    });
+#endif
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
   if (!o.printer) return std::make_unique<FilePrinter>();
   // A device is written as it is; anything else is a file that printouts are appended to.
@@ -157,12 +182,14 @@ int main(int argc, char** argv) {
 
   PosixDisk disk;
   for (const auto& [letter, folder] : options.drives) disk.set_drive(letter, folder);
-  const std::unique_ptr<PrinterPort> printer = make_printer(options);
   PosixClock clock;
+  const Setup* setup_in_use = nullptr;
+  const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
 
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  setup_in_use = &program.setup;
   try {
     run_program(program);
   } catch (const RunError& e) {
