@@ -12,6 +12,12 @@
 
 #include "console/cp437.h"
 
+// fontconfig loses a few bytes of its configuration while it reads it, once
+// per process; the leak checker of sanitizer builds is told, as nothing here
+// can free them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace korvane {
 
 namespace {
