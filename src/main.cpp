@@ -41,7 +41,10 @@ constexpr const char* usage =
     "                          working folder)\n"
     "  --spool \"COMMAND ARGS\"  each print run goes to COMMAND, run without a shell,\n"
     "                          e.g. --spool \"lp -o raw\"\n"
-    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n";
+#ifdef KORVANE_PDF_PRINTER
+    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n"
+#endif
+    ;
 
 struct Options {
   bool help = false;

@@ -15,8 +15,12 @@
 // fontconfig loses a few bytes of its configuration while it reads it, once
 // per process; the leak checker of sanitizer builds is told, as nothing here
 // can free them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 
 namespace korvane {
 
@@ -149,6 +153,10 @@ void set_font_options(cairo_t* cr) {
 }
 
 }  // namespace
+
+void load_fonts() {
+  fonts();
+}
 
 std::string render_pdf(const PreviewLayout& layout) {
   fonts();

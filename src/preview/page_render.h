@@ -19,6 +19,10 @@ struct PreviewError : std::runtime_error {
 
 inline constexpr int png_dots_per_inch = 150;
 
+// Finds and loads the fonts, once per process; the renderers do it themselves,
+// this is for whoever must know early. Throws PreviewError.
+void load_fonts();
+
 // The PDF file of the layout's pages, in memory. Throws PreviewError.
 std::string render_pdf(const PreviewLayout& layout);
 

@@ -39,6 +39,12 @@ PdfPrinter::~PdfPrinter() {
 }
 
 bool PdfPrinter::make_file() {
+  // Without the fonts no PDF can be made: better the run fails now than loses its pages.
+  try {
+    load_fonts();
+  } catch (const PreviewError&) {
+    return false;
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   const CalendarDate date = clock_.today();

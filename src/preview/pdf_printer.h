@@ -6,8 +6,8 @@
 // The file is made at the first byte of a run, named by the date and time of
 // that moment and a serial number ("korvane-19900305-100000-01.pdf"), and
 // created exclusively, so runs never overwrite each other or anything else.
-// A folder that is missing is made; one that cannot be written refuses that
-// first byte with an I/O error, so the run reports it. A run that holds no
+// A folder that is missing is made; one that cannot be written, or missing
+// fonts, refuse that first byte with an I/O error, so the run reports it. A run that holds no
 // form, such as a page of line feeds, leaves no file. A failure while the PDF
 // is written at the end of the run is reported by the next send(), as
 // end_run() cannot report, and leaves no file either.
