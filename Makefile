@@ -2,6 +2,8 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# Options for `make run`, e.g. ARGS="--pdf-dir out"
+ARGS ?=
 
 .PHONY: all build run test install package bench clean
 
@@ -16,7 +18,7 @@ build:
 run: build
 	mkdir -p run
 	for f in data/*; do [ -e "run/$$(basename $$f)" ] || cp "$$f" run/; done
-	cd run && ../$(BUILD)/korvane
+	cd run && ../$(BUILD)/korvane $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
