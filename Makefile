@@ -5,11 +5,15 @@ JOBS ?= $(shell nproc)
 # Options for `make run`, e.g. ARGS="--pdf-dir out"
 ARGS ?=
 
-.PHONY: all build run test install package bench clean
+.PHONY: all deps build run test install package bench clean
 
 all: build
 
-build:
+# What the build and the tests need from Debian, installed when missing.
+deps:
+	tools/install-deps
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
