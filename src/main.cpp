@@ -22,6 +22,10 @@
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
+#ifdef KORVANE_PDF_PRINTER
+#include "preview/pdf_printer.h"
+#include "print/printer_family.h"
+#endif
 
 namespace {
 
@@ -42,7 +46,11 @@ constexpr const char* usage =
     "  --dir DIR               DIR is the working folder: the home of INVSETUP, INVN\n"
     "                          and PRINTER.PRN, and drive C: unless set\n"
     "  --init [DIR]            copy the delivered files that DIR (default: the working\n"
-    "                          folder) lacks, never replacing a file, and exit\n";
+    "                          folder) lacks, never replacing a file, and exit\n"
+#ifdef KORVANE_PDF_PRINTER
+    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n"
+#endif
+    ;
 
 struct Options {
   bool help = false;
@@ -53,6 +61,7 @@ struct Options {
   std::optional<std::string> dir;
   bool init = false;
   std::optional<std::string> init_folder;
+  std::optional<std::string> pdf_dir;
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
@@ -72,7 +81,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       arg.resize(eq);
     }
     const bool takes_value =
-        arg == "--drive" || arg == "--printer" || arg == "--spool" || arg == "--dir";
+        arg == "--drive" || arg == "--printer" || arg == "--spool" || arg == "--dir" ||
+        arg == "--pdf-dir";
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
@@ -107,6 +117,13 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       if (value && value->empty()) return "--init needs a folder, or nothing";
       o.init = true;
       o.init_folder = value;
+    } else if (arg == "--pdf-dir") {
+#ifdef KORVANE_PDF_PRINTER
+      if (value->empty()) return "--pdf-dir needs a folder";
+      o.pdf_dir = *value;
+#else
+      return "--pdf-dir is not available: this korvane was built without cairo";
+#endif
     } else if (arg.starts_with("-")) {
       return "unknown option '" + arg + "'";
     } else {
@@ -114,12 +131,26 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.printer && o.spool) return "--printer and --spool cannot be used together";
+  if (o.pdf_dir && (o.printer || o.spool))
+    return std::string(o.printer ? "--printer" : "--spool") +
+           " and --pdf-dir cannot be used together";
   return std::nullopt;
 }
 
-std::unique_ptr<PrinterPort> make_printer(const Options& o) {
+// `setup` is the program's setup record once the program exists.
+std::unique_ptr<PrinterPort> make_printer(const Options& o, [[maybe_unused]] ClockPort& clock,
+                                          [[maybe_unused]] const Setup* const& setup) {
+#ifdef KORVANE_PDF_PRINTER
+  if (o.pdf_dir)
+    return std::make_unique<PdfPrinter>(*o.pdf_dir, clock, [&setup] {
+      return setup ? printer_family(*setup) : PrinterFamily::proprinter;
+    });
+#endif
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
-  if (!o.printer) return std::make_unique<FilePrinter>();
+  // The working folder given with --dir is also the home of the default printer file.
+  if (!o.printer)
+    return std::make_unique<FilePrinter>(o.dir ? std::filesystem::path(*o.dir) / "PRINTER.PRN"
+                                               : std::filesystem::path("PRINTER.PRN"));
   return printer_for_path(*o.printer);
 }
 
@@ -178,16 +209,14 @@ int main(int argc, char** argv) {
   PosixDisk disk;
   if (options.dir) disk.set_drive('C', *options.dir);
   for (const auto& [letter, folder] : options.drives) disk.set_drive(letter, folder);
-  // The working folder given with --dir is also the home of the default printer file.
-  const std::unique_ptr<PrinterPort> printer =
-      options.dir && !options.printer && !options.spool
-          ? std::make_unique<FilePrinter>(std::filesystem::path(*options.dir) / "PRINTER.PRN")
-          : make_printer(options);
   PosixClock clock;
+  const Setup* setup_in_use = nullptr;
+  const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
 
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  setup_in_use = &program.setup;
   try {
     run_program(program);
   } catch (const RunError& e) {
