@@ -1,5 +1,6 @@
 #include "support/memory_disk.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -64,6 +65,8 @@ std::vector<DirectoryEntry> MemoryDisk::list_drive(std::string_view drive) {
     const std::string shown(rest.substr(0, slash));
     if (seen.insert(shown).second) entries.push_back({shown, slash != std::string_view::npos});
   }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   return entries;
 }
 
