@@ -65,6 +65,7 @@ class FaultyDisk : public DiskPort {
   std::uint64_t free_bytes(std::string_view drive) override;
   void remove_file(std::string_view name) override;
 
+  // Shared with the output files it makes, which hold the faults they may meet.
   struct Fault;
 
  private:
