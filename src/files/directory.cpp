@@ -25,7 +25,7 @@ std::string fitted(std::string_view text, std::size_t columns) {
 }
 
 // A drive's folder as a list: the entries four to a line, then the free space.
-void list_drive(Program& p, const std::string& drive) {
+void show_listing(Program& p, const std::string& drive) {
   Console& con = p.con;
   con.new_line();
   const std::vector<DirectoryEntry> entries = p.disk.list_drive(drive);
@@ -104,7 +104,7 @@ std::optional<std::string> choose_drive_and_list(Program& p) {
   }
   p.con.clear_screen();
   draw_rule(p);
-  list_drive(p, drive);
+  show_listing(p, drive);
   draw_rule(p);
   return drive;
 }
