@@ -27,8 +27,8 @@ std::optional<std::string> choose_data_file(Program& p) {
     const std::string typed = edit_field(con, name_limit);
     if (safe_typed_name(typed)) return *drive + upper_case(typed);
     con.beep();
-    // The Enter moved the cursor below the question (scrolling, on the last
-    // row): the question is asked again on its own row, blanked.
+    // The Enter left the cursor on the row below the question (on the last
+    // scrolling row it scrolled the question up): ask again on that row.
     const int asked = con.cursor_row() - 1;
     con.print_at(asked, 1, std::string(79, ' '));
     con.locate(asked, 1);
