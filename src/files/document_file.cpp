@@ -57,7 +57,9 @@ DocumentFile read_document(RecordFiles& files, std::string_view name) {
   s.item_count = files.read_number_item(f);
   s.item_capacity = to_integer(files.read_number_item(f));
   doc.serial_number = files.read_number_item(f);
-  if (s.item_capacity > item_slots || s.item_count > s.item_capacity) {
+  // No sheet of this program has fewer than no slots or items, nor more than its slots.
+  if (s.item_capacity < 0 || s.item_capacity > item_slots || !(s.item_count >= 0) ||
+      s.item_count > s.item_capacity) {
     files.close_all_files();
     throw RunError{err::input_past_end, std::string(name) + ": " + plain_number(s.item_count) +
                                             "items in" + plain_number(s.item_capacity) +

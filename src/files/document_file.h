@@ -20,8 +20,8 @@ struct DocumentFile {
 // The whole file into a fresh record, so that a file that fails part-way
 // changes nothing of the program's sheet. Throws RunError 53 for a missing
 // file, 62 for one that ends early, and 62 before reading any slot for one
-// that no sheet of 40 slots can hold: an item_capacity above 40 or an
-// item_count above its item_capacity.
+// that no sheet of 40 slots can hold: an item_capacity below 0 or above 40, or
+// an item_count below 0 or above its item_capacity.
 DocumentFile read_document(RecordFiles& files, std::string_view name);
 
 // Writes slots 1 to item_capacity. Replaces the file; a failed write leaves an

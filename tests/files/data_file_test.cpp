@@ -262,6 +262,11 @@ TEST(DataFile, AFileThatFailsLeavesTheSheetAsItWas) {
       {"EndsBeforeTheLastLine", "BAD.INV", header + "0,25,777\r\n" + empty_slots_after(0), 62},
       {"CapacityOf41", "BAD.INV", header + "1,41,777\r\n" + slots_41 + last, 62},
       {"MoreItemsThanSlots", "BAD.INV", header + "26,25,777\r\n" + empty_slots_after(0) + last, 62},
+      {"CapacityOfMinusOne", "BAD.INV", header + "0,-1,777\r\n" + last, 62},
+      {"CapacityOf1E9", "BAD.INV", header + "1,1E9,777\r\n" + empty_slots_after(0) + last, 62},
+      // Found by the fuzzer: a negative count with slots to hold it.
+      {"NegativeItemCount", "BAD.INV", header + "-2,25,777\r\n" + empty_slots_after(0) + last, 62},
+      {"NegativeCountAndCapacity", "BAD.INV", header + "-2,-1,777\r\n" + last, 62},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
