@@ -18,6 +18,7 @@
 #include "console/keys.h"
 #include "console/record_file.h"
 #include "console/screen_renderer.h"
+#include "files/document_file.h"
 #include "files/serial_file.h"
 #include "platform/posix_disk.h"
 #include "setup/setup_file.h"
@@ -86,6 +87,11 @@ const std::vector<KeyKind>& key_kinds() {
        {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6, key::f7, key::f8, key::f9, key::f10}},
       {3, each_char(",-/:*?\"'\\&$%")},
       {2, {key::tab, "\x0c", "\x07", "\x1a", key::home, key::end, key::del, key::page_up}},
+      // Whole answers, typed key by key: the names of files on the drives,
+      // numbers, a customer.
+      {4,
+       {"OLD.INV\r", "JOB1.INV\r", "job1.inv\r", "SUB/OLD.INV\r", "../INVN\r", "500\r", "12.50\r",
+        "30.25N\r", "Jane Doe\r", "3\r", "1E30\r"}},
   };
   return kinds;
 }
@@ -141,11 +147,20 @@ class RandomKeyboard : public KeyboardPort {
   bool chance(double p) { return unit() < p; }
 
   std::string next_key() {
+    if (!typing_.empty()) {
+      std::string key = typing_.substr(0, 1);
+      typing_.erase(0, 1);
+      return key;
+    }
     int pick = std::uniform_int_distribution<int>(0, total_weight_ - 1)(random_);
     for (const KeyKind& kind : key_kinds()) {
       if (pick < kind.weight) {
         const auto i = std::uniform_int_distribution<std::size_t>(0, kind.keys.size() - 1)(random_);
-        return kind.keys[i];
+        const std::string& key = kind.keys[i];
+        // A key code is one key; a longer text is an answer typed one key at a time.
+        if (key.size() == 1 || key[0] == '\0') return key;
+        typing_ = key.substr(1);
+        return key.substr(0, 1);
       }
       pick -= kind.weight;
     }
@@ -159,6 +174,7 @@ class RandomKeyboard : public KeyboardPort {
   int total_weight_ = 0;
   bool due_ = true;
   double pause_left_ = 0;
+  std::string typing_;  // the rest of an answer being typed
 };
 
 // ---- the other ports, each call a step ----------------------------------
@@ -244,32 +260,54 @@ class SoakPrinter : public PrinterPort {
 
 class FolderCheck {
  public:
-  explicit FolderCheck(std::vector<fs::path> drives) : drives_(std::move(drives)) {
-    for (const fs::path& d : drives_) seen_[d] = {};
+  explicit FolderCheck(const std::vector<fs::path>& drives) {
+    for (const fs::path& d : drives) folders_[d] = Folder{d, {}};
   }
 
-  // Looks again at each folder the program changed since the last look.
+  // Looks again at each folder (a drive's, or one inside it) that changed
+  // since the last look.
   void check(SoakResult& result) {
-    for (const fs::path& d : drives_) {
+    for (auto it = folders_.begin(); it != folders_.end();) {
+      Folder& f = it->second;
       std::error_code ec;
-      const auto stamp = fs::last_write_time(d, ec);
-      if (ec) fail("drive folder " + d.string() + " is gone");
-      if (seen_[d] == stamp) continue;
-      seen_[d] = stamp;
-      for (const auto& entry : fs::directory_iterator(d, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(".") && name.find(".~") != std::string::npos)
-          fail("a temporary file is left: " + entry.path().string());
-        if (entry.is_regular_file()) load(d, name, result);
+      const auto stamp = fs::last_write_time(it->first, ec);
+      if (ec) {
+        // A folder inside a drive may go; a drive's own may not.
+        if (it->first == f.drive) fail("drive folder " + f.drive.string() + " is gone");
+        it = folders_.erase(it);
+        continue;
       }
+      if (f.seen != stamp) {
+        f.seen = stamp;
+        look_into(it->first, f.drive, result);
+      }
+      ++it;
     }
   }
 
  private:
+  struct Folder {
+    fs::path drive;  // the drive's folder this one is in
+    fs::file_time_type seen;
+  };
+
+  void look_into(const fs::path& folder, const fs::path& drive, SoakResult& result) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      const std::string leaf = entry.path().filename().string();
+      if (leaf.starts_with(".") && leaf.find(".~") != std::string::npos)
+        fail("a temporary file is left: " + entry.path().string());
+      if (entry.is_directory() && !folders_.count(entry.path()))
+        folders_[entry.path()] = Folder{drive, {}};
+      else if (entry.is_regular_file())
+        load(drive, entry.path().lexically_relative(drive).string(), result);
+    }
+  }
+
   // Each file must load with the loader of its kind.
-  static void load(const fs::path& folder, const std::string& name, SoakResult& result) {
+  static void load(const fs::path& drive, const std::string& name, SoakResult& result) {
     PosixDisk disk;
-    disk.set_drive('C', folder);
+    disk.set_drive('C', drive);
     RecordFiles files(disk);
     try {
       if (name == "INVSETUP") {
@@ -277,17 +315,17 @@ class FolderCheck {
       } else if (name == "INVN") {
         read_serial(files);
       } else {
-        return;
+        read_document(files, name);
+        ++result.documents_loaded;
       }
     } catch (const RunError& e) {
-      fail(name + " in " + folder.string() + " no longer loads: error " + std::to_string(e.number) +
+      fail(name + " in " + drive.string() + " no longer loads: error " + std::to_string(e.number) +
            " (" + e.detail + ")");
     }
     ++result.files_loaded;
   }
 
-  std::vector<fs::path> drives_;
-  std::map<fs::path, fs::file_time_type> seen_;
+  std::map<fs::path, Folder> folders_;
 };
 
 void check_records(const Program& p) {
@@ -304,6 +342,16 @@ void check_cursor(const Screen& screen) {
       screen.cursor_col() > screen_cols)
     fail("the cursor is at " + std::to_string(screen.cursor_row()) + "," +
          std::to_string(screen.cursor_col()));
+}
+
+// A document of this program: two items, serial 990.
+std::string old_document() {
+  std::string file =
+      "\"L\",\"Jane Doe\",\"1 Main St\",\"Springfield, IL\",2,25,990\r\n"
+      "\"Widget\",10,2.490000009536743,\"\",1\r\n"
+      "\"Labor\",2.5,30.25,\"N\",1\r\n";
+  for (int k = 3; k <= 25; ++k) file += "\"\",0,0,\"\",0\r\n";
+  return file + "0,\"Thank you for your order\",\"Y\",\"Y\",\"N\",0\r\n";
 }
 
 }  // namespace
@@ -336,6 +384,9 @@ SoakResult run_soak(const SoakOptions& options) {
   }
   const fs::path data = KORVANE_DATA_DIR;
   for (const char* name : {"INVSETUP", "INVN"}) fs::copy_file(data / name, drives[2] / name);
+  // A document on A: and B:, one in a subfolder of A:, so that loads find files to load.
+  for (const fs::path& folder : {drives[0], drives[1], drives[0] / "SUB"})
+    put_file(folder / "OLD.INV", old_document());
 
   Steps steps{0, options.step_budget};
   VirtualClock virtual_clock;

@@ -32,6 +32,7 @@ struct SoakResult {
   long checks = 0;                       // waits at which the invariants were checked
   long errors_reported = 0;              // "Error No." reports the operator saw
   long files_loaded = 0;                 // files read back by the loaders
+  long documents_loaded = 0;             // of them, document data files
   long print_runs = 0;                   // print runs ended
   std::string failure;                   // empty when every invariant held
   std::vector<std::string> recent_keys;  // the last keys before a failure, oldest first

@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
     const SoakResult r = run_soak({.seed = static_cast<std::uint64_t>(seed), .keys = keys});
     total += r.keys;
     std::printf(
-        "seed %ld: %ld keys, %ld checks, %ld starts, %ld errors reported, %ld files loaded, "
-        "%ld print runs%s\n",
-        seed, r.keys, r.checks, r.program_runs, r.errors_reported, r.files_loaded, r.print_runs,
-        r.failure.empty() ? "" : ": FAILED");
+        "seed %ld: %ld keys, %ld checks, %ld starts, %ld errors reported, %ld files loaded "
+        "(%ld documents), %ld print runs%s\n",
+        seed, r.keys, r.checks, r.program_runs, r.errors_reported, r.files_loaded,
+        r.documents_loaded, r.print_runs, r.failure.empty() ? "" : ": FAILED");
     if (!r.failure.empty()) {
       ++failed;
       std::printf("  %s\n  after the keys:", r.failure.c_str());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "sheet/sheet_script.h"
 #include "support/session.h"
 
 namespace korvane {
@@ -26,17 +27,31 @@ using testing::Session;
 // A save the operator makes, and the file it replaces.
 struct Save {
   const char* what;
+  char drive;
   const char* file;  // as the program names it: on C:, or with its drive
   std::function<void(Session&)> keys;
 };
 
+// An older document where F9 will save the sheet: one item, serial 990.
+void put_old_document(Session& s) {
+  std::string file = "\"L\",\"Jane Doe\",\"\",\"\",1,25,990\r\n\"Widget\",10,2.49,\"\",1\r\n";
+  for (int k = 2; k <= 25; ++k) file += "\"\",0,0,\"\",0\r\n";
+  s.write_file("A:JOB1.INV", file + "0,\"x\",\"Y\",\"Y\",\"N\",0\r\n");
+}
+
 const std::vector<Save>& saves() {
   static const std::vector<Save> all = {
-      {"colour scheme", "INVSETUP", [](Session& s) { s.press(key::f4).type("1"); }},
-      {"serial number", "INVN", [](Session& s) { s.type("R500\r"); }},
+      {"colour scheme", 'C', "INVSETUP", [](Session& s) { s.press(key::f4).type("1"); }},
+      {"serial number", 'C', "INVN", [](Session& s) { s.type("R500\r"); }},
+      {"document", 'A', "A:JOB1.INV", [](Session& s) { s.press(key::f9).type("Ajob1.inv\r"); }},
   };
   return all;
 }
+
+// A session whose drives hold what the saves replace.
+struct Prepared : Session {
+  Prepared() { put_old_document(*this); }
+};
 
 const DiskError kinds[] = {DiskError::no_space, DiskError::read_only, DiskError::no_permission,
                            DiskError::io_error};
@@ -74,14 +89,19 @@ struct Baseline {
 };
 
 Baseline baseline(const Save& save) {
-  Session s;
-  Baseline b{s.read_file(save.file), "", names_in(s.folder())};
+  Prepared s;
+  Baseline b{s.read_file(save.file), "", names_in(s.drive(save.drive))};
   save.keys(s);
   s.run();
   b.new_bytes = s.read_file(save.file);
   return b;
 }
 
+// One session for each save and kind: a fault at every point, each used up by
+// the save it fails, so the operator's first try fails when the file is
+// created, the next at its first byte, and so on to the last try, which fails
+// when the file is put in place. No try succeeds, so a try that harmed the old
+// file or left a temporary one would still show at the end.
 TEST(WriteFaults, EveryPointOfEverySaveLeavesTheOldFileAndNoTrace) {
   for (const Save& save : saves()) {
     SCOPED_TRACE(save.what);
@@ -89,19 +109,19 @@ TEST(WriteFaults, EveryPointOfEverySaveLeavesTheOldFileAndNoTrace) {
     ASSERT_NE(b.new_bytes, b.old_bytes) << "the save must change the file to show a fault";
     const std::size_t size = b.new_bytes.size();
     for (DiskError kind : kinds) {
+      SCOPED_TRACE("error " + std::to_string(testing::error_number(kind)));
+      Prepared s;
       for (std::size_t at = 0; at <= size + 1; ++at) {
-        SCOPED_TRACE("error " + std::to_string(testing::error_number(kind)) + " at point " +
-                     std::to_string(at) + " of " + std::to_string(size + 1));
-        Session s;
         set_fault(s, save, kind, at, size);
         save.keys(s);
-        s.run();
-        ASSERT_EQ(s.disk().failures(), 1);
-        EXPECT_EQ(s.text(25, 1, 46), report(kind));
-        EXPECT_EQ(s.read_file(save.file), b.old_bytes);
-        EXPECT_EQ(names_in(s.folder()), b.names);
-        if (::testing::Test::HasFailure()) return;
+        s.wait(1).type("\r");  // the operator reads the report, then the menu comes back
       }
+      s.run();
+      EXPECT_EQ(s.disk().failures(), static_cast<int>(size + 2));
+      EXPECT_TRUE(s.was_shown(25, 1, report(kind)));
+      EXPECT_TRUE(testing::at_main_menu(s));
+      EXPECT_EQ(s.read_file(save.file), b.old_bytes);
+      EXPECT_EQ(names_in(s.drive(save.drive)), b.names);
     }
   }
 }
@@ -112,7 +132,7 @@ TEST(WriteFaults, AfterTheReportTheSameSaveWorks) {
       SCOPED_TRACE(std::string(save.what) + ", error " +
                    std::to_string(testing::error_number(kind)));
       const Baseline b = baseline(save);
-      Session s;
+      Prepared s;
       set_fault(s, save, kind, 3, b.new_bytes.size());
       save.keys(s);
       s.wait(1).type("\r");  // the operator reads the report first
@@ -120,7 +140,7 @@ TEST(WriteFaults, AfterTheReportTheSameSaveWorks) {
       s.run();
       EXPECT_TRUE(s.was_shown(25, 1, report(kind)));
       EXPECT_EQ(s.read_file(save.file), b.new_bytes);
-      EXPECT_EQ(names_in(s.folder()), b.names);
+      EXPECT_EQ(names_in(s.drive(save.drive)), b.names);
     }
   }
 }
