@@ -2,6 +2,7 @@
 // The real keyboard and display: the 25 x 80 screen and the PC keyboard on a
 // modern terminal. The only code that touches the tty; the bytes it sends come
 // from ScreenRenderer, the keys it gives from KeyDecoder.
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@ namespace korvane {
 //  - SIGTSTP (Ctrl-Z) restores, stops, and on SIGCONT takes the terminal back
 //    and redraws everything;
 //  - exit() from anywhere.
+// A lone Esc counts once ESCDELAY milliseconds (the environment variable
+// terminal programs share; 25 when unset) pass without the rest of a sequence.
 // SIGWINCH makes the next show() draw for the new size. SIGPIPE and SIGXFSZ are
 // ignored while the Terminal lives, so that a spooler that stops reading or a
 // file-size limit makes the write fail (EPIPE, EFBIG) and the operator sees
@@ -41,12 +44,14 @@ class Terminal : public KeyboardPort, public DisplayPort {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Reads what has arrived without waiting. Keys typed while the terminal is
-  // too small to show the screen are dropped: the operator cannot see what
-  // they would do.
+  // The next key, reading what has arrived without waiting (one poll() and at
+  // most one read(), none while decoded keys are left). Keys typed while the
+  // terminal is too small to show the screen are dropped: the operator cannot
+  // see what they would do.
   std::optional<std::string> take_key() override;
-  // Sleeps in poll() until a byte or a signal arrives or `max_seconds` pass;
-  // less while a lone Esc waits to be told from a sequence.
+  // Sleeps in one poll() until a byte or a signal arrives or `max_seconds`
+  // pass (infinite: no time limit); less while a lone Esc waits to be told
+  // from a sequence. What arrived is read at once.
   void wait_for_input(double max_seconds) override;
   // Sends the differences in one write().
   void show(const Screen& screen) override;
@@ -59,7 +64,10 @@ class Terminal : public KeyboardPort, public DisplayPort {
 
  private:
   void service_signals();
-  void read_input();
+  // One read() after poll() has reported `revents` for the input.
+  void read_ready(short revents);
+  // What has arrived, without waiting.
+  void read_available();
   void update_size();
   void suspend();
   [[noreturn]] void end_by_signal(int sig);
@@ -68,7 +76,7 @@ class Terminal : public KeyboardPort, public DisplayPort {
   int in_fd_;
   int out_fd_;
   bool restored_ = false;
-  KeyDecoder decoder_;
+  KeyDecoder decoder_{KeyDecoder::esc_timeout_from_setting(std::getenv("ESCDELAY"))};
   ScreenRenderer renderer_;
 };
 

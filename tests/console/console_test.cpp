@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,17 +83,17 @@ TEST(UpperCase, LettersAndTheSevenAccentedOnes) {
     int from, to;
   };
   const std::vector<Case> cases = {
-      {'a', 'A'}, {'m', 'M'}, {'z', 'Z'}, {'A', 'A'}, {'`', '`'}, {'{', '{'}, {'5', '5'},
-      {132, 142},  // ä
-      {148, 153},  // ö
-      {129, 154},  // ü
-      {130, 144},  // é
-      {164, 165},  // ñ
-      {134, 143},  // å
-      {135, 128},  // ç
-      {225, 225},  // ß has no capital
-      {133, 133},  // à is not among them
-      {142, 142},  // Ä stays
+      {'a', 'A'}, {'m', 'M'}, {'z', 'Z'}, {'A', 'A'},
+      {'`', '`'}, {'{', '{'}, {'5', '5'}, {132, 142},  // ä
+      {148, 153},                                      // ö
+      {129, 154},                                      // ü
+      {130, 144},                                      // é
+      {164, 165},                                      // ñ
+      {134, 143},                                      // å
+      {135, 128},                                      // ç
+      {225, 225},                                      // ß has no capital
+      {133, 133},                                      // à is not among them
+      {142, 142},                                      // Ä stays
       {0, 0},     {255, 255},
   };
   for (const auto& k : cases) {
@@ -132,14 +133,30 @@ TEST_F(ConsoleTest, WaitKeyShowsTheScreenAndWaitsForAKey) {
   EXPECT_EQ(display.shown.front().text_at(3, 3, 10), "Continue? ");
 }
 
-TEST_F(ConsoleTest, PollKeyWithNothingWaitingShowsTheScreenAndWaitsOneTick) {
+TEST_F(ConsoleTest, PollKeyWithNothingWaitingShowsTheScreenAndWaitsWithoutATimeLimit) {
   c.print_at(1, 1, "menu");
   EXPECT_EQ(c.poll_key(), "");
   ASSERT_EQ(display.shown.size(), 1u);
   EXPECT_EQ(display.shown[0].text_at(1, 1, 4), "menu");
+  // A program at rest sleeps until a key comes: no wake-up of its own.
   ASSERT_EQ(keyboard.waits.size(), 1u);
-  EXPECT_GT(keyboard.waits[0], 0);
-  EXPECT_LE(keyboard.waits[0], Console::idle_tick_seconds);
+  EXPECT_EQ(keyboard.waits[0], std::numeric_limits<double>::infinity());
+}
+
+TEST_F(ConsoleTest, PollKeyWithADeadlineWaitsToTheClockTickThatReachesIt) {
+  const double tick = 1 / 18.2;
+  const std::vector<std::pair<double, double>> cases = {
+      {180, 180},                        // a whole number of ticks: 3276
+      {0.1, 2 * tick},                   // between ticks: the next one
+      {tick, tick},    {0, 0}, {-5, 0},  // already past: a look without a wait
+  };
+  for (const auto& [asked, waited] : cases) {
+    keyboard.waits.clear();
+    EXPECT_EQ(c.poll_key(asked), "");
+    ASSERT_EQ(keyboard.waits.size(), 1u);
+    EXPECT_NEAR(keyboard.waits[0], waited, 1e-9) << asked;
+    EXPECT_GE(keyboard.waits[0], asked);
+  }
 }
 
 TEST_F(ConsoleTest, PollKeyReturnsAKeyThatArrivesDuringItsWait) {
@@ -189,13 +206,13 @@ TEST_F(ConsoleTest, ReadLineTextTakesTheAnswerUpToItsFirstComma) {
   const std::vector<LineCase> cases = {
       {"Smith, John\r", "Smith"},
       {"   Bob\r", "Bob"},
-      {"\"Doe, Jane\" x\r", "Doe, Jane"},   // quotes keep the comma
+      {"\"Doe, Jane\" x\r", "Doe, Jane"},  // quotes keep the comma
       {"  \"a,b\"\r", "a,b"},
-      {"\"open\r", "open"},                 // no closing quote: the rest
+      {"\"open\r", "open"},  // no closing quote: the rest
       {"\r", ""},
       {"   \r", ""},
       {",x\r", ""},
-      {"Apt 4 ,Main St\r", "Apt 4 "},       // trailing blanks stay
+      {"Apt 4 ,Main St\r", "Apt 4 "},  // trailing blanks stay
   };
   for (const auto& k : cases) {
     keyboard.keys.clear();
@@ -206,8 +223,11 @@ TEST_F(ConsoleTest, ReadLineTextTakesTheAnswerUpToItsFirstComma) {
 }
 
 TEST_F(ConsoleTest, ReadLineNumberReadsTheTypedNumber) {
-  const std::vector<std::pair<std::string, float>> cases = {
-      {"12.50\r", 12.5f}, {"1,250\r", 1.0f}, {"  7\r", 7.0f}, {"abc\r", 0.0f}, {"30.25N\r", 30.25f}};
+  const std::vector<std::pair<std::string, float>> cases = {{"12.50\r", 12.5f},
+                                                            {"1,250\r", 1.0f},
+                                                            {"  7\r", 7.0f},
+                                                            {"abc\r", 0.0f},
+                                                            {"30.25N\r", 30.25f}};
   for (const auto& [keys, value] : cases) {
     keyboard.keys.clear();
     keyboard.type(keys);

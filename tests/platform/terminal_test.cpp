@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "console/keys.h"
@@ -137,6 +138,29 @@ TEST(Terminal, DecodesTypedKeys) {
   pty.type("\x1b");
   EXPECT_EQ(take(t), key::esc);  // once the Esc has waited for a sequence that never came
   EXPECT_FALSE(t.take_key());
+}
+
+TEST(Terminal, AWaitWithoutATimeLimitEndsWithAKeyOrASignal) {
+  Pty pty;
+  Terminal t(pty.slave, pty.slave);
+  const double forever = std::numeric_limits<double>::infinity();
+  // Should a wait never end, the alarm ends the test instead of a hang.
+  alarm(60);
+  pty.type("k");
+  t.wait_for_input(forever);
+  EXPECT_EQ(t.take_key(), "k");
+  std::raise(SIGWINCH);
+  t.wait_for_input(forever);
+  EXPECT_FALSE(t.take_key());
+  // A lone Esc: the wait that has read it ends at its cut-off, not never.
+  pty.type("\x1b");
+  std::optional<std::string> k;
+  for (int waits = 0; !k && waits < 3; ++waits) {
+    t.wait_for_input(forever);
+    k = t.take_key();
+  }
+  EXPECT_EQ(k, key::esc);
+  alarm(0);
 }
 
 TEST(Terminal, SmallTerminalShowsTheNoticeThenRedrawsWhenLargeEnough) {
