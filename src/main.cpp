@@ -2,10 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,9 +44,13 @@ struct Options {
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
+  constexpr std::string_view blanks = " \t\n\v\f\r";
   std::vector<std::string> words;
-  std::istringstream in{std::string(text)};
-  for (std::string w; in >> w;) words.push_back(w);
+  for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
+    const std::size_t end = text.find_first_of(blanks, start);
+    words.emplace_back(text.substr(start, end - start));
+    start = text.find_first_not_of(blanks, end);
+  }
   return words;
 }
 
@@ -104,24 +106,24 @@ std::unique_ptr<PrinterPort> make_printer(const Options& o) {
 
 // A failure before the program could show errors itself; the terminal is ours again.
 void report_fatal(const RunError& e) {
-  std::error_code ec;
-  const std::string cwd = std::filesystem::current_path(ec).string();
+  char folder[4096];
+  const char* cwd = ::getcwd(folder, sizeof folder) ? folder : ".";
   std::printf("\x1b[37;40mError %d\x1b[0m\n", e.number);
   switch (e.number) {
     case err::file_not_found:
       std::printf(
           "Korvane needs its setup file INVSETUP in the working folder %s; a delivered copy is "
           "in the data/ folder of the source tree.\n",
-          cwd.c_str());
+          cwd);
       break;
     case err::input_past_end:
       std::printf(
           "The setup file INVSETUP in the working folder %s ends too early; a delivered copy is "
           "in the data/ folder of the source tree.\n",
-          cwd.c_str());
+          cwd);
       break;
     default:
-      std::printf("Korvane could not start in the working folder %s%s%s%s.\n", cwd.c_str(),
+      std::printf("Korvane could not start in the working folder %s%s%s%s.\n", cwd,
                   e.detail.empty() ? "" : " (", e.detail.c_str(), e.detail.empty() ? "" : ")");
   }
   std::fflush(stdout);

@@ -1,11 +1,13 @@
 #include "platform/posix_disk.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -109,17 +111,34 @@ class PosixOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
+// Six letters or digits that another program, or another Korvane, is unlikely
+// to pick at the same moment; a clash is caught by O_EXCL and tried again.
 std::string temp_name(const std::string& leaf) {
-  static std::mt19937_64 random{std::random_device{}()};
+  static std::uint64_t state = [] {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) {
+      timespec ts{};
+      ::clock_gettime(CLOCK_REALTIME, &ts);
+      seed = static_cast<std::uint64_t>(ts.tv_nsec) ^ static_cast<std::uint64_t>(ts.tv_sec) << 30 ^
+             static_cast<std::uint64_t>(::getpid()) << 16;
+    }
+    return seed | 1;
+  }();
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string name = "." + leaf + ".~";
-  for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+  for (int i = 0; i < 6; ++i) {
+    // xorshift64*: plenty for names, and no heavy machinery in the binary.
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    name += letters[(state * 0x2545F4914F6CDD1DULL >> 32) % (sizeof letters - 1)];
+  }
   return name;
 }
 
 }  // namespace
 
-void PosixDisk::set_drive(char letter, std::filesystem::path folder) {
+void PosixDisk::set_drive(char letter, std::string folder) {
   const char upper =
       (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
   if (upper < 'A' || upper > 'D')
@@ -129,7 +148,7 @@ void PosixDisk::set_drive(char letter, std::filesystem::path folder) {
 
 namespace {
 
-Location locate_name(const std::array<std::optional<std::filesystem::path>, 4>& drives,
+Location locate_name(const std::array<std::optional<std::string>, 4>& drives,
                      std::string_view name) {
   if (name.empty()) throw RunError{err::bad_file_name, "empty file name"};
   std::size_t drive = 2;  // C:
@@ -142,7 +161,7 @@ Location locate_name(const std::array<std::optional<std::filesystem::path>, 4>& 
     drive = static_cast<std::size_t>(upper - 'A');
     rest = name.substr(2);
   }
-  std::filesystem::path root;
+  std::string root;
   if (drives[drive]) {
     root = *drives[drive];
   } else if (drive == 2) {
@@ -172,8 +191,8 @@ Location locate_name(const std::array<std::optional<std::filesystem::path>, 4>& 
   if (folder.get() < 0) {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR)
-      throw RunError{err::disk_not_ready, os_error(e, "open drive", root.string()).detail};
-    throw os_error(e, "open drive", root.string());
+      throw RunError{err::disk_not_ready, os_error(e, "open drive", root).detail};
+    throw os_error(e, "open drive", root);
   }
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     // No link is followed, so nothing can lead out of the drive's folder.

@@ -10,7 +10,6 @@
 // temporary file beside the target (".NAME.~XXXXXX") that commit() flushes,
 // syncs and renames over the target; an uncommitted file is removed.
 #include <array>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,13 +22,13 @@ namespace korvane {
 class PosixDisk : public DiskPort {
  public:
   // letter 'A' to 'D', either case; anything else throws RunError 5.
-  void set_drive(char letter, std::filesystem::path folder);
+  void set_drive(char letter, std::string folder);
 
   std::string read_file(std::string_view name) override;
   std::unique_ptr<OutputFile> create_file(std::string_view name) override;
 
  private:
-  std::array<std::optional<std::filesystem::path>, 4> drives_;
+  std::array<std::optional<std::string>, 4> drives_;
 };
 
 }  // namespace korvane
