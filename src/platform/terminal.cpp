@@ -53,9 +53,14 @@ volatile std::sig_atomic_t pending_continue = 0;
 volatile std::sig_atomic_t pending_end = 0;  // the signal that asks to end, or 0
 
 // Every signal whose default ends the program has a handler here, so that none
-// leaves the terminal raw.
-constexpr int ending_signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
-                                  SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU};
+// leaves the terminal raw: these, the real-time signals, and the faults below.
+constexpr int ending_signals[] = {
+    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 // Faults, and signals that stand for one (a trap, a refused system call):
 // handled at once, since the program cannot go on to its next key check.
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -139,10 +144,12 @@ extern "C" void on_crash(int sig) {
   ::raise(sig);
 }
 
-void install(int sig, void (*handler)(int), bool keep_ignored, int flags = 0) {
+// `only_over_default`: a signal that is ignored (nohup) or already has a
+// handler (a profiler's) is left as it is.
+void install(int sig, void (*handler)(int), bool only_over_default, int flags = 0) {
   struct sigaction old {};
   ::sigaction(sig, nullptr, &old);
-  if (keep_ignored && old.sa_handler == SIG_IGN) return;
+  if (only_over_default && (old.sa_flags & SA_SIGINFO || old.sa_handler != SIG_DFL)) return;
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
@@ -218,6 +225,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   pending_continue = 0;
   pending_end = 0;
   for (int sig : ending_signals) install(sig, on_signal, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, on_signal, true);
   for (int sig : noted_signals) install(sig, on_signal, sig == SIGTSTP);
   use_crash_stack();
   for (int sig : crash_signals) install(sig, on_crash, false, SA_ONSTACK);

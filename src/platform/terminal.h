@@ -17,10 +17,11 @@ namespace korvane {
 // send their signals), switches to the alternate screen and installs the signal
 // handlers; every change is registered with its undo, and restore() or the
 // destructor undoes them all. The same undo runs on every other way out:
-//  - SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGXCPU
-//    end the program at its next key check or display update (a second such
-//    signal ends it at once), by the signal itself once the terminal is
-//    restored, so the exit status is 128 + signal;
+//  - SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+//    SIGPROF, SIGXCPU, SIGIO, SIGPWR and the real-time signals end the program
+//    at its next key check or display update (a second such signal ends it at
+//    once), by the signal itself once the terminal is restored, so the exit
+//    status is 128 + signal;
 //  - a hang-up of the input ends it as SIGHUP does;
 //  - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS restore at
 //    once, with async-signal-safe calls only, and then take their former course;
@@ -32,8 +33,8 @@ namespace korvane {
 // SIGWINCH makes the next show() draw for the new size. SIGPIPE and SIGXFSZ are
 // ignored while the Terminal lives, so that a spooler that stops reading or a
 // file-size limit makes the write fail (EPIPE, EFBIG) and the operator sees
-// the error number. Signals that were ignored when the Terminal was made
-// (nohup) stay ignored.
+// the error number. Signals other than the faults that were ignored when the
+// Terminal was made (nohup), or already had a handler, stay as they were.
 //
 // Only one Terminal may exist at a time: the signal handlers reach it through
 // static storage.
