@@ -3,7 +3,7 @@ BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench bench-render clean
 
 all: build
 
@@ -21,8 +21,12 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# Benchmarks (not part of the test run; need libbenchmark-dev).
+# Korvane beside dialog and whiptail (not part of the test run); writes
+# bench/RESULTS.md. bench-render times the renderer alone (needs libbenchmark-dev).
 bench: build
+	bench/run --binary $(BUILD)/korvane
+
+bench-render: build
 	cmake --build $(BUILD) --target korvane_bench
 	$(BUILD)/bench/korvane_bench
 
