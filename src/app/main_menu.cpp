@@ -84,6 +84,13 @@ bool idle_time_up(Program& p, double timer) {
   return elapsed >= idle_seconds;
 }
 
+// How long the key loop may sleep before the idle screen is due.
+double seconds_until_idle(Program& p, double timer) {
+  double elapsed = p.con.time_of_day() - timer;
+  if (elapsed < 0) elapsed += seconds_per_day;
+  return idle_seconds - elapsed;
+}
+
 void draw_frame(Program& p) {
   const std::string rule(78, '\xCD');
   auto side = [&](int row) {
@@ -192,12 +199,11 @@ Next idle_screen(Program& p) {
   p.con.clear_screen();
   p.con.set_colours(15, 0);
   p.con.clear_screen();
+  // Drawn once: nothing changes on this screen until a key comes.
+  p.con.set_colours(7, 0);
+  p.con.print_at(25, 1, "Press SPACEBAR For Menu");
   for (;;) {
-    const std::string k = p.con.poll_key();
-    if (k.empty()) {
-      p.con.set_colours(7, 0);
-      p.con.print_at(25, 1, "Press SPACEBAR For Menu");
-    } else if (k == key::space) {
+    if (p.con.poll_key() == key::space) {
       use_normal(p);
       return Next::main_menu;
     }
@@ -319,7 +325,10 @@ Next main_menu(Program& p) {
   p.con.locate(bar.row, bar.screen_col());
   p.con.show_cursor(false);
   for (;;) {
-    const std::string k = p.con.poll_key();
+    // Left by "Clear all but customer", the loop only looks at the keyboard
+    // once before New Sheet goes on.
+    const bool kept = p.control.customer_kept == 1;
+    const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
     move_bar(p, bar, k);

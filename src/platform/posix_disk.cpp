@@ -2,13 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -110,17 +112,34 @@ class PosixOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
+// Six letters or digits that another program, or another Korvane, is unlikely
+// to pick at the same moment; a clash is caught by O_EXCL and tried again.
 std::string temp_name(const std::string& leaf) {
-  static std::mt19937_64 random{std::random_device{}()};
+  static std::uint64_t state = [] {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) {
+      timespec ts{};
+      ::clock_gettime(CLOCK_REALTIME, &ts);
+      seed = static_cast<std::uint64_t>(ts.tv_nsec) ^ static_cast<std::uint64_t>(ts.tv_sec) << 30 ^
+             static_cast<std::uint64_t>(::getpid()) << 16;
+    }
+    return seed | 1;
+  }();
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string name = "." + leaf + ".~";
-  for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+  for (int i = 0; i < 6; ++i) {
+    // xorshift64*: plenty for names, and no heavy machinery in the binary.
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    name += letters[(state * 0x2545F4914F6CDD1DULL >> 32) % (sizeof letters - 1)];
+  }
   return name;
 }
 
 }  // namespace
 
-void PosixDisk::set_drive(char letter, std::filesystem::path folder) {
+void PosixDisk::set_drive(char letter, std::string folder) {
   const char upper =
       (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
   if (upper < 'A' || upper > 'D')
@@ -130,11 +149,11 @@ void PosixDisk::set_drive(char letter, std::filesystem::path folder) {
 
 namespace {
 
-using Drives = std::array<std::optional<std::filesystem::path>, 4>;
+using Drives = std::array<std::optional<std::string>, 4>;
 
 // The folder of a drive, opened; 71 when it has none or it is gone.
 Fd open_drive(const Drives& drives, std::size_t drive, std::string_view name) {
-  std::filesystem::path root;
+  std::string root;
   if (drives[drive]) {
     root = *drives[drive];
   } else if (drive == 2) {
@@ -146,8 +165,8 @@ Fd open_drive(const Drives& drives, std::size_t drive, std::string_view name) {
   if (folder.get() < 0) {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR)
-      throw RunError{err::disk_not_ready, os_error(e, "open drive", root.string()).detail};
-    throw os_error(e, "open drive", root.string());
+      throw RunError{err::disk_not_ready, os_error(e, "open drive", root).detail};
+    throw os_error(e, "open drive", root);
   }
   return folder;
 }
