@@ -83,9 +83,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value =
-        arg == "--drive" || arg == "--printer" || arg == "--spool" || arg == "--dir" ||
-        arg == "--pdf-dir";
+    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool" ||
+                             arg == "--dir" || arg == "--pdf-dir";
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
