@@ -139,7 +139,7 @@ void draw_main_screen(Program& p) {
 
   con.locate(1, 3);
   con.print_text(p.setup.screen_document_name + " Number:");
-  con.print_number(p.state.serial_number);
+  con.print_text(p.state.serial_number.plain_form());
   con.print_at(1, 38, "MENU");
   con.print_at(1, 69, con.today());
 
@@ -239,7 +239,7 @@ Outcome new_sheet_checked(Program& p) {
 }
 
 Outcome reset_serial(Program& p) {
-  if (p.state.held_serial_number != 0) return std::nullopt;
+  if (p.state.held_serial_number.value() != 0) return std::nullopt;
   reset_serial_number(p);
   return Next::main_menu;
 }

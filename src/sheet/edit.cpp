@@ -34,7 +34,7 @@ void draw_edit_screen(Program& p, int k) {
   p.con.clear_screen();
   p.con.print_at(1, 1, p.setup.screen_document_name);
   use_bar(p);
-  p.con.print_text(" " + plain_number(p.state.serial_number) + " ");
+  p.con.print_text(" " + p.state.serial_number.plain_form() + " ");
   use_normal(p);
   p.con.screen_tab(36);
   p.con.print_text("EDIT SCREEN");

@@ -19,9 +19,9 @@ enum class After { ended, restarted, at_menu };
 struct SerialCase {
   const char* name;
   Finish finish;
-  float held;            // > 0: a loaded document is current
+  double held;           // > 0: a loaded document is current
   const char* customer;  // customer_name
-  float serial;          // in memory afterwards
+  double serial;         // in memory afterwards
   const char* invn;      // the file afterwards
   After after;
 };
@@ -38,7 +38,7 @@ TEST_P(SerialRules, FinishingASheet) {
   s.write_file("INVSETUP", setup_file_text("1"));
   s.write_file("INVN", "1001\r\n");
   Program& p = s.program();
-  p.state.held_serial_number = c.held;
+  p.state.held_serial_number = SerialNumber(c.held);
   p.sheet.customer_name = c.customer;
   p.sheet.item_count = 3;
   switch (c.finish) {
@@ -55,8 +55,8 @@ TEST_P(SerialRules, FinishingASheet) {
   s.run();
 
   EXPECT_EQ(s.read_file("INVN"), c.invn);
-  EXPECT_EQ(p.state.serial_number, c.serial);
-  EXPECT_EQ(p.state.held_serial_number, 0);
+  EXPECT_EQ(p.state.serial_number.value(), c.serial);
+  EXPECT_EQ(p.state.held_serial_number.value(), 0);
   EXPECT_EQ(s.ended(), c.after == After::ended);
   EXPECT_NE(s.text(25, 1, 9), "Error No.");
   // An advance shows its message while the number is written, also when the
@@ -138,6 +138,55 @@ TEST(SerialRules, AfterAFailedSaveTheMenuShowsTheNewNumber) {
   }
 }
 
+// ---- Serial numbers beyond single precision: exact, and advancing by one.
+
+struct BigSerialCase {
+  const char* name;
+  const char* invn;   // INVN at start-up
+  const char* typed;  // typed at Reset Serial No. first, or nothing
+  const char* reset;  // the number on the menu after the reset
+  const char* next;   // INVN after "Clear entire invoice" advanced it
+  const char* title;  // row 1 up to "MENU", after the restart
+};
+
+class BigSerials : public ::testing::TestWithParam<BigSerialCase> {};
+
+TEST_P(BigSerials, AdvanceByOneAndKeepTheirFileForm) {
+  const BigSerialCase& c = GetParam();
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("1"));
+  s.write_file("INVN", c.invn);
+  s.program().sheet.customer_name = "Jane";
+  // The pause lets the menu be shown with the number just typed.
+  if (*c.typed != '\0') s.type("R").type(c.typed).type("\r").wait(0.5);
+  s.press(key::f3).type("1");
+  s.run();
+  EXPECT_EQ(s.read_file("INVN"), c.next);
+  EXPECT_EQ(s.text(1, 1, 37), c.title);
+  if (*c.typed != '\0') {
+    EXPECT_TRUE(s.was_shown(1, 1, std::string("  INVOICE Number:") + c.reset));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BigSerials,
+    ::testing::Values(BigSerialCase{"Delivered", "1001\r\n", "", "", "1002\r\n",
+                                    "  INVOICE Number: 1002               "},
+                      BigSerialCase{"LastOfSinglePrecision", "16777215\r\n", "", "", "16777216\r\n",
+                                    "  INVOICE Number: 16777216           "},
+                      BigSerialCase{"PastSinglePrecision", "16777216\r\n", "", "", "16777217\r\n",
+                                    "  INVOICE Number: 16777217           "},
+                      BigSerialCase{"TenDigits", "9999999999\r\n", "", "", "10000000000\r\n",
+                                    "  INVOICE Number: 10000000000        "},
+                      BigSerialCase{"YearBasedReset", "1001\r\n", "20260001", " 20260001 ",
+                                    "20260002\r\n", "  INVOICE Number: 20260002           "},
+                      BigSerialCase{"FractionReset", "1001\r\n", "12.34", " 12.34000015258789 ",
+                                    "13.34000015258789\r\n",
+                                    "  INVOICE Number: 13.34000015258789  "},
+                      BigSerialCase{"NegativeReset", "1001\r\n", "-2.5", "-2.5 ", "-1.5\r\n",
+                                    "  INVOICE Number:-1.5                "}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // ---- Reset Serial No.
 
 struct Menu {
@@ -185,7 +234,7 @@ TEST(ResetSerialNumber, AnyValueIsTaken) {
   m.s.type("r-2.5\r");
   m.s.run();
   EXPECT_EQ(m.s.read_file("INVN"), "-2.5\r\n");
-  EXPECT_EQ(m.s.program().state.serial_number, -2.5f);
+  EXPECT_EQ(m.s.program().state.serial_number.value(), -2.5);
 }
 
 TEST(ResetSerialNumber, EscLeavesTheNumberAlone) {
@@ -198,14 +247,14 @@ TEST(ResetSerialNumber, EscLeavesTheNumberAlone) {
 
 TEST(ResetSerialNumber, DoesNothingWhileADocumentIsLoaded) {
   Menu m(SessionOptions{.fail_writes_with = 61});
-  m.s.program().state.held_serial_number = 1500;
+  m.s.program().state.held_serial_number = SerialNumber(1500);
   // The bar stays where it was moved: the screen is not drawn again.
   m.s.press(key::down).type("R");
   m.s.run();
   EXPECT_EQ(m.s.text(1, 38, 4), "MENU");
   EXPECT_EQ(m.s.cell(4, 4).fg(), 0);
   EXPECT_EQ(m.s.cell(3, 4).fg(), 15);
-  EXPECT_EQ(m.s.program().state.serial_number, 1001);
+  EXPECT_EQ(m.s.program().state.serial_number.value(), 1001);
 }
 
 TEST(ResetSerialNumber, AFailedSaveKeepsTheNumberInMemory) {
@@ -213,7 +262,7 @@ TEST(ResetSerialNumber, AFailedSaveKeepsTheNumberInMemory) {
   m.s.type("R77\r");
   m.s.run();
   EXPECT_EQ(m.s.text(25, 1, 12), "Error No. 61");
-  EXPECT_EQ(m.s.program().state.serial_number, 77);
+  EXPECT_EQ(m.s.program().state.serial_number.value(), 77);
   EXPECT_EQ(m.s.read_file("INVN"), "1001\r\n");
 }
 

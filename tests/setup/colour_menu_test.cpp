@@ -118,7 +118,7 @@ TEST(ColourMenu, FailedSaveKeepsTheNewColoursAndEscThenLeadsToTheMainMenu) {
   EXPECT_EQ(again.s.text(1, 38, 4), "MENU");
   EXPECT_EQ(again.s.cell(1, 38).fg(), 7);
   EXPECT_EQ(again.s.cell(3, 4).bg(), 7);
-  EXPECT_EQ(again.s.program().state.serial_number, 1001);
+  EXPECT_EQ(again.s.program().state.serial_number.value(), 1001);
 }
 
 }  // namespace
