@@ -19,10 +19,12 @@ void restore(Program& p) {
   p.state.held_serial_number = SerialNumber();
 }
 
-// A failed write throws: the caller's end, restart or clear does not happen.
+// The number in memory changes only once INVN has taken it: a write that
+// fails throws first, so no number is used up or skipped, and the caller's
+// end, restart or clear does not happen.
 void restore_and_save(Program& p) {
+  write_serial(p.files, p.state.held_serial_number);
   restore(p);
-  write_serial(p.files, p.state.serial_number);
 }
 
 void advance_and_save(Program& p) {
@@ -31,8 +33,8 @@ void advance_and_save(Program& p) {
   p.con.print_at(12, 27, "Saving new serial number...");
   // Shown while the disk works; otherwise the next screen would cover it unseen.
   p.con.flush();
-  p.state.serial_number = next;
   write_serial(p.files, next);
+  p.state.serial_number = next;
 }
 
 // Quit and "Clear entire invoice" follow the same rules.

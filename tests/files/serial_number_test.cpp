@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/session.h"
 
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  After::at_menu}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// A failed save: the report, then the main menu with the new number; the quit
+// A failed save: the report, then the main menu; the quit
 // or restart that was to follow does not happen.
 TEST(SerialRules, FailedSaveOnQuitLeavesTheProgramAtTheMenu) {
   Session s(SessionOptions{.fail_writes_with = 61});
@@ -118,25 +119,69 @@ TEST(SerialRules, FailedSaveOnQuitLeavesTheProgramAtTheMenu) {
   EXPECT_FALSE(s.ended());
 }
 
-TEST(SerialRules, AfterAFailedSaveTheMenuShowsTheNewNumber) {
-  for (const bool by_quit : {true, false}) {
-    Session s(SessionOptions{.fail_writes_with = 70});
+// A save that fails uses up no number: the number in memory changes only once
+// INVN has taken it, however often the operator tries.
+struct FailedSaveCase {
+  const char* name;
+  std::vector<std::string> keys;  // one finishing of the sheet
+  double held;                    // > 0: a document loaded over the running 1001
+  const char* title;              // row 1 after the failures
+  const char* saved;              // INVN once the disk takes the next try
+};
+
+class FailedSaves : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSaves, LeaveTheNumberInMemoryUnchanged) {
+  const FailedSaveCase& c = GetParam();
+  for (const bool disk_recovers : {false, true}) {
+    SCOPED_TRACE(disk_recovers ? "then the disk works" : "three failures");
+    Session s;
     s.write_file("INVSETUP", setup_file_text("1"));
     s.write_file("INVN", "1001\r\n");
-    s.program().sheet.customer_name = "Jane";
-    if (by_quit) {
-      s.type("Q");
-    } else {
-      s.press(key::f3).type("1");
+    for (int i = 0; i < 3; ++i) s.disk().fail_create(testing::DiskError::no_space, {"INVN", true});
+    Program& p = s.program();
+    p.sheet.customer_name = "Jane";
+    p.state.held_serial_number = SerialNumber(c.held);
+    for (int i = 0; i < 3; ++i) {
+      for (const auto& k : c.keys) s.press(k);
+      s.wait(0.5).type("\r");  // the error report's line
     }
-    s.type("\r");
+    if (disk_recovers) {
+      for (const auto& k : c.keys) s.press(k);
+    }
     s.run();
-    EXPECT_FALSE(s.ended()) << by_quit;
-    EXPECT_EQ(s.text(1, 3, 22), "INVOICE Number: 1002  ") << by_quit;
-    EXPECT_EQ(s.text(11, 16, 6), " Jane ") << by_quit;
-    EXPECT_EQ(s.read_file("INVN"), "1001\r\n") << by_quit;
+    if (disk_recovers) {
+      EXPECT_EQ(s.read_file("INVN"), c.saved);
+      continue;
+    }
+    EXPECT_EQ(s.disk().failures(), 3);
+    EXPECT_FALSE(s.ended());
+    EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
+    EXPECT_EQ(s.text(1, 1, 37), c.title);
+    EXPECT_EQ(p.state.held_serial_number.value(), c.held);
+    EXPECT_EQ(s.text(11, 16, 6), " Jane ");
+    // The error report stays as it is.
+    EXPECT_TRUE(s.was_shown(25, 1, "Error No. 61 has occured. [ENTER] for menu: ? "));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedSaves,
+    ::testing::Values(
+        FailedSaveCase{"Quit", {"Q"}, 0, "  INVOICE Number: 1001               ", "1002\r\n"},
+        FailedSaveCase{
+            "ClearEntire", {key::f3, "1"}, 0, "  INVOICE Number: 1001               ", "1002\r\n"},
+        FailedSaveCase{"ClearButCustomer",
+                       {key::f3, "2"},
+                       0,
+                       "  INVOICE Number: 1001               ",
+                       "1002\r\n"},
+        FailedSaveCase{"QuitALoadedDocument",
+                       {"Q"},
+                       1500,
+                       "  INVOICE Number: 1001               ",
+                       "1500\r\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- Serial numbers beyond single precision: exact, and advancing by one.
 
