@@ -151,6 +151,29 @@ TEST(StartUp, ShortSetupFileIsFatalWith62) {
   EXPECT_EQ(s.row(1), std::string(80, ' '));
 }
 
+// A number beyond single precision in a file: the setup file ends the program
+// (main names the file, see the command-line tests); INVN is reported on row
+// 25 as any failure after start-up is, and the menu then shows 0.
+TEST(StartUp, ANumberBeyondSinglePrecisionInAFile) {
+  {
+    Session s;
+    std::string setup = setup_file_text();
+    setup.replace(setup.find("1,196"), 1, "1E39");
+    s.write_file("INVSETUP", setup);
+    s.run();
+    EXPECT_EQ(s.fatal_error(), 6);
+  }
+  Session s;
+  s.write_file("INVSETUP", setup_file_text());
+  s.write_file("INVN", "1E39\r\n");
+  s.wait(0.5).type("\r");
+  s.run();
+  EXPECT_EQ(s.fatal_error(), 0);
+  EXPECT_TRUE(s.was_shown(25, 1, "Error No. 6 has occured. [ENTER] for menu: ? "));
+  EXPECT_EQ(s.text(1, 1, 21), "  INVOICE Number: 0  ");
+  EXPECT_EQ(s.read_file("INVN"), "1E39\r\n");
+}
+
 TEST(StartUp, MissingSerialFileIsReportedThenTheMenuShowsZero) {
   Session s(SessionOptions{.deliver_invn = false});
   s.write_file("INVSETUP", setup_file_text());
