@@ -124,7 +124,8 @@ void draw_banner(Program& p) {
   if (name != "INVOICE") {
     p.con.print_at(22, 3, "BEING USED AS ");
     use_accent(p);
-    p.con.print_text(name);
+    // Cut so that " WRITER" still ends the row.
+    p.con.print_stored_text(name, 79 - 7);
     use_normal(p);
     p.con.print_text(" WRITER");
   }
@@ -138,7 +139,8 @@ void draw_main_screen(Program& p) {
   con.clear_screen();
 
   con.locate(1, 3);
-  con.print_text(p.setup.screen_document_name + " Number:");
+  con.print_stored_text(p.setup.screen_document_name);
+  con.print_text(" Number:");
   con.print_text(p.state.serial_number.plain_form());
   con.print_at(1, 38, "MENU");
   con.print_at(1, 69, con.today());
@@ -163,9 +165,10 @@ void draw_main_screen(Program& p) {
 
   use_normal(p);
   con.print_at(11, 4, "Customer  :  ");
-  con.print_at(11, 16, " " + p.sheet.customer_name + " ");
-  con.print_at(12, 16, " " + p.sheet.customer_address + " ");
-  con.print_at(13, 16, " " + p.sheet.customer_city + " ");
+  // Inside the frame, however long a line a data file gave.
+  con.print_stored_at(11, 16, " " + p.sheet.customer_name + " ", 79);
+  con.print_stored_at(12, 16, " " + p.sheet.customer_address + " ", 79);
+  con.print_stored_at(13, 16, " " + p.sheet.customer_city + " ", 79);
 
   con.print_at(25, 25, "[  ] Load Data  [  ] Save Data");
   use_accent(p);

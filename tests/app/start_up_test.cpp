@@ -133,6 +133,49 @@ TEST(MainScreen, ACustomerHidesTheBanner) {
   for (int row = 16; row <= 22; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
 }
 
+// Rows 2 to 14 of the main screen: the double frame and the labels in it.
+void expect_frame_intact(const Session& s) {
+  EXPECT_EQ(s.row(2), "\xC9" + std::string(78, '\xCD') + "\xBB");
+  EXPECT_EQ(s.row(8), "\xCC" + std::string(78, '\xCD') + "\xB9");
+  EXPECT_EQ(s.row(10), s.row(8));
+  EXPECT_EQ(s.row(14), "\xC8" + std::string(78, '\xCD') + "\xBC");
+  for (int row : {3, 4, 5, 6, 7, 9, 11, 12, 13}) {
+    EXPECT_EQ(s.cell(row, 1).ch, 0xBA) << row;
+    EXPECT_EQ(s.cell(row, 80).ch, 0xBA) << row;
+  }
+  EXPECT_EQ(s.text(3, 4, 15), " New Sheet     ");
+  EXPECT_EQ(s.text(9, 3, 7), "F1 Dir.");
+  EXPECT_EQ(s.text(1, 38, 4), "MENU");
+}
+
+// Control codes that reached the texts from hand-edited files are drawn as
+// their glyphs: the screen is neither homed, cleared, scrolled nor moved.
+TEST(MainScreen, ControlCodesInStoredTextsLeaveTheFrameIntact) {
+  // Octal escapes, so that no letter after a code is read as part of it.
+  const std::string name = "AB\013\014\012\015\007CD";
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("1", name));
+  s.write_file("INVN", "1001\r\n");
+  s.program().sheet.customer_name = "Jane\013\012Doe";
+  s.program().sheet.customer_city = "\032Z\036\037\034\035";
+  s.run();
+  ASSERT_EQ(s.fatal_error(), 0);
+  expect_frame_intact(s);
+  EXPECT_EQ(s.text(1, 1, 26), "  " + name + " Number: 1001  ");
+  EXPECT_EQ(s.text(11, 16, 12), " Jane\013\012Doe  ");
+  EXPECT_EQ(s.text(13, 16, 9), " \032Z\036\037\034\035  ");
+  EXPECT_EQ(s.beeps(), 0);
+
+  // Without a customer the name is also on the "BEING USED AS" line.
+  Session bare;
+  bare.write_file("INVSETUP", setup_file_text("1", name));
+  bare.run();
+  expect_frame_intact(bare);
+  EXPECT_EQ(bare.text(22, 1, 33), "  BEING USED AS " + name + " WRITER ");
+  EXPECT_EQ(bare.text(23, 1, 3), "   ");
+  EXPECT_EQ(bare.beeps(), 0);
+}
+
 TEST(StartUp, MissingSetupFileIsFatalBeforeAnythingIsDrawn) {
   Session s(SessionOptions{.deliver_invsetup = false});
   s.write_file("INVN", "1001\r\n");
