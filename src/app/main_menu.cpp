@@ -19,6 +19,7 @@ namespace korvane {
 namespace {
 
 constexpr double idle_seconds = 180;
+constexpr int title_last_col = 37;
 constexpr double seconds_per_day = 24 * 60 * 60;
 
 // ---- Commands still to come. Each stands where its real command will be
@@ -138,10 +139,13 @@ void draw_main_screen(Program& p) {
   use_normal(p);
   con.clear_screen();
 
+  // The title ends before "MENU" and never wraps: a long name (from a
+  // hand-edited setup file) gives way to the number, which is always whole.
+  const std::string number = " Number:" + p.state.serial_number.plain_form();
   con.locate(1, 3);
-  con.print_stored_text(p.setup.screen_document_name);
-  con.print_text(" Number:");
-  con.print_text(p.state.serial_number.plain_form());
+  con.print_stored_text(p.setup.screen_document_name,
+                        title_last_col - static_cast<int>(number.size()));
+  con.print_stored_text(number, title_last_col);
   con.print_at(1, 38, "MENU");
   con.print_at(1, 69, con.today());
 

@@ -32,9 +32,12 @@ void tidy_flag(std::string& flag) {
 void draw_edit_screen(Program& p, int k) {
   auto& s = p.sheet;
   p.con.clear_screen();
-  p.con.print_stored_at(1, 1, p.setup.screen_document_name);
+  // The name gives way to the number, so that both end before the tab to
+  // "EDIT SCREEN" (a tab to the cursor's own column would start a new row).
+  const std::string number = " " + p.state.serial_number.plain_form() + " ";
+  p.con.print_stored_at(1, 1, p.setup.screen_document_name, 34 - static_cast<int>(number.size()));
   use_bar(p);
-  p.con.print_text(" " + p.state.serial_number.plain_form() + " ");
+  p.con.print_text(number);
   use_normal(p);
   p.con.screen_tab(36);
   p.con.print_text("EDIT SCREEN");

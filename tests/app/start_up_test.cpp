@@ -176,6 +176,45 @@ TEST(MainScreen, ControlCodesInStoredTextsLeaveTheFrameIntact) {
   EXPECT_EQ(bare.beeps(), 0);
 }
 
+// The title row never wraps or scrolls and ends before "MENU": what does not
+// fit is cut from the name, never from the number.
+struct TitleCase {
+  const char* name;
+  std::string document_name;
+  const char* invn;
+  std::string row_1;  // columns 1 to 41
+};
+
+class TitleRow : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleRow, EndsBeforeMenu) {
+  const TitleCase& c = GetParam();
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("1", c.document_name));
+  s.write_file("INVN", c.invn);
+  s.program().sheet.customer_name = "Jane";  // no banner, so row 22 stays blank
+  s.run();
+  ASSERT_EQ(s.fatal_error(), 0);
+  EXPECT_EQ(s.text(1, 1, 41), c.row_1);
+  EXPECT_EQ(s.text(1, 69, 10), "03-05-1990");
+  expect_frame_intact(s);
+  for (int row = 15; row <= 24; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TitleRow,
+    ::testing::Values(TitleCase{"SixteenLetters", "ABCDEFGHIJKLMNOP", "20260001\r\n",
+                                "  ABCDEFGHIJKLMNOP Number: 20260001  MENU"},
+                      TitleCase{"LongNameGivesWay", std::string(230, 'N'), "1001\r\n",
+                                "  " + std::string(21, 'N') + " Number: 1001 MENU"},
+                      TitleCase{"TenDigitsCutTheName", "ABCDEFGHIJKLMNOP", "9999999999\r\n",
+                                "  ABCDEFGHIJKLMNO Number: 9999999999 MENU"},
+                      TitleCase{"HugeNumber", "INVOICE", "1e30\r\n",
+                                "  INV Number: 1.000000015047466E+030 MENU"},
+                      TitleCase{"TabsInTheName", "\t\t\t\t\tX", "1001\r\n",
+                                std::string(23, ' ') + " Number: 1001 MENU"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(StartUp, MissingSetupFileIsFatalBeforeAnythingIsDrawn) {
   Session s(SessionOptions{.deliver_invsetup = false});
   s.write_file("INVN", "1001\r\n");

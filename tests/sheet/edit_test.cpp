@@ -181,6 +181,22 @@ TEST(EditScreen, ControlCodesInTextsAreDrawnAsGlyphs) {
   EXPECT_EQ(s.beeps(), 0);
 }
 
+// A long screen document name from a hand-edited setup file gives way to the
+// number: the title row keeps "EDIT SCREEN" in its place and never wraps.
+TEST(EditScreen, ALongDocumentNameIsCutBeforeTheNumber) {
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("3", std::string(200, 'N')));
+  s.write_file("INVN", "1001\r\n");
+  put_lines(s.program().sheet, {{"Saw", 1, 10}});
+  s.type("E").type(" ").type("e").type("1\r");
+  s.run();
+  EXPECT_EQ(
+      s.row(1),
+      row_of(
+          {{1, std::string(26, 'N')}, {27, "  1001  "}, {36, "EDIT SCREEN"}, {65, "Item no. 1 "}}));
+  EXPECT_EQ(s.row(2), row_of({{1, "\xc9" + std::string(77, '\xcd') + "\xbb"}}));
+}
+
 TEST(EditScreen, QuantityLineOfAnItemWithAQuantity) {
   Session s;
   two_item_sheet(s);
