@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
 
   PosixDisk disk;
   for (const auto& [letter, folder] : options.drives) disk.set_drive(letter, folder);
+  disk.remove_leftover_temporaries();
   const std::unique_ptr<PrinterPort> printer = make_printer(options);
   PosixClock clock;
 
