@@ -15,6 +15,7 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/folder_lock.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
@@ -146,6 +147,19 @@ int main(int argc, char** argv) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "korvane: needs a terminal on its standard input and output\n");
     return 2;
+  }
+
+  // The folder of INVN and INVSETUP (drive C:) is held until the program
+  // ends; only then may the leftovers of a killed program be cleared.
+  std::filesystem::path working = ".";
+  for (const auto& [letter, folder] : options.drives)
+    if (letter == 'C') working = folder;
+  const FolderLock folder_lock(working);
+  if (folder_lock.taken_by_another()) {
+    std::error_code ec;
+    std::fprintf(stderr, "korvane: another Korvane is running in the working folder %s\n",
+                 std::filesystem::weakly_canonical(working, ec).c_str());
+    return 1;
   }
 
   PosixDisk disk;
