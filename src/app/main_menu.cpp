@@ -9,7 +9,10 @@
 #include "app/colour_pairs.h"
 #include "app/program_loop.h"
 #include "console/keys.h"
+#include "files/data_file.h"
+#include "files/directory.h"
 #include "files/serial_number.h"
+#include "help/pages.h"
 #include "setup/colour_menu.h"
 #include "sheet/edit.h"
 #include "sheet/entry.h"
@@ -32,18 +35,6 @@ Next labels_placeholder(Program&) {
   return Next::main_menu;
 }
 void form_feed_placeholder(Program&) {}
-Next directory_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next help_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next load_data_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next save_data_placeholder(Program&) {
-  return Next::main_menu;
-}
 // ----
 
 // "KORVANE" in full blocks: seven letters of 8 x 5 cells, two columns apart;
@@ -305,13 +296,13 @@ Outcome key_command(Program& p, const std::string& k) {
       break;
   }
   if (k == key::f7) return new_sheet(p);
-  if (k == key::f1) return directory_placeholder(p);
+  if (k == key::f1) return directory_command(p);
   if (k == key::f3) return clear_sheet_command(p);
   if (k == key::f4) return colour_command(p);
   if (k == key::f5) return setup_command(p);
-  if (k == key::f6) return help_placeholder(p);
-  if (k == key::f8) return load_data_placeholder(p);
-  if (k == key::f9) return save_data_placeholder(p);
+  if (k == key::f6) return show_help(p);
+  if (k == key::f8) return load_data_command(p);
+  if (k == key::f9) return save_data_command(p);
   return std::nullopt;
 }
 

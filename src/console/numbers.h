@@ -2,6 +2,7 @@
 // The three number conversions: the plain number form, the print masks, and
 // the reading of typed text as a number. All values are single precision; the
 // serial number alone keeps its whole values exact (console/serial_value.h).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ float text_value(std::string_view text);
 // of a double it is infinite, never an error). Only the serial number uses it,
 // to keep its whole values exact (console/serial_value.h).
 double text_value_double(std::string_view text);
+// A number held as a 16-bit integer field: rounded to nearest, ties to even;
+// a value beyond 16 bits is held at the nearest end of the range, not wrapped.
+std::int16_t to_integer(float value);
 // A computed value stored in single precision. Throws RunError 6 (overflow)
 // when it is beyond that range, so an amount never becomes infinite.
 float to_single(double value);

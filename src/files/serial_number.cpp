@@ -75,4 +75,9 @@ void reset_serial_number(Program& p) {
   write_serial(p.files, p.state.serial_number);
 }
 
+void take_document_serial(ProgramState& state, SerialNumber document_serial) {
+  if (!(state.held_serial_number.value() > 0)) state.held_serial_number = state.serial_number;
+  state.serial_number = document_serial;
+}
+
 }  // namespace korvane

@@ -44,6 +44,13 @@ TEST_F(StartUpOnAPty, ASecondProgramInTheFolderIsRefusedUntilTheFirstIsKilled) {
                             fs::canonical(folder_.path()).string() + "\r\n");
   EXPECT_TRUE(second.modes_restored());
   EXPECT_TRUE(fs::exists(folder_ / ".INVN.~SAVING"));
+  // The folder named with --dir from elsewhere is the same folder.
+  const TempFolder elsewhere("korvane-elsewhere");
+  PtyProgram by_dir(elsewhere.path(), {"--dir", folder_.path().string()});
+  const int by_dir_status = by_dir.wait_exit();
+  ASSERT_TRUE(WIFEXITED(by_dir_status)) << by_dir_status;
+  EXPECT_EQ(WEXITSTATUS(by_dir_status), 1);
+  EXPECT_EQ(by_dir.log, second.log);
 
   // The first goes on as before.
   const int bar_bg = first.vt.at(3, 4).bg;
