@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
 #include "platform/posix_clock.h"
@@ -65,9 +65,13 @@ struct Options {
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
+  constexpr std::string_view blanks = " \t\n\v\f\r";
   std::vector<std::string> words;
-  std::istringstream in{std::string(text)};
-  for (std::string w; in >> w;) words.push_back(w);
+  for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
+    const std::size_t end = text.find_first_of(blanks, start);
+    words.emplace_back(text.substr(start, end - start));
+    start = text.find_first_not_of(blanks, end);
+  }
   return words;
 }
 
@@ -80,9 +84,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value =
-        arg == "--drive" || arg == "--printer" || arg == "--spool" || arg == "--dir" ||
-        arg == "--pdf-dir";
+    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool" ||
+                             arg == "--dir" || arg == "--pdf-dir";
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
@@ -206,9 +209,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The folder of INVN and INVSETUP (drive C:), as the operator named it ("": here).
+  std::string setup_folder = options.dir.value_or("");
+  for (const auto& [letter, folder] : options.drives)
+    if (letter == 'C') setup_folder = folder;
+  // Held until the program ends; only then may the leftovers of a killed
+  // program be cleared.
+  const std::filesystem::path working = setup_folder.empty() ? "." : setup_folder;
+  const FolderLock folder_lock(working);
+  if (folder_lock.taken_by_another()) {
+    std::error_code ec;
+    std::fprintf(stderr, "korvane: another Korvane is running in the working folder %s\n",
+                 std::filesystem::weakly_canonical(working, ec).c_str());
+    return 1;
+  }
+
   PosixDisk disk;
   if (options.dir) disk.set_drive('C', *options.dir);
   for (const auto& [letter, folder] : options.drives) disk.set_drive(letter, folder);
+  disk.remove_leftover_temporaries();
   PosixClock clock;
   const Setup* setup_in_use = nullptr;
   const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
@@ -221,9 +240,6 @@ int main(int argc, char** argv) {
     run_program(program);
   } catch (const RunError& e) {
     terminal.restore();
-    std::string setup_folder = options.dir.value_or("");
-    for (const auto& [letter, folder] : options.drives)
-      if (letter == 'C') setup_folder = folder;
     report_fatal(e, setup_folder);
     return 1;
   }

@@ -24,23 +24,30 @@ void drop_last(std::string& answer) {
   if (!answer.empty()) answer.pop_back();
 }
 
+bool is_refused_control(const std::string& k) {
+  if (k.size() != 1 || k == key::enter || k == key::tab) return false;
+  const auto code = static_cast<unsigned char>(k[0]);
+  return code >= 1 && code <= 31;
+}
+
 }  // namespace
 
 std::string edit_field(Console& con, int limit) {
   if (limit == 0) limit = 77;
   const int start_col = con.cursor_col();
   std::string answer;
+  // The character that brought the cursor onto the limit column is taken back.
+  auto at_limit = [&] {
+    if (con.cursor_col() != limit) return false;
+    con.beep();
+    erase_left(con);
+    drop_last(answer);
+    return true;
+  };
   con.show_cursor(true);
   for (;;) {
     const std::string k = con.poll_key();
-    // Tested after every read, an empty one too, so the character that reached
-    // the limit column is taken back at once.
-    if (con.cursor_col() == limit) {
-      con.beep();
-      erase_left(con);
-      drop_last(answer);
-      continue;
-    }
+    if (at_limit()) continue;
     if (k.empty()) continue;
     if (k == key::esc) throw Abandon{};
     if (k == key::backspace || k == key::left) {
@@ -51,8 +58,11 @@ std::string edit_field(Console& con, int limit) {
       continue;
     }
     if (k == key::up || k == key::right || k == key::down) continue;
-    // No record file can hold a double quote inside a text.
-    if (k == "\"") {
+    // No record file can hold a double quote inside a text; a control code
+    // would act on the screen as it is echoed, and wherever the text is drawn
+    // later, and a line feed or Ctrl-Z would cut it short in a file. Only the
+    // field's own keys get through; a two-code key keeps its code 0.
+    if (k == "\"" || is_refused_control(k)) {
       con.beep();
       continue;
     }
@@ -64,6 +74,8 @@ std::string edit_field(Console& con, int limit) {
     }
     con.print_text(k);
     answer += k;
+    // At once, not at the next read, which waits for the next key.
+    if (at_limit()) continue;
     if (k == key::enter) break;
   }
   answer.pop_back();

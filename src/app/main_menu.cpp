@@ -22,6 +22,7 @@ namespace korvane {
 namespace {
 
 constexpr double idle_seconds = 180;
+constexpr int title_last_col = 37;
 constexpr double seconds_per_day = 24 * 60 * 60;
 
 // ---- Commands still to come. Each stands where its real command will be
@@ -84,6 +85,13 @@ bool idle_time_up(Program& p, double timer) {
   return elapsed >= idle_seconds;
 }
 
+// How long the key loop may sleep before the idle screen is due.
+double seconds_until_idle(Program& p, double timer) {
+  double elapsed = p.con.time_of_day() - timer;
+  if (elapsed < 0) elapsed += seconds_per_day;
+  return idle_seconds - elapsed;
+}
+
 void draw_frame(Program& p) {
   const std::string rule(78, '\xCD');
   auto side = [&](int row) {
@@ -115,7 +123,8 @@ void draw_banner(Program& p) {
   if (name != "INVOICE") {
     p.con.print_at(22, 3, "BEING USED AS ");
     use_accent(p);
-    p.con.print_text(name);
+    // Cut so that " WRITER" still ends the row.
+    p.con.print_stored_text(name, 79 - 7);
     use_normal(p);
     p.con.print_text(" WRITER");
   }
@@ -128,9 +137,13 @@ void draw_main_screen(Program& p) {
   use_normal(p);
   con.clear_screen();
 
+  // The title ends before "MENU" and never wraps: a long name (from a
+  // hand-edited setup file) gives way to the number, which is always whole.
+  const std::string number = " Number:" + p.state.serial_number.plain_form();
   con.locate(1, 3);
-  con.print_text(p.setup.screen_document_name + " Number:");
-  con.print_number(p.state.serial_number);
+  con.print_stored_text(p.setup.screen_document_name,
+                        title_last_col - static_cast<int>(number.size()));
+  con.print_stored_text(number, title_last_col);
   con.print_at(1, 38, "MENU");
   con.print_at(1, 69, con.today());
 
@@ -154,9 +167,10 @@ void draw_main_screen(Program& p) {
 
   use_normal(p);
   con.print_at(11, 4, "Customer  :  ");
-  con.print_at(11, 16, " " + p.sheet.customer_name + " ");
-  con.print_at(12, 16, " " + p.sheet.customer_address + " ");
-  con.print_at(13, 16, " " + p.sheet.customer_city + " ");
+  // Inside the frame, however long a line a data file gave.
+  con.print_stored_at(11, 16, " " + p.sheet.customer_name + " ", 79);
+  con.print_stored_at(12, 16, " " + p.sheet.customer_address + " ", 79);
+  con.print_stored_at(13, 16, " " + p.sheet.customer_city + " ", 79);
 
   con.print_at(25, 25, "[  ] Load Data  [  ] Save Data");
   use_accent(p);
@@ -192,12 +206,11 @@ Next idle_screen(Program& p) {
   p.con.clear_screen();
   p.con.set_colours(15, 0);
   p.con.clear_screen();
+  // Drawn once: nothing changes on this screen until a key comes.
+  p.con.set_colours(7, 0);
+  p.con.print_at(25, 1, "Press SPACEBAR For Menu");
   for (;;) {
-    const std::string k = p.con.poll_key();
-    if (k.empty()) {
-      p.con.set_colours(7, 0);
-      p.con.print_at(25, 1, "Press SPACEBAR For Menu");
-    } else if (k == key::space) {
+    if (p.con.poll_key() == key::space) {
       use_normal(p);
       return Next::main_menu;
     }
@@ -230,7 +243,7 @@ Outcome new_sheet_checked(Program& p) {
 }
 
 Outcome reset_serial(Program& p) {
-  if (p.state.held_serial_number != 0) return std::nullopt;
+  if (p.state.held_serial_number.value() != 0) return std::nullopt;
   reset_serial_number(p);
   return Next::main_menu;
 }
@@ -319,7 +332,10 @@ Next main_menu(Program& p) {
   p.con.locate(bar.row, bar.screen_col());
   p.con.show_cursor(false);
   for (;;) {
-    const std::string k = p.con.poll_key();
+    // Left by "Clear all but customer", the loop only looks at the keyboard
+    // once before New Sheet goes on.
+    const bool kept = p.control.customer_kept == 1;
+    const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
     move_bar(p, bar, k);

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/ports.h"
 #include "console/record_file.h"
+#include "console/serial_value.h"
 #include "setup/setup_record.h"
 #include "sheet/model.h"
 
@@ -25,8 +26,8 @@ struct ColourPairs {
 
 struct ProgramState {
   ColourPairs colours;
-  float serial_number = 0;
-  float held_serial_number = 0;  // > 0 while a document loaded from a file is current
+  SerialNumber serial_number;
+  SerialNumber held_serial_number;  // > 0 while a document loaded from a file is current
   // Outlives the steps of the control loop: while on, Esc in a field leads
   // back to the setup menu instead of the main menu.
   bool in_setup = false;

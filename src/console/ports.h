@@ -21,7 +21,7 @@ class KeyboardPort {
   // The next waiting key, or nothing; returns at once.
   virtual std::optional<std::string> take_key() = 0;
   // Sleeps until a key may be waiting or `max_seconds` have passed, whichever
-  // comes first. Consumes nothing.
+  // comes first; `max_seconds` may be infinite. Consumes nothing.
   virtual void wait_for_input(double max_seconds) = 0;
 };
 

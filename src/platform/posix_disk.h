@@ -16,7 +16,6 @@
 // may be written: a read-only file, a folder or a link is refused (75).
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +29,7 @@ namespace korvane {
 class PosixDisk : public DiskPort {
  public:
   // letter 'A' to 'D', either case; anything else throws RunError 5.
-  void set_drive(char letter, std::filesystem::path folder);
+  void set_drive(char letter, std::string folder);
 
   std::string read_file(std::string_view name) override;
   std::unique_ptr<OutputFile> create_file(std::string_view name) override;
@@ -38,8 +37,15 @@ class PosixDisk : public DiskPort {
   std::uint64_t free_bytes(std::string_view drive) override;
   void remove_file(std::string_view name) override;
 
+  // Removes the temporary files (".NAME.~XXXXXX") that a program killed during
+  // a save left behind, in the folder of every drive (not in their
+  // subfolders). A temporary file that a running program is still writing is
+  // locked and stays. Called at start-up; a drive that cannot be read is
+  // passed over.
+  void remove_leftover_temporaries();
+
  private:
-  std::array<std::optional<std::filesystem::path>, 4> drives_;
+  std::array<std::optional<std::string>, 4> drives_;
 };
 
 }  // namespace korvane
