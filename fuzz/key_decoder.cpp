@@ -5,9 +5,10 @@
 // that every sequence of the table is read as its key again, whatever came
 // before.
 //
-// Input, piece by piece: a control byte (low bit: 1 a timeout, 0 bytes; the
-// rest: milliseconds since the last piece), then for bytes a length byte and
-// that many bytes.
+// Input: first an ESCDELAY setting (a length byte and its text), which gives
+// the Esc timeout, 1 to 10000 ms; then piece by piece a control word (low bit:
+// 1 a timeout, 0 bytes; the rest: milliseconds since the last piece), then for
+// bytes a length byte and that many bytes.
 #include "console/key_decoder.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -50,7 +51,10 @@ std::size_t drain(KeyDecoder& decoder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  KeyDecoder decoder;
+  const std::string escdelay = input.ConsumeBytesAsString(input.ConsumeIntegral<std::uint8_t>());
+  const std::int64_t esc_timeout = KeyDecoder::esc_timeout_from_setting(escdelay.c_str());
+  check(esc_timeout >= 1 && esc_timeout <= 10000, "the Esc timeout is 1 to 10000 ms");
+  KeyDecoder decoder(esc_timeout);
   std::int64_t now = 0;
   std::size_t bytes = 0, keys = 0;
   while (input.remaining_bytes() > 0) {
@@ -70,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // Settle, then every sequence of the table reads as its key.
-  now += KeyDecoder::esc_timeout_ms;
+  now += esc_timeout;
   decoder.timeout(now);
   check(!decoder.deadline(), "nothing waits after the timeout");
   drain(decoder);

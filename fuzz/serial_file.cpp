@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(e.number == 62 || e.number == 6, "INVN is refused only as empty or out of range");
     return 0;
   }
-  check(std::isfinite(serial), "a serial number is finite");
+  check(std::isfinite(serial.value()), "a serial number is finite");
   korvane::write_serial(files, serial);
   check(korvane::read_serial(files) == serial, "the serial number reads back as written");
   return 0;

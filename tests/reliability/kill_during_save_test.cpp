@@ -42,7 +42,7 @@ Setup setup_of(int which) {
   s.disclaimer_1 = which == 0 ? "" : "All sales final.";
   return s;
 }
-const float serials[] = {1001, 123456};
+const SerialNumber serials[] = {SerialNumber(1001), SerialNumber(9007199254740992.0)};
 
 // The bytes each save gives, from the disk in memory.
 std::string setup_bytes(int which) {
