@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <ctime>
-#include <thread>
 #include <utility>
 
 #include "platform/write_all.h"
@@ -30,7 +28,7 @@ PrinterStatus device_status(int e) {
 
 }  // namespace
 
-FilePrinter::FilePrinter(std::filesystem::path path, Kind kind, int time_limit_ms)
+FilePrinter::FilePrinter(std::string path, Kind kind, int time_limit_ms)
     : path_(std::move(path)), kind_(kind), time_limit_ms_(time_limit_ms) {}
 
 FilePrinter::~FilePrinter() {
@@ -90,17 +88,22 @@ PrinterStatus SpoolerPrinter::send(std::uint8_t byte) {
 
 namespace {
 
-using steady = std::chrono::steady_clock;
+std::int64_t monotonic_ms() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
 
-// Waits for `pid` until `deadline`; its exit status, or nothing when it has
-// not ended by then.
-bool wait_for_exit(pid_t pid, steady::time_point deadline, int& status) {
+// Waits for `pid` until `deadline_ms`; true with its exit status when it has
+// ended by then.
+bool wait_for_exit(pid_t pid, std::int64_t deadline_ms, int& status) {
+  const timespec pause{0, 10'000'000};
   for (;;) {
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) return true;
     if (r < 0 && errno != EINTR) return false;
-    if (steady::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (monotonic_ms() >= deadline_ms) return false;
+    ::nanosleep(&pause, nullptr);
   }
 }
 
@@ -134,7 +137,7 @@ PrinterStatus run_job(const std::vector<std::string>& argv, const std::string& j
     ::_exit(127);
   }
   ::close(pipe_fds[0]);
-  const steady::time_point deadline = steady::now() + std::chrono::milliseconds(time_limit_ms);
+  const std::int64_t deadline_ms = monotonic_ms() + time_limit_ms;
 
   // A command that stops reading must not kill the program with SIGPIPE.
   sigset_t pipe_set, old_set;
@@ -151,7 +154,7 @@ PrinterStatus run_job(const std::vector<std::string>& argv, const std::string& j
   sigprocmask(SIG_SETMASK, &old_set, nullptr);
 
   int status = 0;
-  const bool ended = e != EAGAIN && wait_for_exit(pid, deadline, status);
+  const bool ended = e != EAGAIN && wait_for_exit(pid, deadline_ms, status);
   if (!ended) {
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

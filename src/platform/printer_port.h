@@ -17,7 +17,6 @@
 //
 // Either way end_run() reports what failed, in the run it belongs to.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +31,7 @@ inline constexpr int printer_time_limit_ms = 10'000;
 class FilePrinter : public PrinterPort {
  public:
   enum class Kind { file, device };
-  explicit FilePrinter(std::filesystem::path path = "PRINTER.PRN", Kind kind = Kind::file,
+  explicit FilePrinter(std::string path = "PRINTER.PRN", Kind kind = Kind::file,
                        int time_limit_ms = printer_time_limit_ms);
   ~FilePrinter() override;
   FilePrinter(const FilePrinter&) = delete;
@@ -46,7 +45,7 @@ class FilePrinter : public PrinterPort {
   PrinterStatus flush();
   void close_file();
 
-  std::filesystem::path path_;
+  std::string path_;
   Kind kind_;
   int time_limit_ms_;
   int fd_ = -1;
