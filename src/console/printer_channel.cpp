@@ -72,6 +72,11 @@ void PrinterChannel::end_line() {
   column_ = 0;
 }
 
+void PrinterChannel::blank_line() {
+  send_text(" ");
+  end_line();
+}
+
 void PrinterChannel::send_lf_run(int n) {
   if (n < 0) throw RunError{err::illegal_function_call, "line feeds " + std::to_string(n)};
   send_text(std::string(static_cast<std::size_t>(n), '\n'));

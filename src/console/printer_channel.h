@@ -39,6 +39,8 @@ class PrinterChannel {
   void tab_to(int n);
   // CR LF; the count becomes 0.
   void end_line();
+  // A space and the line end: a page's empty line is never a bare line end.
+  void blank_line();
   // n line feeds as one text, then a line end: the paper moves n + 1 lines.
   // RunError 5 for n below 0.
   void send_lf_run(int n);

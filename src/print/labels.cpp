@@ -13,23 +13,19 @@ void line(PrinterChannel& out, const std::string& text) {
   out.end_line();
 }
 
-void blank_line(PrinterChannel& out) {
-  line(out, " ");
-}
-
 void label_pair(PrinterChannel& out, const InvoiceSheet& sheet, const Setup& setup) {
   line(out, "TO:");
   line(out, sheet.customer_name);
   line(out, sheet.customer_address);
   line(out, sheet.customer_city);
-  blank_line(out);
-  blank_line(out);
+  out.blank_line();
+  out.blank_line();
   line(out, "FROM:");
   line(out, setup.company_name);
   line(out, setup.company_street);
   line(out, setup.company_city_state_zip);
-  blank_line(out);
-  blank_line(out);
+  out.blank_line();
+  out.blank_line();
 }
 
 // A text at column 10, where the envelope's window is.

@@ -14,9 +14,9 @@ bool is_y_or_n(const std::string& flag) {
 // "N", each sent as a text of its own. Nothing without codes.
 void send_sequence(PrinterChannel& out, bool with_codes, const std::string& flag, int code) {
   if (!with_codes) return;
-  const char byte = static_cast<char>(printer_code_byte(code));
+  printer_code_byte(code);  // an unusable code fails before ESC goes out
   if (flag == "Y") out.send_text("\x1b");
-  out.send_text(std::string(1, byte));
+  out.send_code(code);
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ std::string money(float value) {
   return format_using(money_mask, value);
 }
 
-// One space, never an empty line.
-void blank_line(PrinterChannel& out) {
-  out.send_text(" ");
-  out.end_line();
-}
-
 // A text at a column (after a line end if the head is past it), as the page's
 // every field.
 void at(PrinterChannel& out, int column, const std::string& text) {
@@ -39,13 +33,13 @@ void plain_header(PrinterChannel& out, const PrintedDocument& doc, float copy, f
   out.end_line();
   out.send_text("DATE " + doc.date);
   out.end_line();
-  blank_line(out);
+  out.blank_line();
 }
 
 void address_block(PrinterChannel& out, const PrintedDocument& doc) {
   const InvoiceSheet& s = doc.sheet;
   const std::string rule = long_rule(doc.setup);
-  blank_line(out);
+  out.blank_line();
   out.send_text("TO:");
   at(out, 8, s.customer_name);
   out.end_line();
@@ -73,7 +67,7 @@ void address_block(PrinterChannel& out, const PrintedDocument& doc) {
 void item_line(PrinterChannel& out, const InvoiceItem& item, int number) {
   const ItemForm form = item_form(item);
   if (form == ItemForm::empty) {
-    blank_line(out);
+    out.blank_line();
     return;
   }
   const bool unmatched = form == ItemForm::unmatched;
@@ -112,7 +106,7 @@ void amount_line(PrinterChannel& out, int label_column, const std::string& label
     at(out, 69, money(amount));
     out.end_line();
   } else {
-    blank_line(out);
+    out.blank_line();
   }
 }
 
@@ -138,7 +132,7 @@ void totals_block(PrinterChannel& out, const PrintedDocument& doc) {
     at(out, 69, money(t.net_price));
     out.end_line();
   } else {
-    for (int i = 0; i < 3; ++i) blank_line(out);
+    for (int i = 0; i < 3; ++i) out.blank_line();
   }
   amount_line(out, 53, "CITY SALES TAX", t.shown_city_tax);
   amount_line(out, 52, "STATE SALES TAX", t.shown_state_tax);
@@ -164,8 +158,8 @@ void disclaimer_block(PrinterChannel& out, const Setup& setup) {
     out.send_text(*line);
     out.end_line();
   }
-  blank_line(out);
-  blank_line(out);
+  out.blank_line();
+  out.blank_line();
 }
 
 }  // namespace

@@ -55,6 +55,18 @@ TEST(PrintRun, CopiesFromTheDefaultsWithoutAQuestion) {
   EXPECT_TRUE(at_main_menu(s));
 }
 
+TEST(PrintRun, DefaultCopiesBelow1PrintNoCopyAndGoOnToTheLabels) {
+  Session s;
+  prepare_print(
+      s, {.default_copies = "0", .ask_copies = "N", .ask_labels = "N", .auto_labels = "Y"}, "Y");
+  s.type("P").wait(1);
+  s.run();
+  EXPECT_EQ(copy_lines(s.printer_bytes()), std::vector<std::string>{});
+  EXPECT_TRUE(has_label_page(s.printer_bytes()));
+  EXPECT_EQ(paper_lines(s.printer_bytes()).size(), 66u);
+  EXPECT_TRUE(at_main_menu(s));
+}
+
 TEST(PrintRun, CopiesAreAskedUnlessTheSheetTookTheDefaults) {
   struct Case {
     const char* what;
