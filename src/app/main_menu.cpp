@@ -13,6 +13,8 @@
 #include "files/directory.h"
 #include "files/serial_number.h"
 #include "help/pages.h"
+#include "print/labels.h"
+#include "print/print_run.h"
 #include "setup/colour_menu.h"
 #include "sheet/edit.h"
 #include "sheet/entry.h"
@@ -24,18 +26,6 @@ namespace {
 constexpr double idle_seconds = 180;
 constexpr int title_last_col = 37;
 constexpr double seconds_per_day = 24 * 60 * 60;
-
-// ---- Commands still to come. Each stands where its real command will be
-// called; until then it leads back to the main menu (or, for Form Feed, lets
-// the key loop go on).
-Next print_sheet_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next labels_placeholder(Program&) {
-  return Next::main_menu;
-}
-void form_feed_placeholder(Program&) {}
-// ----
 
 // "KORVANE" in full blocks: seven letters of 8 x 5 cells, two columns apart;
 // '#' stands for code 219.
@@ -248,8 +238,9 @@ Outcome reset_serial(Program& p) {
   return Next::main_menu;
 }
 
+// The paper moves on; the bar stays where it was.
 Outcome form_feed(Program& p) {
-  form_feed_placeholder(p);
+  form_feed_page(p);
   return std::nullopt;
 }
 
@@ -281,7 +272,7 @@ Outcome key_command(Program& p, const std::string& k) {
     case 'N':
       return new_sheet_checked(p);
     case 'P':
-      return needs_items(p, print_sheet_placeholder);
+      return needs_items(p, run_print);
     case 'E':
       return needs_items(p, edit_sheet);
     case 'A':
@@ -295,7 +286,7 @@ Outcome key_command(Program& p, const std::string& k) {
     case 'R':
       return reset_serial(p);
     case 'L':
-      return needs_items(p, labels_placeholder);
+      return needs_items(p, labels_and_insert);
     case 'F':
       return form_feed(p);
     default:
