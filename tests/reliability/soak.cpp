@@ -41,7 +41,12 @@ struct SoakFailure {
   std::string what;
 };
 
+// Set while the soak unwinds the program, so that a print run abandoned on
+// the way out is not taken for one the program cut short.
+bool unwinding = false;
+
 [[noreturn]] void fail(std::string what) {
+  unwinding = true;
   throw SoakFailure{std::move(what)};
 }
 
@@ -96,10 +101,21 @@ const std::vector<KeyKind>& key_kinds() {
   return kinds;
 }
 
+// What the keyboard and the printer know of a print run: whether the printer
+// is busy with one, whether the program waited for the operator since its
+// last byte (a question in the run), and whether a key that may have stopped
+// it was given.
+struct PrintWatch {
+  bool printing = false;
+  bool waited = false;
+  bool stop_key = false;
+};
+
 class RandomKeyboard : public KeyboardPort {
  public:
-  RandomKeyboard(std::uint64_t seed, long keys, VirtualClock& clock, Steps& steps)
-      : random_(seed), keys_left_(keys), clock_(clock), steps_(steps) {
+  RandomKeyboard(std::uint64_t seed, long keys, VirtualClock& clock, Steps& steps,
+                 PrintWatch& watch)
+      : random_(seed), keys_left_(keys), clock_(clock), steps_(steps), watch_(watch) {
     int total = 0;
     for (const KeyKind& kind : key_kinds()) total += kind.weight;
     total_weight_ = total;
@@ -112,22 +128,22 @@ class RandomKeyboard : public KeyboardPort {
 
   std::optional<std::string> take_key() override {
     steps_.step();
-    // An operator kept waiting presses a key, as one would to stop a long printout.
+    if (watch_.printing && !watch_.waited) {
+      // Between the lines of a printout the operator types nothing but, now
+      // and then or after a long wait, a key to stop it.
+      if (steps_.since_key <= impatience && !chance(1.0 / 200)) return std::nullopt;
+      watch_.stop_key = true;
+      return give_key();
+    }
+    // An operator kept waiting presses a key.
     if (!due_ && pause_left_ <= 0 && steps_.since_key > impatience) due_ = true;
     if (!due_) return std::nullopt;
-    if (keys_left_ <= 0) throw SoakDone{};
-    --keys_left_;
-    steps_.since_key = 0;
-    // Now and then the next key is typed ahead, while the program is still busy.
-    due_ = chance(0.1);
-    if (chance(0.003)) pause_left_ = 181 + 30 * unit();  // long enough for the idle screen
-    std::string key = next_key();
-    if (on_key) on_key(key);
-    return key;
+    return give_key();
   }
 
   void wait_for_input(double max_seconds) override {
     steps_.step();
+    watch_.waited = true;
     if (on_wait) on_wait();
     if (pause_left_ > 0) {
       const double step = std::min(max_seconds, pause_left_);
@@ -142,6 +158,21 @@ class RandomKeyboard : public KeyboardPort {
 
  private:
   static constexpr long impatience = 20'000;
+
+  std::string give_key() {
+    if (keys_left_ <= 0) {
+      unwinding = true;
+      throw SoakDone{};
+    }
+    --keys_left_;
+    steps_.since_key = 0;
+    // Now and then the next key is typed ahead, while the program is still busy.
+    due_ = chance(0.1);
+    if (chance(0.003)) pause_left_ = 181 + 30 * unit();  // long enough for the idle screen
+    std::string key = next_key();
+    if (on_key) on_key(key);
+    return key;
+  }
 
   double unit() { return std::uniform_real_distribution<double>(0, 1)(random_); }
   bool chance(double p) { return unit() < p; }
@@ -171,6 +202,7 @@ class RandomKeyboard : public KeyboardPort {
   long keys_left_;
   VirtualClock& clock_;
   Steps& steps_;
+  PrintWatch& watch_;
   int total_weight_ = 0;
   bool due_ = true;
   double pause_left_ = 0;
@@ -219,41 +251,42 @@ class SoakDisplay : public DisplayPort {
   VirtualTerminal vt_;
 };
 
-// The captured printer; a run that no key may have stopped must be whole
-// 66-line forms.
+// The captured printer. A key can stop a run only between the lines of a
+// copy; a run in which no such key was given must be whole 66-line forms.
 class SoakPrinter : public PrinterPort {
  public:
-  explicit SoakPrinter(Steps& steps) : steps_(steps) {}
+  SoakPrinter(Steps& steps, PrintWatch& watch) : steps_(steps), watch_(watch) {}
   PrinterStatus send(std::uint8_t byte) override {
     steps_.step();
-    return printer_.send(byte);
+    const PrinterStatus status = printer_.send(byte);
+    watch_.printing = true;
+    watch_.waited = false;
+    if (status == PrinterStatus::ok && byte == '\n') ++lines_;
+    return status;
   }
-  void end_run() override {
+  PrinterStatus end_run() override {
     steps_.step();
-    printer_.end_run();
-    const std::string run = printer_.run_bytes(printer_.runs() - 1);
-    if (!key_in_run_) {
-      const auto lines = std::count(run.begin(), run.end(), '\n');
-      if (lines % 66 != 0)
-        fail("a print run that no key stopped has " + std::to_string(lines) +
+    const PrinterStatus status = printer_.end_run();
+    if (!unwinding && !watch_.stop_key) {
+      if (lines_ % 66 != 0)
+        fail("a print run that no key stopped has " + std::to_string(lines_) +
              " lines, not whole 66-line forms");
+      forms += lines_ / 66;
     }
-    key_in_run_ = false;
-    ended_ = printer_.bytes().size();
+    lines_ = 0;
+    watch_ = {};
     ++runs;
-  }
-  // A key taken after the run's first byte may have stopped it.
-  void key_taken() {
-    if (printer_.bytes().size() > ended_) key_in_run_ = true;
+    return status;
   }
 
   long runs = 0;
+  long forms = 0;  // whole forms of the runs checked
 
  private:
   Steps& steps_;
+  PrintWatch& watch_;
   FakePrinter printer_;
-  std::size_t ended_ = 0;  // bytes printed by the runs ended so far
-  bool key_in_run_ = false;
+  long lines_ = 0;  // line feeds printed in this run
 };
 
 // ---- the folder ----------------------------------------------------------
@@ -374,6 +407,7 @@ std::string key_name(const std::string& code) {
 
 SoakResult run_soak(const SoakOptions& options) {
   SoakResult result;
+  unwinding = false;
   TempFolder temp("korvane-soak");
   std::vector<fs::path> drives;
   PosixDisk disk;
@@ -390,10 +424,11 @@ SoakResult run_soak(const SoakOptions& options) {
 
   Steps steps{0, options.step_budget};
   VirtualClock virtual_clock;
-  RandomKeyboard keyboard(options.seed, options.keys, virtual_clock, steps);
+  PrintWatch watch;
+  RandomKeyboard keyboard(options.seed, options.keys, virtual_clock, steps, watch);
   SoakClock clock(virtual_clock, steps);
   SoakDisplay display(steps);
-  SoakPrinter printer(steps);
+  SoakPrinter printer(steps, watch);
   Console console(keyboard, display, clock);
   FolderCheck folders(drives);
 
@@ -402,7 +437,6 @@ SoakResult run_soak(const SoakOptions& options) {
   bool error_shown = false;
   keyboard.on_key = [&](const std::string& key) {
     ++result.keys;
-    printer.key_taken();
     recent.push_back(key_name(key));
     if (recent.size() > 60) recent.pop_front();
   };
@@ -435,6 +469,7 @@ SoakResult run_soak(const SoakOptions& options) {
     break;
   }
   result.print_runs = printer.runs;
+  result.forms_checked = printer.forms;
   if (!result.failure.empty()) result.recent_keys.assign(recent.begin(), recent.end());
   return result;
 }

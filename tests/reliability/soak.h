@@ -27,13 +27,15 @@ struct SoakOptions {
 };
 
 struct SoakResult {
-  long keys = 0;                         // keys taken by the program
-  long program_runs = 0;                 // starts of the program (each Quit starts another)
-  long checks = 0;                       // waits at which the invariants were checked
-  long errors_reported = 0;              // "Error No." reports the operator saw
-  long files_loaded = 0;                 // files read back by the loaders
-  long documents_loaded = 0;             // of them, document data files
-  long print_runs = 0;                   // print runs ended
+  long keys = 0;              // keys taken by the program
+  long program_runs = 0;      // starts of the program (each Quit starts another)
+  long checks = 0;            // waits at which the invariants were checked
+  long errors_reported = 0;   // "Error No." reports the operator saw
+  long files_loaded = 0;      // files read back by the loaders
+  long documents_loaded = 0;  // of them, document data files
+  long print_runs = 0;
+  long forms_checked =
+      0;  // 66-line forms of the runs no key stopped                   // print runs ended
   std::string failure;                   // empty when every invariant held
   std::vector<std::string> recent_keys;  // the last keys before a failure, oldest first
 };

@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
     total += r.keys;
     std::printf(
         "seed %ld: %ld keys, %ld checks, %ld starts, %ld errors reported, %ld files loaded "
-        "(%ld documents), %ld print runs%s\n",
+        "(%ld documents), %ld print runs (%ld whole forms checked)%s\n",
         seed, r.keys, r.checks, r.program_runs, r.errors_reported, r.files_loaded,
-        r.documents_loaded, r.print_runs, r.failure.empty() ? "" : ": FAILED");
+        r.documents_loaded, r.print_runs, r.forms_checked, r.failure.empty() ? "" : ": FAILED");
     if (!r.failure.empty()) {
       ++failed;
       std::printf("  %s\n  after the keys:", r.failure.c_str());
