@@ -23,7 +23,7 @@ constexpr auto patience = std::chrono::seconds(20);
 
 PtyProgram::PtyProgram(const std::filesystem::path& folder, const std::vector<std::string>& args,
                        const std::function<void()>& before_exec,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env, const PtyStart& start) {
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -31,10 +31,15 @@ PtyProgram::PtyProgram(const std::filesystem::path& folder, const std::vector<st
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::tcgetattr(slave_, &cooked_);
   pid_ = ::fork();
+  if (pid_ > 0 && !start.own_session) ::setpgid(pid_, pid_);
   if (pid_ != 0) return;
 
-  ::setsid();
-  ::ioctl(slave_, TIOCSCTTY, 0);
+  if (start.own_session) {
+    ::setsid();
+    ::ioctl(slave_, TIOCSCTTY, 0);
+  } else {
+    ::setpgid(0, 0);
+  }
   for (int fd = 0; fd <= 2; ++fd) ::dup2(slave_, fd);
   if (slave_ > 2) ::close(slave_);
   if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -42,10 +47,10 @@ PtyProgram::PtyProgram(const std::filesystem::path& folder, const std::vector<st
   ::setenv("LANG", "C.UTF-8", 1);
   for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
   if (before_exec) before_exec();
-  std::vector<char*> argv{const_cast<char*>(KORVANE_BINARY)};
+  std::vector<char*> argv{const_cast<char*>(start.binary.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  ::execv(KORVANE_BINARY, argv.data());
+  ::execv(start.binary.c_str(), argv.data());
   ::_exit(127);
 }
 

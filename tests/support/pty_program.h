@@ -16,6 +16,16 @@
 
 namespace korvane::testing {
 
+// How the program is started, beyond its folder, arguments and environment.
+struct PtyStart {
+  // The program as built, unless a test build of it is named.
+  std::string binary = KORVANE_BINARY;
+  // In a session of its own with the pty as its controlling terminal, as at a
+  // login; otherwise in a process group of its own in the test's session, as
+  // a shell starts a job, so that a stop signal really stops it.
+  bool own_session = true;
+};
+
 class PtyProgram {
  public:
   // `before_exec` runs in the child just before the program starts (limits,
@@ -23,7 +33,7 @@ class PtyProgram {
   // environment.
   PtyProgram(const std::filesystem::path& folder, const std::vector<std::string>& args = {},
              const std::function<void()>& before_exec = {},
-             const std::vector<std::string>& env = {});
+             const std::vector<std::string>& env = {}, const PtyStart& start = {});
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
