@@ -48,7 +48,7 @@ TEST(WaysOut, EachHandsTheTerminalBack) {
   const WayOut ways[] = {
       {"Q at the main menu", Way::quit},
       {"no INVSETUP at start-up", Way::fatal_start},
-      {"an invalid memory access at Form Feed", Way::crash},
+      {"SIGSEGV raised at Form Feed", Way::crash},
       {"SIGTSTP, then SIGCONT and Q", Way::stop_and_continue},
   };
   for (const WayOut& w : ways) {

@@ -1,12 +1,15 @@
 // For the test build korvane_crashing: Form Feed 1 Page crashes the program
-// with a real invalid memory access, so that a test can see what a crash
-// leaves of the terminal. The build links this in with --wrap in place of
-// the command, so the program's own code is the same as in korvane.
+// with SIGSEGV, as an invalid memory access would, so that a test can see what
+// a crash leaves of the terminal. The signal is raised rather than caused, so
+// that the sanitizers' own reports do not stand in its way. The build links
+// this in with --wrap in place of the command, so the program's own code is
+// the same as in korvane.
+#include <csignal>
+
 namespace korvane {
 struct Program;
 }
 
 extern "C" void __wrap__ZN7korvane14form_feed_pageERNS_7ProgramE(korvane::Program*) {
-  static int* volatile nowhere = nullptr;
-  *nowhere = 1;
+  std::raise(SIGSEGV);
 }
