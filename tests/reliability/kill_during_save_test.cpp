@@ -1,7 +1,8 @@
 // A child saves INVSETUP and INVN in a loop, each in turn with one of two
 // contents, and is killed at a random moment. Afterwards each file is whole:
 // the old contents or the new, never a mix, a cut or an empty file. At most the
-// one temporary file being written when the kill came is left behind.
+// one temporary file being written when the kill came is left behind, and the
+// clearing of leftovers that start-up does removes it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -92,6 +93,7 @@ TEST(KillDuringSave, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
 
   std::mt19937 random(13);
   int seen_new[2] = {0, 0};
+  int left_behind = 0;
   for (int kill = 0; kill < kills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     int ready[2];
@@ -118,14 +120,21 @@ TEST(KillDuringSave, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     ASSERT_TRUE(invn == invns[0] || invn == invns[1]) << "INVN is broken: " << invn;
     seen_new[0] += setup == setups[1];
     seen_new[1] += invn == invns[1];
-    const std::vector<fs::path> left = temporaries_in(folder.path());
-    ASSERT_LE(left.size(), 1u);
-    for (const fs::path& p : left) fs::remove(p);
+    const std::size_t left = temporaries_in(folder.path()).size();
+    ASSERT_LE(left, 1u);
+    left_behind += static_cast<int>(left);
+    // The next start clears it away.
+    PosixDisk disk;
+    disk.set_drive('C', folder.path());
+    disk.remove_leftover_temporaries();
+    ASSERT_TRUE(temporaries_in(folder.path()).empty());
   }
   // The kills fell on both contents, so both were really written.
   EXPECT_GT(seen_new[0], 0);
   EXPECT_GT(seen_new[1], 0);
   EXPECT_LT(seen_new[0], kills);
+  // And some fell while a temporary file was being written.
+  EXPECT_GT(left_behind, 0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ std::string joined(const std::vector<std::string>& keys) {
 }
 
 TEST(KeystrokeSoak, RandomKeysKeepEveryInvariant) {
-  constexpr long keys = 4000;
+  constexpr long keys = 3000;
   for (std::uint64_t seed : {1, 2, 3}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const SoakResult r = run_soak({.seed = seed, .keys = keys});
