@@ -1,10 +1,12 @@
-// Any bytes as a record file, read item by item as texts or numbers in an
-// order the input chooses. Every item read must come back unchanged when it is
-// written and read again, a read past the end must free the file number, and
-// reading must always move on, so a file of n bytes gives out after n + 1 reads.
+// Any bytes as a record file, read item by item as texts, numbers or serial
+// numbers in an order the input chooses. Every item read must come back
+// unchanged when it is written and read again, a read past the end must free
+// the file number, and reading must always move on, so a file of n bytes gives
+// out after n + 1 reads.
 //
 // Input: the file's bytes, then at the end the reading order, one byte an item
-// (its low bit: 1 a number, 0 a text), taken from the last byte backwards.
+// (modulo 3: 0 a text, 1 a number, 2 a serial number), taken from the last
+// byte backwards.
 #include "console/record_file.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -25,22 +27,32 @@ using korvane::testing::MemoryDisk;
 
 namespace {
 
-using Item = std::variant<std::string, float>;
+using korvane::SerialNumber;
+
+enum class Kind { text, number, serial };
+using Item = std::variant<std::string, float, SerialNumber>;
 
 constexpr int number_overflow = 6;
 constexpr int past_end = 62;
 constexpr int not_open = 52;
 
 // Reads one item of the kind asked for; false once the data has given out.
-bool read_item(RecordFiles& files, bool number, std::vector<Item>& items) {
+bool read_item(RecordFiles& files, Kind kind, std::vector<Item>& items) {
   try {
-    if (number)
-      items.emplace_back(files.read_number_item(1));
-    else
-      items.emplace_back(files.read_text_item(1));
+    switch (kind) {
+      case Kind::text:
+        items.emplace_back(files.read_text_item(1));
+        break;
+      case Kind::number:
+        items.emplace_back(files.read_number_item(1));
+        break;
+      case Kind::serial:
+        items.emplace_back(files.read_serial_item(1));
+        break;
+    }
     return true;
   } catch (const RunError& e) {
-    check(e.number == past_end || (number && e.number == number_overflow),
+    check(e.number == past_end || (kind != Kind::text && e.number == number_overflow),
           "a read fails only past the end, or for a number beyond single precision");
     return false;
   }
@@ -50,10 +62,10 @@ bool read_item(RecordFiles& files, bool number, std::vector<Item>& items) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  std::vector<bool> kinds;
+  std::vector<Kind> kinds;
   const std::size_t order_length = input.ConsumeIntegralInRange<std::size_t>(0, 64);
   for (std::size_t i = 0; i < order_length && input.remaining_bytes() > 0; ++i)
-    kinds.push_back(input.ConsumeIntegral<std::uint8_t>() & 1);
+    kinds.push_back(static_cast<Kind>(input.ConsumeIntegral<std::uint8_t>() % 3));
   const std::string file = input.ConsumeRemainingBytesAsString();
 
   MemoryDisk disk;
@@ -64,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Item> items;
   files.open_for_input(1, "FILE");
   bool open = true;
-  for (bool number : kinds) {
-    if (!(open = read_item(files, number, items))) break;
+  for (Kind kind : kinds) {
+    if (!(open = read_item(files, kind, items))) break;
   }
   std::size_t reads = items.size();
-  while (open && (open = read_item(files, false, items))) {
+  while (open && (open = read_item(files, Kind::text, items))) {
     ++reads;
     check(reads <= file.size() + 1, "every read moves on through the file");
   }
@@ -89,8 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* text = std::get_if<std::string>(&item)) {
       check(text->size() <= 255, "an item holds at most 255 characters");
       files.write_text_item(2, *text);
+    } else if (const auto* number = std::get_if<float>(&item)) {
+      files.write_number_item(2, *number);
     } else {
-      files.write_number_item(2, std::get<float>(item));
+      files.write_serial_item(2, std::get<SerialNumber>(item));
     }
     files.end_record_line(2);
   }
@@ -102,8 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (char& c : expected)
         if (c == '"') c = '\'';
       check(files.read_text_item(2) == expected, "a text comes back as written");
+    } else if (const auto* number = std::get_if<float>(&item)) {
+      check(files.read_number_item(2) == *number, "a number comes back as written");
     } else {
-      check(files.read_number_item(2) == std::get<float>(item), "a number comes back as written");
+      check(files.read_serial_item(2) == std::get<SerialNumber>(item),
+            "a serial number comes back as written");
     }
   }
   files.close_all_files();
