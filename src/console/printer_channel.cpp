@@ -31,6 +31,7 @@ void raise_for(PrinterStatus status, const char* what) {
 
 void PrinterChannel::send_raw(std::uint8_t byte) {
   raise_for(port_.send(byte), "printer: byte not taken");
+  if (byte == '\n') ++paper_lines_;
 }
 
 void PrinterChannel::send_byte(std::uint8_t byte) {

@@ -46,6 +46,9 @@ class PrinterChannel {
   void send_lf_run(int n);
 
   int column() const { return column_; }
+  // The line feeds the printer took so far, the lines the paper moved: a
+  // page that needs to end on a form's last line counts what it took.
+  long paper_lines() const { return paper_lines_; }
 
   // The print run is over: the port hands it on. Raises the failure of doing
   // so (27, 57, 24) in this run.
@@ -61,6 +64,7 @@ class PrinterChannel {
 
   PrinterPort& port_;
   int column_ = 0;
+  long paper_lines_ = 0;
 };
 
 // A printer code as the byte it becomes; RunError 5 outside 0 to 255.

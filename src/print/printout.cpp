@@ -14,6 +14,7 @@ namespace {
 // The item area holds 25 item lines and at least one empty line.
 constexpr int item_area_end = 36;
 constexpr int first_item_line = 11;
+constexpr long page_lines = 66;
 
 std::string money(float value) {
   return format_using(money_mask, value);
@@ -92,8 +93,8 @@ CopyResult item_area(PrinterChannel& out, const PrintedDocument& doc,
     ++line_count;
     if (stop_key()) return CopyResult::stopped;
   }
-  // More lines than a page holds (a data file's) end with the line end alone;
-  // that page is longer, as nothing is cut.
+  // More lines than a page holds (a data file's) end with the line end alone:
+  // nothing is cut, and the copy fills a second form.
   out.send_lf_run(std::max(0, item_area_end - line_count));
   return CopyResult::completed;
 }
@@ -170,6 +171,7 @@ CopyResult print_document_copy(PrinterChannel& out, const PrintedDocument& doc, 
   // The six lines of the top margin go to the bottom of the page without it,
   // so that a margin value other than 0 or 1 still makes a 66-line page.
   const bool top_margin = setup.top_margin_feed == 1;
+  const long first_line = out.paper_lines();
   if (top_margin) out.send_lf_run(5);
   if (setup.letterhead_wanted == "N" || setup.letterhead_wanted == "n") {
     plain_header(out, doc, copy, copies);
@@ -181,7 +183,12 @@ CopyResult print_document_copy(PrinterChannel& out, const PrintedDocument& doc, 
   totals_block(out, doc);
   disclaimer_block(out, setup);
   if (!top_margin) out.send_lf_run(5);
-  out.send_lf_run(4);
+  // The copy ends on the last line of a form, so the next one starts at the
+  // top of one: a line the channel wrapped or a field that started a new line
+  // (an amount too wide for its mask, a long text) comes out of the bottom
+  // margin, and a copy that outgrew its form fills the next.
+  const long left = (page_lines - (out.paper_lines() - first_line) % page_lines) % page_lines;
+  if (left > 0) out.send_lf_run(static_cast<int>(left - 1));
   return CopyResult::completed;
 }
 

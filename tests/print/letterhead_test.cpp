@@ -97,8 +97,9 @@ TEST(Letterhead, AtColumn50A26CharacterNameFitsAndA27CharacterOneWraps) {
   const Case cases[] = {
       {26, {before + std::string(26, 'N') + "\x1b\x0f", second}, 66},
       // The stop code's byte brings the count to 80: the channel ends the line
-      // itself and the line end after it makes an empty line.
-      {27, {before + std::string(27, 'N') + "\x1b\x0f", "", second}, 67},
+      // itself and the line end after it makes an empty line, which the bottom
+      // margin gives back.
+      {27, {before + std::string(27, 'N') + "\x1b\x0f", "", second}, 66},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name_length);

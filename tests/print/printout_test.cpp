@@ -170,11 +170,11 @@ TEST(Printout, CopyStaysAtColumn16UpToASevenDigitSerial) {
   const Case cases[] = {
       {1, {"NUMBER 1       COPY 1 of 1 ", "DATE 03-05-1990"}},
       // Past single precision the serial is still printed to the last digit.
-      {20260001,
-       {"NUMBER 20260001 ", laid_out({{16, "COPY 1 of 1 "}}), "DATE 03-05-1990"}},
+      {20260001, {"NUMBER 20260001 ", laid_out({{16, "COPY 1 of 1 "}}), "DATE 03-05-1990"}},
       {9999999, {"NUMBER 9999999 COPY 1 of 1 ", "DATE 03-05-1990"}},
       {-5, {"NUMBER-5       COPY 1 of 1 ", "DATE 03-05-1990"}},
-      // Eight digits fill 16 columns: the tab starts a new line, the page grows.
+      // Eight digits fill 16 columns: the tab starts a new line, which the
+      // bottom margin gives back.
       {12345678, {"NUMBER 12345678 ", laid_out({{16, "COPY 1 of 1 "}}), "DATE 03-05-1990"}},
   };
   for (const Case& c : cases) {
@@ -186,7 +186,7 @@ TEST(Printout, CopyStaysAtColumn16UpToASevenDigitSerial) {
     f.print();
     const auto l = f.lines();
     EXPECT_EQ(std::vector<std::string>(l.begin() + 1, l.begin() + 1 + c.header.size()), c.header);
-    EXPECT_EQ(l.size(), 65u + c.header.size() - 1);
+    EXPECT_EQ(l.size(), 66u);
   }
 }
 
@@ -274,7 +274,51 @@ TEST(Printout, ATextPastTheNextTabStartsANewLineAndNothingIsCut) {
   const auto l = f.lines();
   EXPECT_EQ(l[17], laid_out({{1, " 1 "}, {16, long_description}}));
   EXPECT_EQ(l[18], laid_out({{56, "      $1.00"}, {69, "      $1.00"}}));
-  EXPECT_EQ(l.size(), 67u);
+  EXPECT_EQ(l.size(), 66u);  // the bottom margin gives the line back
+}
+
+// Found by the keystroke soak: a copy whose lines the channel had to break
+// (an amount too wide for its mask, a fractional number of copies beside the
+// letterhead, more items than a page holds) ends on the last line of a form
+// all the same, so the next copy starts at the top of one.
+TEST(Printout, ACopyThatOutgrowsItsLinesStillEndsAForm) {
+  struct Case {
+    const char* name;
+    void (*put)(PrintFixture&);
+    float copies;
+    int forms;  // forms each copy takes
+  };
+  const Case cases[] = {
+      {"price 1E30",
+       [](PrintFixture& f) {
+         put_items(f.sheet, {item_line("Gold", 7, 1e30f)});
+         f.totals.subtotal = f.totals.shown_total = 7e30f;
+       },
+       1, 1},
+      {"5.49 copies beside the letterhead",
+       [](PrintFixture& f) {
+         f.setup.letterhead_wanted = "Y";
+         put_items(f.sheet, {item_line("Widget", 1, 1)});
+       },
+       5.49f, 1},
+      {"40 items",
+       [](PrintFixture& f) {
+         put_items(f.sheet, std::vector<InvoiceItem>(40, item_line("Item", 0, 1)));
+       },
+       1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrintFixture f;
+    c.put(f);
+    f.print(1, c.copies);
+    ASSERT_EQ(paper_line_count(f.bytes()), 66 * c.forms);
+    f.print(2, c.copies);
+    const auto l = f.lines();
+    ASSERT_EQ(l.size(), 2u * 66 * c.forms);
+    // The second copy's title stands where the first one's did.
+    EXPECT_EQ(l[66u * c.forms + 6], l[6]);
+  }
 }
 
 TEST(Printout, ItemAreaIs26LinesWithOneOr25Items) {

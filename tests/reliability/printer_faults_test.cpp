@@ -3,7 +3,8 @@
 // handler with its number, the serial number stays as it was, and the next
 // run starts again from the top of the page, with the print column the failed
 // run left: past column 75 the top margin's five line feeds start on a line
-// of their own, and from column 75 they reach column 80 and end a line.
+// of their own, and from column 75 they reach column 80 and end a line; either
+// way the copy's bottom feed gives that line back, so it still ends its form.
 //
 // One program run for each kind of failure: the operator prints again and
 // again, and run k fails at its byte k, until a run has failed at each of its
@@ -160,11 +161,16 @@ std::size_t column_after(std::size_t start, std::string taken) {
 
 constexpr std::string_view top_margin = "\n\n\n\n\n\r\n";
 
-// What a run prints that starts at `column`, given what it prints from 0.
-std::string run_from(std::size_t column, const std::string& fresh) {
-  if (column > 75) return "\r\n" + fresh;
-  if (column == 75) return fresh.substr(0, 5) + "\r\n" + fresh.substr(5);
-  return fresh;
+constexpr std::string_view bottom_feed = "\n\n\n\n\r\n";
+
+// What a run prints that starts at `column`, given its copy and its labels
+// from column 0. The line a column past 75 adds at the top comes out of the
+// copy's bottom feed, so the copy still ends its form.
+std::string run_from(std::size_t column, const std::string& copy, const std::string& labels) {
+  if (column < 75) return copy + labels;
+  const std::string shorter = copy.substr(0, copy.size() - bottom_feed.size()) + "\n\n\n\r\n";
+  if (column > 75) return "\r\n" + shorter + labels;
+  return shorter.substr(0, 5) + "\r\n" + shorter.substr(5) + labels;
 }
 
 TEST(PrinterFaults, EveryByteOfACopyAndOfTheLabelPage) {
@@ -173,6 +179,8 @@ TEST(PrinterFaults, EveryByteOfACopyAndOfTheLabelPage) {
   ASSERT_TRUE(b.with_labels.starts_with(b.copy));
   ASSERT_GT(b.with_labels.size(), b.copy.size());
   ASSERT_TRUE(b.copy.starts_with(top_margin));
+  ASSERT_TRUE(b.copy.ends_with(bottom_feed));
+  const std::string labels = b.with_labels.substr(b.copy.size());
   const std::size_t total = b.with_labels.size();
 
   // Run k fails at its byte k; what each run prints, and where the copy ends
@@ -181,9 +189,9 @@ TEST(PrinterFaults, EveryByteOfACopyAndOfTheLabelPage) {
   std::vector<std::size_t> copy_end;
   std::size_t column = 0;
   for (std::size_t k = 1; k <= total + 1; ++k) {
-    const std::string run = run_from(column, b.with_labels);
+    const std::string run = run_from(column, b.copy, labels);
     expected.push_back(run);
-    copy_end.push_back(run.size() - (b.with_labels.size() - b.copy.size()));
+    copy_end.push_back(run.size() - labels.size());
     if (k <= total) column = column_after(column, run.substr(0, k - 1));
   }
 
