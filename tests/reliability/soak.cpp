@@ -348,7 +348,8 @@ class FolderCheck {
       } else if (name == "INVN") {
         read_serial(files);
       } else {
-        read_document(files, name);
+        // With its drive, so that a name such as "C:X" saved on A: is read as itself.
+        read_document(files, "C:" + name);
         ++result.documents_loaded;
       }
     } catch (const RunError& e) {
