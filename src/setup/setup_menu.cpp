@@ -1,0 +1,119 @@
+#include "setup/setup_menu.h"
+
+#include <array>
+#include <optional>
+
+#include "console/keys.h"
+#include "setup/defaults_menu.h"
+#include "setup/document_name.h"
+#include "setup/save_setup.h"
+#include "setup/text_settings.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array<const char*, 12> menu_lines = {
+    "A) Sales Tax",
+    "B) Letter Head",
+    "C) Default Comment",
+    "D) Disclaimer/Disclosure",
+    "E) Set top margin",
+    "F) Horizontal line style",
+    "G) Name of document",
+    "H) Default menu",
+    "I) Change letterhead type style",
+    "J) Set tab for letterhead",
+    "--------------------------------",
+    "Select [A-J] or [ESC] for Menu",
+};
+
+// ---- The letterhead question, top margin, type style and letterhead tab
+// dialogs belong to the printing side and are still to come. Until then each
+// key that opens one leads straight back to this menu.
+Next letterhead_question_to_come(Program&) {
+  return Next::setup_menu;
+}
+Next top_margin_question_to_come(Program&) {
+  return Next::setup_menu;
+}
+Next type_style_question_to_come(Program&) {
+  return Next::setup_menu;
+}
+Next letterhead_tab_question_to_come(Program&) {
+  return Next::setup_menu;
+}
+// ----
+
+void draw_menu(Program& p) {
+  p.con.clear_screen();
+  for (const char* line : menu_lines) {
+    p.con.print_text(line);
+    p.con.new_line();
+  }
+}
+
+// The type style is a letterhead's: without one the operator is told so.
+// Nothing for a letterhead answer that is neither yes nor no.
+std::optional<Next> change_type_style(Program& p) {
+  const std::string& wanted = p.setup.letterhead_wanted;
+  if (wanted == "Y" || wanted == "y") return type_style_question_to_come(p);
+  if (wanted != "N" && wanted != "n") return std::nullopt;
+  p.con.clear_screen();
+  p.con.beep();
+  p.con.print_at(12, 25, "Please type a letterhead first");
+  p.con.delay(2);
+  return Next::setup_menu;
+}
+
+// Where an offered key leads; nothing for a key the menu does not offer.
+std::optional<Next> dispatch(Program& p, const std::string& k) {
+  if (k == key::esc) {
+    p.state.in_setup = false;
+    return Next::main_menu;
+  }
+  switch (key_letter(k)) {
+    case 'A':
+      edit_sales_taxes(p);
+      return save_and_show_setup_menu(p);
+    case 'B':
+      return letterhead_question_to_come(p);
+    case 'C':
+      edit_default_comment(p);
+      return save_and_show_setup_menu(p);
+    case 'D':
+      return edit_disclaimer(p);
+    case 'E':
+      return top_margin_question_to_come(p);
+    case 'F':
+      return choose_line_style(p);
+    case 'G':
+      return choose_document_name(p);
+    case 'H':
+      return defaults_menu(p);
+    case 'I':
+      return change_type_style(p);
+    case 'J':
+      return letterhead_tab_question_to_come(p);
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Next show_setup_menu(Program& p) {
+  draw_menu(p);
+  p.state.in_setup = true;
+  for (;;) {
+    if (const std::optional<Next> next = dispatch(p, p.con.wait_key())) return *next;
+    p.con.beep();
+  }
+}
+
+Next save_and_show_setup_menu(Program& p) {
+  save_setup(p);
+  return Next::setup_menu;
+}
+
+}  // namespace korvane
