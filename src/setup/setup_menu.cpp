@@ -31,7 +31,8 @@ constexpr std::array<const char*, 12> menu_lines = {
 // ---- The letterhead question, top margin, type style and letterhead tab
 // dialogs belong to the printing side and are still to come. Until then each
 // key that opens one leads straight back to this menu.
-Next letterhead_question_to_come(Program&) {
+// Gives nothing when the letterhead is wanted and its texts are to follow.
+std::optional<Next> letterhead_question_to_come(Program&) {
   return Next::setup_menu;
 }
 Next top_margin_question_to_come(Program&) {
@@ -51,6 +52,13 @@ void draw_menu(Program& p) {
     p.con.print_text(line);
     p.con.new_line();
   }
+}
+
+// Whether a letterhead is wanted; if so its four texts, then how to print them.
+Next letter_head(Program& p) {
+  if (const std::optional<Next> next = letterhead_question_to_come(p)) return *next;
+  edit_company_texts(p);
+  return type_style_question_to_come(p);
 }
 
 // The type style is a letterhead's: without one the operator is told so.
@@ -77,7 +85,7 @@ std::optional<Next> dispatch(Program& p, const std::string& k) {
       edit_sales_taxes(p);
       return save_and_show_setup_menu(p);
     case 'B':
-      return letterhead_question_to_come(p);
+      return letter_head(p);
     case 'C':
       edit_default_comment(p);
       return save_and_show_setup_menu(p);
