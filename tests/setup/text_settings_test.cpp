@@ -294,7 +294,11 @@ class EscInAField : public ::testing::TestWithParam<EscCase> {};
 
 TEST_P(EscInAField, LeadsToTheSetupMenuKeepingWhatWasAnswered) {
   const EscCase& c = GetParam();
-  const auto start = [](SetupRecord& s) { s.disclaimer_1 = "All sales final."; };
+  const auto start = [](SetupRecord& s) {
+    s.disclaimer_1 = "All sales final.";
+    s.disclaimer_3 = "Old three";
+    s.disclaimer_4 = "Old four";
+  };
   {
     SetupRun m(start);
     m.s.press(key::f5).type(c.keys).press(key::esc);
@@ -329,9 +333,12 @@ INSTANTIATE_TEST_SUITE_P(
                               [](SetupRecord& s) { s.third_tax_name = "FED"; }},
                       EscCase{"DefaultComment", "CCash only", keep},
                       EscCase{"DisclaimerLine3", "DNone\rtwo\rthr",
+                              // N emptied the lines not reached.
                               [](SetupRecord& s) {
                                 s.disclaimer_1 = "one";
                                 s.disclaimer_2 = "two";
+                                s.disclaimer_3 = "";
+                                s.disclaimer_4 = "";
                               }}),
     [](const auto& param) { return std::string(param.param.name); });
 
