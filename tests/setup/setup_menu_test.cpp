@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "setup_script.h"
@@ -31,7 +32,7 @@ const std::vector<std::string> menu_rows = {
 };
 
 TEST(SetupMenu, F5ShowsTheTwelveLinesOnACleanScreenWithInSetupOn) {
-  SetupRun m;
+  SetupRun m([](SetupRecord& s) { s.colour_scheme = "2"; });
   m.s.press(key::f5);
   m.s.run();
   for (int row = 1; row <= 25; ++row) {
@@ -39,9 +40,11 @@ TEST(SetupMenu, F5ShowsTheTwelveLinesOnACleanScreenWithInSetupOn) {
     EXPECT_EQ(m.s.row(row), want + std::string(80 - want.size(), ' ')) << "row " << row;
   }
   EXPECT_TRUE(m.s.program().state.in_setup);
-  // Cleared in the normal pair of scheme 1.
-  EXPECT_EQ(m.s.cell(25, 80).fg(), 7);
-  EXPECT_EQ(m.s.cell(25, 80).bg(), 0);
+  // Cleared in the normal pair of scheme 2, whatever pair the main menu left current.
+  for (const auto& [row, col] : {std::pair{1, 1}, std::pair{13, 40}, std::pair{25, 80}}) {
+    EXPECT_EQ(m.s.cell(row, col).fg(), 15);
+    EXPECT_EQ(m.s.cell(row, col).bg(), 1);
+  }
 }
 
 struct EntryCase {
