@@ -2,12 +2,18 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+# Options for `make run`, e.g. ARGS="--pdf-dir out"
+ARGS ?=
 
-.PHONY: all build run test bench clean
+.PHONY: all deps build run test install package bench clean
 
 all: build
 
-build:
+# What the build and the tests need from Debian, installed when missing.
+deps:
+	tools/install-deps
+
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -16,10 +22,19 @@ build:
 run: build
 	mkdir -p run
 	for f in data/*; do [ -e "run/$$(basename $$f)" ] || cp "$$f" run/; done
-	cd run && ../$(BUILD)/korvane
+	cd run && ../$(BUILD)/korvane $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Installs into PREFIX (default: the configured prefix, /usr/local), e.g.
+# `make install PREFIX=$HOME/.local`; DESTDIR is honoured as usual.
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
+
+# The Debian package, in $(BUILD)/.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Benchmarks (not part of the test run; need libbenchmark-dev).
 bench: build

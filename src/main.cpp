@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,10 +16,16 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/init_folder.h"
+#include "platform/install_paths.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
+#ifdef KORVANE_PDF_PRINTER
+#include "preview/pdf_printer.h"
+#include "print/printer_family.h"
+#endif
 
 namespace {
 
@@ -35,7 +42,15 @@ constexpr const char* usage =
     "                          such as /dev/usb/lp0 (default: PRINTER.PRN in the\n"
     "                          working folder)\n"
     "  --spool \"COMMAND ARGS\"  each print run goes to COMMAND, run without a shell,\n"
-    "                          e.g. --spool \"lp -o raw\"\n";
+    "                          e.g. --spool \"lp -o raw\"\n"
+    "  --dir DIR               DIR is the working folder: the home of INVSETUP, INVN\n"
+    "                          and PRINTER.PRN, and drive C: unless set\n"
+    "  --init [DIR]            copy the delivered files that DIR (default: the working\n"
+    "                          folder) lacks, never replacing a file, and exit\n"
+#ifdef KORVANE_PDF_PRINTER
+    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n"
+#endif
+    ;
 
 struct Options {
   bool help = false;
@@ -43,6 +58,10 @@ struct Options {
   std::vector<std::pair<char, std::string>> drives;
   std::optional<std::string> printer;
   std::optional<std::vector<std::string>> spool;
+  std::optional<std::string> dir;
+  bool init = false;
+  std::optional<std::string> init_folder;
+  std::optional<std::string> pdf_dir;
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
@@ -61,11 +80,16 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool";
+    const bool takes_value =
+        arg == "--drive" || arg == "--printer" || arg == "--spool" || arg == "--dir" ||
+        arg == "--pdf-dir";
+    // --init takes its folder when one follows that is not an option.
+    const bool may_take_value = arg == "--init";
+    if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
     if (takes_value && !value) {
       if (i + 1 >= argc) return arg + " needs a value";
       value = argv[++i];
-    } else if (!takes_value && value) {
+    } else if (!takes_value && !may_take_value && value) {
       return arg + " takes no value";
     }
 
@@ -86,6 +110,20 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       auto words = split_on_blanks(*value);
       if (words.empty()) return "--spool needs a command";
       o.spool = std::move(words);
+    } else if (arg == "--dir") {
+      if (value->empty()) return "--dir needs a folder";
+      o.dir = *value;
+    } else if (arg == "--init") {
+      if (value && value->empty()) return "--init needs a folder, or nothing";
+      o.init = true;
+      o.init_folder = value;
+    } else if (arg == "--pdf-dir") {
+#ifdef KORVANE_PDF_PRINTER
+      if (value->empty()) return "--pdf-dir needs a folder";
+      o.pdf_dir = *value;
+#else
+      return "--pdf-dir is not available: this korvane was built without cairo";
+#endif
     } else if (arg.starts_with("-")) {
       return "unknown option '" + arg + "'";
     } else {
@@ -93,35 +131,47 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.printer && o.spool) return "--printer and --spool cannot be used together";
+  if (o.pdf_dir && (o.printer || o.spool))
+    return std::string(o.printer ? "--printer" : "--spool") +
+           " and --pdf-dir cannot be used together";
   return std::nullopt;
 }
 
-std::unique_ptr<PrinterPort> make_printer(const Options& o) {
+// `setup` is the program's setup record once the program exists.
+std::unique_ptr<PrinterPort> make_printer(const Options& o, [[maybe_unused]] ClockPort& clock,
+                                          [[maybe_unused]] const Setup* const& setup) {
+#ifdef KORVANE_PDF_PRINTER
+  if (o.pdf_dir)
+    return std::make_unique<PdfPrinter>(*o.pdf_dir, clock, [&setup] {
+      return setup ? printer_family(*setup) : PrinterFamily::proprinter;
+    });
+#endif
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
-  if (!o.printer) return std::make_unique<FilePrinter>();
+  // The working folder given with --dir is also the home of the default printer file.
+  if (!o.printer)
+    return std::make_unique<FilePrinter>(o.dir ? std::filesystem::path(*o.dir) / "PRINTER.PRN"
+                                               : std::filesystem::path("PRINTER.PRN"));
   return printer_for_path(*o.printer);
 }
 
 // A failure before the program could show errors itself; the terminal is ours again.
-void report_fatal(const RunError& e) {
+// `folder` is where INVSETUP was looked for, as the operator named it ("": here).
+void report_fatal(const RunError& e, const std::string& folder) {
   std::error_code ec;
-  const std::string cwd = std::filesystem::current_path(ec).string();
+  const std::string where = folder.empty() ? std::filesystem::current_path(ec).string()
+                                           : std::filesystem::absolute(folder, ec).string();
   std::printf("\x1b[37;40mError %d\x1b[0m\n", e.number);
   switch (e.number) {
     case err::file_not_found:
-      std::printf(
-          "Korvane needs its setup file INVSETUP in the working folder %s; a delivered copy is "
-          "in the data/ folder of the source tree.\n",
-          cwd.c_str());
+      std::printf("Korvane needs its setup file INVSETUP in the working folder %s.\n%s\n",
+                  where.c_str(), init_hint(folder, false).c_str());
       break;
     case err::input_past_end:
-      std::printf(
-          "The setup file INVSETUP in the working folder %s ends too early; a delivered copy is "
-          "in the data/ folder of the source tree.\n",
-          cwd.c_str());
+      std::printf("The setup file INVSETUP in the working folder %s ends too early.\n%s\n",
+                  where.c_str(), init_hint(folder, true).c_str());
       break;
     default:
-      std::printf("Korvane could not start in the working folder %s%s%s%s.\n", cwd.c_str(),
+      std::printf("Korvane could not start in the working folder %s%s%s%s.\n", where.c_str(),
                   e.detail.empty() ? "" : " (", e.detail.c_str(), e.detail.empty() ? "" : ")");
   }
   std::fflush(stdout);
@@ -143,24 +193,38 @@ int main(int argc, char** argv) {
     std::puts("korvane " KORVANE_VERSION);
     return 0;
   }
+  if (options.init) {
+    const std::string folder = options.init_folder.value_or(options.dir.value_or("."));
+    return init_folder(folder, delivered_folder(), std::cout, std::cerr);
+  }
+  if (std::error_code ec; options.dir && !std::filesystem::is_directory(*options.dir, ec)) {
+    std::fprintf(stderr, "korvane: --dir %s: there is no such folder\n", options.dir->c_str());
+    return 1;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "korvane: needs a terminal on its standard input and output\n");
     return 2;
   }
 
   PosixDisk disk;
+  if (options.dir) disk.set_drive('C', *options.dir);
   for (const auto& [letter, folder] : options.drives) disk.set_drive(letter, folder);
-  const std::unique_ptr<PrinterPort> printer = make_printer(options);
   PosixClock clock;
+  const Setup* setup_in_use = nullptr;
+  const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
 
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  setup_in_use = &program.setup;
   try {
     run_program(program);
   } catch (const RunError& e) {
     terminal.restore();
-    report_fatal(e);
+    std::string setup_folder = options.dir.value_or("");
+    for (const auto& [letter, folder] : options.drives)
+      if (letter == 'C') setup_folder = folder;
+    report_fatal(e, setup_folder);
     return 1;
   }
   terminal.restore();

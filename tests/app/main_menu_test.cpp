@@ -232,6 +232,38 @@ TEST(MainMenu, F7StartsNewSheetWhateverTheCustomer) {
   EXPECT_EQ(s.text(17, 1, 18), "Customer's  Name: ");
 }
 
+// Comment Line, Sales Tax Status and Add Item each run only a part of New
+// Sheet's questions; back at the main menu, New Sheet asks all of them again.
+TEST(MainMenu, NewSheetAfterAPartialEntryAsksEverything) {
+  struct Case {
+    const char* what;
+    const char* command;  // its key and answers, from the main menu back to it
+    const char* answers;  // after the new sheet's first item: up to the prompt
+    const char* prompt;   // on row 16
+  };
+  const std::vector<Case> cases = {
+      {"Comment Line", "CN  ", "NNNN", "Add CITY Sales Tax (Y/N)"},
+      {"Sales Tax Status", "SYYY  ", "NNNNYYY", "Add Shipping and Handling Charge (Y/N)"},
+      {"Add Item", "ANut\r1\r1\rN  ", "N", "Use Defaults ? (Y/N)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    deliver(s);
+    Program& p = s.program();
+    p.sheet.customer_name = "Jane";
+    p.sheet.item_count = 1;
+    p.sheet.items[1].description = "Bolt";
+    p.sheet.items[1].quantity = 1;
+    p.sheet.items[1].unit_price = 2;
+    s.type(c.command);
+    s.press(key::f7).type("Jane\r\r\rWasher\r1\r3\r").type(c.answers);
+    s.run();
+    EXPECT_EQ(s.row(16), c.prompt + std::string(80 - std::string(c.prompt).size(), ' '));
+    EXPECT_EQ(s.beeps(), 0);
+  }
+}
+
 // ---- The clear-sheet dialog.
 
 void expect_dialog(const Session& s) {
@@ -303,20 +335,22 @@ TEST(ClearSheetDialog, EscReturnsToTheMenuWithTheSheetUnchanged) {
   EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
 }
 
-TEST(ClearSheetDialog, ClearAllButCustomerGoesStraightOnWithTheItems) {
+// Once: Esc at the first item leads to the main menu, which then stays.
+TEST(ClearSheetDialog, ClearAllButCustomerGoesStraightOnWithTheItemsOnce) {
   Session s;
   deliver(s);
   s.program().sheet.customer_name = "Jane Doe";
   s.program().sheet.customer_city = "Springfield";
   s.program().sheet.item_count = 2;
   // The pause gives the key loop its first (empty) read, after which it starts New Sheet.
-  s.press(key::f3).type("2").wait(1);
+  s.press(key::f3).type("2").wait(1).press(key::esc).wait(1);
   s.run();
+  EXPECT_TRUE(s.was_shown(17, 1, "Description Item/Service: "));
+  EXPECT_TRUE(s.was_shown(17, 66, "Item No. 1 "));
+  EXPECT_TRUE(main_screen_shown(s));
   EXPECT_EQ(s.text(11, 16, 10), " Jane Doe ");
   EXPECT_EQ(s.text(13, 16, 13), " Springfield ");
-  EXPECT_EQ(s.text(17, 1, 26), "Description Item/Service: ");
-  EXPECT_EQ(s.text(17, 66, 11), "Item No. 1 ");
-  EXPECT_EQ(s.program().control.customer_kept, 0);
+  EXPECT_EQ(s.row(17), std::string(80, ' '));
 }
 
 TEST(ClearSheetDialog, ANegativeHeldNumberRefusesBothChoices) {

@@ -1,6 +1,5 @@
 // The command line of the built binary: options, exit statuses, and the
 // report of a failure at start-up.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -15,44 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using korvane::testing::file_bytes;
+using korvane::testing::Outcome;
 using korvane::testing::put_file;
 using korvane::testing::TempFolder;
 
-struct Outcome {
-  int status = -1;  // exit status, or -1 when it did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs the binary with `args`, no terminal anywhere: stdin from /dev/null,
-// stdout and stderr to files.
+// The built binary with `args`, no terminal anywhere.
 Outcome run(const std::vector<std::string>& args) {
-  const TempFolder dir("korvane-cli");
-  const fs::path out = dir / "out", err = dir / "err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(in, 0);
-    ::dup2(o, 1);
-    ::dup2(e, 2);
-    std::vector<char*> argv{const_cast<char*>(KORVANE_BINARY)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(KORVANE_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_bytes(out), file_bytes(err)};
+  return korvane::testing::run_binary(KORVANE_BINARY, args);
 }
 
 int count_lines(const std::string& s) {
@@ -63,7 +38,8 @@ TEST(Cli, HelpPrintsTheUsage) {
   const Outcome r = run({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.starts_with("usage: korvane")) << r.out;
-  for (const char* option : {"--drive X=DIR", "--printer PATH", "--spool", "--version"})
+  for (const char* option :
+       {"--drive X=DIR", "--printer PATH", "--spool", "--version", "--dir DIR", "--init [DIR]"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
   EXPECT_EQ(r.err, "");
 }
@@ -88,6 +64,10 @@ TEST(Cli, BadCommandLinesGiveOneLineAndTheUsageWithStatus2) {
       {{"--printer", "P.PRN", "--spool", "lp"},
        "korvane: --printer and --spool cannot be used together\n"},
       {{"--help=yes"}, "korvane: --help takes no value\n"},
+      {{"--dir"}, "korvane: --dir needs a value\n"},
+      {{"--dir="}, "korvane: --dir needs a folder\n"},
+      {{"--init="}, "korvane: --init needs a folder, or nothing\n"},
+      {{"--init", "one", "two"}, "korvane: unexpected argument 'two'\n"},
   };
   for (const auto& [args, first_line] : cases) {
     const Outcome r = run(args);
@@ -105,8 +85,26 @@ TEST(Cli, WithoutATerminalItRefusesToStart) {
   EXPECT_NE(r.err.find("terminal"), std::string::npos) << r.err;
 }
 
+TEST(Cli, AWorkingFolderThatIsNotThereStopsTheStartWithOneLine) {
+  const TempFolder folder("korvane-cli");
+  const Outcome r = run({"--dir", (folder / "gone").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "korvane: --dir " + (folder / "gone").string() + ": there is no such folder\n");
+}
+
+TEST(Cli, InitFromTheBuildFolderCopiesTheSourceTreesDeliveredFiles) {
+  const TempFolder folder("korvane-cli");
+  const fs::path shop = fs::canonical(folder.path()) / "shop";
+  const fs::path data = KORVANE_DATA_DIR;
+  const Outcome r = run({"--init=" + shop.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "made the folder " + shop.string() + "\ncopied " + (data / "INVN").string() +
+                       " to " + (shop / "INVN").string() + "\ncopied " +
+                       (data / "INVSETUP").string() + " to " + (shop / "INVSETUP").string() + "\n");
+}
+
 // Starts the binary on a pseudo-terminal in `folder` and reads all it writes.
-Outcome run_in_terminal(const fs::path& folder) {
+Outcome run_in_terminal(const fs::path& folder, const std::vector<std::string>& args = {}) {
   int master = -1;
   winsize ws{};
   ws.ws_row = 25;
@@ -114,7 +112,10 @@ Outcome run_in_terminal(const fs::path& folder) {
   const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) _exit(126);
-    ::execl(KORVANE_BINARY, KORVANE_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(KORVANE_BINARY)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(KORVANE_BINARY, argv.data());
     _exit(127);
   }
   Outcome r;
@@ -140,32 +141,42 @@ Outcome run_in_terminal(const fs::path& folder) {
 
 struct FatalCase {
   const char* invsetup;  // nullptr: no file
+  bool with_dir;         // started beside the folder, which --dir names: "--dir shop"
   const char* report;
-  const char* hint;
+  const char* explanation;  // up to the folder's name
+  const char* hint;         // the last line
 };
 
 TEST(Cli, FailureAtStartUpIsReportedAfterTheTerminalIsRestored) {
   const FatalCase cases[] = {
-      {nullptr, "\x1b[37;40mError 53\x1b[0m\r\n",
-       "Korvane needs its setup file INVSETUP in the working folder "},
-      {"\"3\",\"\"\r\n", "\x1b[37;40mError 62\x1b[0m\r\n",
-       "The setup file INVSETUP in the working folder "},
+      {nullptr, false, "\x1b[37;40mError 53\x1b[0m\r\n",
+       "Korvane needs its setup file INVSETUP in the working folder ",
+       "To copy the delivered files there, run: korvane --init"},
+      {"\"3\",\"\"\r\n", false, "\x1b[37;40mError 62\x1b[0m\r\n",
+       "The setup file INVSETUP in the working folder ",
+       "To start again from the delivered copy, move it aside and run: korvane --init"},
+      {nullptr, true, "\x1b[37;40mError 53\x1b[0m\r\n",
+       "Korvane needs its setup file INVSETUP in the working folder ",
+       "To copy the delivered files there, run: korvane --init shop"},
   };
   for (const FatalCase& c : cases) {
-    SCOPED_TRACE(c.report + 5);
-    const TempFolder folder("korvane-fatal");
+    SCOPED_TRACE(c.hint);
+    const TempFolder temp("korvane-fatal");
+    const fs::path start = fs::canonical(temp.path());
+    const fs::path folder = c.with_dir ? start / "shop" : start;
+    fs::create_directories(folder);
     if (c.invsetup) put_file(folder / "INVSETUP", c.invsetup);
-    const Outcome r = run_in_terminal(folder.path());
+    const Outcome r = run_in_terminal(
+        start, c.with_dir ? std::vector<std::string>{"--dir", "shop"} : std::vector<std::string>{});
     EXPECT_EQ(r.status, 1);
     const std::size_t restored = r.out.rfind("\x1b[?1049l");
     const std::size_t report = r.out.find(c.report);
     ASSERT_NE(report, std::string::npos) << r.out;
     ASSERT_NE(restored, std::string::npos);
     EXPECT_LT(restored, report);
-    const std::string hint = r.out.substr(report + std::string(c.report).size());
-    EXPECT_TRUE(hint.starts_with(c.hint)) << hint;
-    EXPECT_NE(hint.find(fs::canonical(folder.path()).string()), std::string::npos) << hint;
-    EXPECT_NE(hint.find("data/"), std::string::npos) << hint;
+    const std::string what = c.invsetup ? " ends too early." : ".";
+    EXPECT_EQ(r.out.substr(report + std::string(c.report).size()),
+              c.explanation + folder.string() + what + "\r\n" + c.hint + "\r\n");
   }
 }
 

@@ -56,8 +56,8 @@ TEST(SessionDrives, ADriveWithoutAFolderIsNotReady) {
 }
 
 // A fault at byte n of INVN on the real disk: the program's error report, the
-// old file intact; the fault was used once, so the second Quit saves.
-TEST(SessionFaults, AWriteFaultAtByteNReachesTheOperator) {
+// old file intact; the fault is used once, so the second Quit saves and ends.
+TEST(SessionFaults, AWriteFaultAtByteNReachesTheOperatorOnce) {
   Session s;
   s.write_file("INVN", "1001\r\n");
   s.disk().fail_write_at(3, DiskError::io_error, {.file = "INVN", .once = true});
@@ -67,6 +67,16 @@ TEST(SessionFaults, AWriteFaultAtByteNReachesTheOperator) {
   EXPECT_EQ(s.text(25, 1, 46), "Error No. 72 has occured. [ENTER] for menu: ? ");
   EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
   EXPECT_EQ(s.disk().failures(), 1);
+
+  Session again;
+  again.write_file("INVN", "1001\r\n");
+  again.disk().fail_write_at(3, DiskError::io_error, {.file = "INVN", .once = true});
+  again.program().sheet.customer_name = "Jane";
+  again.type("Q\rQ");
+  again.run();
+  EXPECT_TRUE(again.ended());
+  EXPECT_NE(again.read_file("INVN"), "1001\r\n");
+  EXPECT_EQ(again.disk().failures(), 1);
 }
 
 }  // namespace

@@ -110,7 +110,29 @@ TEST(SheetDisplay, Example1TotalsPage) {
   EXPECT_EQ(t.shown_city_tax, 0.45f);
   EXPECT_EQ(t.shown_state_tax, 1.13f);
   EXPECT_EQ(t.shown_third_tax, 0.0f);
-  EXPECT_EQ(s.program().control.edit_line, 0);
+}
+
+// Editing line 8 asks every tax; the sheet display that follows ends that
+// edit, so a later Sales Tax Status asks the city tax, takes the others from
+// the defaults and goes on to the shipping question, as it does on a sheet
+// never edited.
+TEST(SheetDisplay, EndsAnEditOfTheSalesTaxLine) {
+  Session s;
+  testing::start_sheet(s);
+  testing::item(s, "Bolt", "3", "1.25");
+  s.type("N");     // another item
+  s.type("YNNN");  // defaults, no discount, the default comment, no shipping
+  s.type(" ");     // the page pause
+  // Line 8 of item 1: city, state and third tax. The pause, longer than the
+  // flashes before it, has the state question shown.
+  s.type("E1\r8\rY").wait(30).type("YY");
+  s.type("  ");  // the page pause; the edit bar leads to the menu
+  s.type("S").type("N");
+  s.run();
+
+  EXPECT_TRUE(s.was_shown(16, 1, "Add STATE Sales Tax (Y/N)"));  // by the edit
+  EXPECT_EQ(s.row(16), row_of({{1, "Add Shipping and Handling Charge (Y/N)"}}));
+  EXPECT_EQ(s.beeps(), 0);
 }
 
 // Every form, a line that is not drawn (its number is skipped, its amount
@@ -295,7 +317,7 @@ TEST(SheetDisplay, TotalsBlockRows) {
     for (const auto& [r, kind] : c.rows) {
       switch (kind) {
         case rule:
-          want[r] = row_of({{68, korvane::short_rule(p.setup)}});
+          want[r] = row_of({{68, testing::short_rule}});
           break;
         case subtotal:
           want[r] = row_of({{57, "SUBTOTAL"}, {67, money(p.totals.subtotal)}});
@@ -361,7 +383,7 @@ TEST(SheetDisplay, EmptySheetShowsTheTotalsUnderTheHeaderWithoutAPause) {
   s.type("D1\r");
   s.run();
 
-  const std::string& rule = korvane::short_rule(s.program().setup);
+  const std::string& rule = testing::short_rule;
   EXPECT_EQ(s.program().sheet.item_count, 0);
   expect_header(s);
   EXPECT_EQ(s.row(3), row_of({{68, rule}}));
@@ -434,11 +456,11 @@ TEST(SheetDisplay, LongThirdTaxNamePushesItsAmount) {
     EXPECT_EQ(amount, "      $0.90");
     if (name.size() < 13) {
       EXPECT_EQ(s.row(7), row_of({{50, name + " TAX"}, {67, amount}}));
-      EXPECT_EQ(s.row(8), row_of({{68, korvane::short_rule(p.setup)}}));
+      EXPECT_EQ(s.row(8), row_of({{68, testing::short_rule}}));
     } else {
       EXPECT_EQ(s.row(7), row_of({{50, name + " TAX"}}));
       EXPECT_EQ(s.row(8), row_of({{67, amount}}));
-      EXPECT_EQ(s.row(9), row_of({{68, korvane::short_rule(p.setup)}}));
+      EXPECT_EQ(s.row(9), row_of({{68, testing::short_rule}}));
     }
   }
 }
@@ -496,7 +518,7 @@ TEST(SheetDisplay, OtherListCodePausesOnlyBeforeTheBottomRule) {
       EXPECT_EQ(s.text(25, 1, 26), press_any_key + " ");
     } else {
       // The totals follow on the same page.
-      EXPECT_EQ(s.row(r), row_of({{68, korvane::short_rule(p.setup)}}));
+      EXPECT_EQ(s.row(r), row_of({{68, testing::short_rule}}));
       EXPECT_EQ(s.row(r + 1), row_of({{57, "SUBTOTAL"}, {67, "    $250.00"}}));
       EXPECT_EQ(s.text(25, 1, 16), " [E] Edit line  ");
     }
@@ -516,7 +538,7 @@ TEST(SheetDisplay, OtherListCodeSplitsTheTotalsBeforeTheBottomRule) {
     if (stage == after_pause) s.type("x");
     if (stage == esc_at_pause) s.press(key::esc);
     const std::optional<Next> next = show_until_script_ends(p);
-    const std::string& rule = korvane::short_rule(p.setup);
+    const std::string& rule = testing::short_rule;
     switch (stage) {
       case at_pause:
         EXPECT_EQ(s.row(21), row_of({{68, rule}}));

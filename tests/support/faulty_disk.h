@@ -59,6 +59,7 @@ class FaultyDisk : public DiskPort {
   std::string read_file(std::string_view name) override;
   std::unique_ptr<OutputFile> create_file(std::string_view name) override;
 
+  // Shared with the output files it makes, which hold the faults they may meet.
   struct Fault;
 
  private:

@@ -1,0 +1,58 @@
+# Installing and packaging: `cmake --install BUILD --prefix DIR` and `cpack -G DEB`.
+include(GNUInstallDirs)
+
+install(TARGETS korvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual page, with the version filled in, goes out compressed as manual
+# pages on Debian are.
+set(KORVANE_MAN_PAGE ${PROJECT_BINARY_DIR}/korvane.1)
+configure_file(man/korvane.1.in ${KORVANE_MAN_PAGE} @ONLY)
+find_program(GZIP_COMMAND gzip)
+if(GZIP_COMMAND)
+  set(man_gz ${PROJECT_BINARY_DIR}/korvane.1.gz)
+  add_custom_command(OUTPUT ${man_gz}
+    COMMAND ${GZIP_COMMAND} -9 -n -c ${KORVANE_MAN_PAGE} > ${man_gz}
+    DEPENDS ${KORVANE_MAN_PAGE}
+    COMMENT "Compressing the manual page")
+  add_custom_target(korvane_man_page ALL DEPENDS ${man_gz})
+  install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${KORVANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+# The program finds its delivered files from its own place: share/korvane beside
+# bin/ once installed, wherever the prefix was moved; the source tree's data/
+# while it is still in the build folder.
+file(RELATIVE_PATH share_from_bin ${CMAKE_INSTALL_FULL_BINDIR}
+  ${CMAKE_INSTALL_FULL_DATADIR}/korvane)
+target_compile_definitions(korvane_platform PRIVATE
+  KORVANE_BUILD_FOLDER="$<TARGET_FILE_DIR:korvane>"
+  KORVANE_SOURCE_DATA="${PROJECT_SOURCE_DIR}/data"
+  KORVANE_SHARE_FROM_BIN="${share_from_bin}")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME korvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Korvane maintainers <maintainers@korvane.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "keyboard-driven writer of invoices and other business documents")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Korvane writes invoices, statements, purchase orders, work orders, receipts
+and other business documents on an 80 x 25 text screen and prints them on a
+line printer, a print spooler or a file.")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# The dependencies are read off the binary itself, so they stay right however
+# it is linked; without dpkg-shlibdeps they are the C and C++ run-time libraries.
+find_program(DPKG_SHLIBDEPS_COMMAND dpkg-shlibdeps)
+find_program(FILE_COMMAND file)
+if(DPKG_SHLIBDEPS_COMMAND AND FILE_COMMAND)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+include(CPack)

@@ -1,0 +1,125 @@
+// The program as an operator installs it: `cmake --install` into a prefix,
+// moved somewhere else afterwards, then `korvane --init` in a fresh folder and
+// a start there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/temp_folder.h"
+#include "support/tmux_pane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using korvane::testing::file_bytes;
+using korvane::testing::Outcome;
+using korvane::testing::put_file;
+using korvane::testing::run_binary;
+using korvane::testing::shell_quoted;
+using korvane::testing::TempFolder;
+using korvane::testing::TmuxPane;
+
+class InstalledProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Outcome installed = run_binary(
+        KORVANE_CMAKE, {"--install", KORVANE_BUILD_DIR, "--prefix", (root / "staged").string()});
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
+    // Nothing may depend on the prefix it was installed for.
+    fs::rename(root / "staged", prefix);
+    fs::create_directory(shop);
+  }
+
+  Outcome korvane(const std::vector<std::string>& args) { return run_binary(binary, args, shop); }
+  std::string copied(const std::string& name) const {
+    return "copied " + (prefix / "share/korvane" / name).string() + " to " +
+           (shop / name).string() + "\n";
+  }
+  std::string kept(const std::string& name) const {
+    return "kept " + (shop / name).string() + ", which is already there\n";
+  }
+
+  TempFolder temp{"korvane-install"};
+  const fs::path root = fs::canonical(temp.path());
+  const fs::path prefix = root / "moved";
+  const fs::path binary = prefix / "bin" / "korvane";
+  const fs::path shop = root / "shop";
+};
+
+TEST_F(InstalledProgram, ThePrefixHoldsTheProgramItsFilesItsManualAndItsDocumentation) {
+  const fs::path source = KORVANE_SOURCE_DIR;
+  const std::pair<const char*, fs::path> delivered[] = {
+      {"share/korvane/INVSETUP", source / "data/INVSETUP"},
+      {"share/korvane/INVN", source / "data/INVN"},
+      {"share/doc/korvane/README.md", source / "README.md"},
+      {"share/doc/korvane/docs/ARCHITECTURE.md", source / "docs/ARCHITECTURE.md"},
+  };
+  for (const auto& [installed, original] : delivered) {
+    SCOPED_TRACE(installed);
+    ASSERT_TRUE(fs::is_regular_file(prefix / installed));
+    EXPECT_EQ(file_bytes(prefix / installed), file_bytes(original));
+  }
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1/korvane.1.gz") ||
+              fs::is_regular_file(prefix / "share/man/man1/korvane.1"));
+  EXPECT_NE(fs::status(binary).permissions() & fs::perms::others_exec, fs::perms::none);
+  EXPECT_EQ(run_binary(binary, {"--version"}).out, "korvane " KORVANE_VERSION "\n");
+}
+
+TEST_F(InstalledProgram, InitInAFreshFolderThenTheProgramStartsThereOnTheMainMenu) {
+  const Outcome r = korvane({"--init"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, copied("INVN") + copied("INVSETUP"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(file_bytes(shop / "INVSETUP"), file_bytes(prefix / "share/korvane/INVSETUP"));
+
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is missing";
+  TmuxPane pane(shop);
+  pane.type_line(shell_quoted(binary.string()));
+  ASSERT_TRUE(pane.shows("MENU")) << pane.text();
+  EXPECT_TRUE(pane.shows(" New Sheet")) << pane.text();
+  EXPECT_TRUE(pane.shows("INVOICE Number: 1001")) << pane.text();
+  pane.send_keys("q");
+  EXPECT_TRUE(pane.eventually([&] { return pane.format("#{pane_current_command}") == "sh"; }));
+}
+
+TEST_F(InstalledProgram, InitAgainKeepsAChangedSetupFileAndRestoresOnlyWhatIsMissing) {
+  ASSERT_EQ(korvane({"--init"}).status, 0);
+  const std::string changed = file_bytes(shop / "INVSETUP") + "\"my own\"\r\n";
+  put_file(shop / "INVSETUP", changed);
+  fs::remove(shop / "INVN");
+
+  const Outcome again = korvane({"--init"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, copied("INVN") + kept("INVSETUP"));
+  EXPECT_EQ(file_bytes(shop / "INVSETUP"), changed);
+  EXPECT_EQ(file_bytes(shop / "INVN"), file_bytes(prefix / "share/korvane/INVN"));
+}
+
+TEST_F(InstalledProgram, InitNamesAFolderToMakeOrTakesTheWorkingFolderOfDir) {
+  const Outcome made = korvane({"--init", "new/shop"});
+  EXPECT_EQ(made.status, 0);
+  EXPECT_TRUE(made.out.starts_with("made the folder " + (shop / "new/shop").string() + "\n"))
+      << made.out;
+  EXPECT_TRUE(fs::is_regular_file(shop / "new/shop/INVSETUP"));
+
+  const Outcome with_dir = korvane({"--dir", "other", "--init"});
+  EXPECT_EQ(with_dir.status, 0);
+  EXPECT_TRUE(fs::is_regular_file(shop / "other/INVSETUP")) << with_dir.out;
+  EXPECT_FALSE(fs::exists(shop / "INVSETUP"));
+}
+
+TEST_F(InstalledProgram, ABinaryCopiedAwayFromItsFilesSaysWhereItLookedForThem) {
+  fs::create_directories(root / "lone");
+  fs::copy_file(binary, root / "lone" / "korvane");
+  const Outcome r = run_binary(root / "lone" / "korvane", {"--init"}, shop);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "korvane: cannot find the delivered files: no INVSETUP in " +
+                       (root / "share/korvane").string() + "\n");
+  EXPECT_FALSE(fs::exists(shop / "INVSETUP"));
+}
+
+}  // namespace

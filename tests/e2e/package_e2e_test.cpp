@@ -1,0 +1,101 @@
+// The Debian package that `make package` builds: what it holds, what it
+// depends on, and that the program it unpacks finds its delivered files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using korvane::testing::file_bytes;
+using korvane::testing::Outcome;
+using korvane::testing::run_binary;
+using korvane::testing::TempFolder;
+
+class DebianPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v dpkg-deb >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "dpkg-deb is missing";
+    const Outcome made = run_binary(
+        KORVANE_CPACK,
+        {"-G", "DEB", "--config", KORVANE_BUILD_DIR "/CPackConfig.cmake", "-B", root.string()});
+    ASSERT_EQ(made.status, 0) << made.out << made.err;
+    for (const auto& entry : fs::directory_iterator(root))
+      if (entry.path().extension() == ".deb") deb = entry.path();
+    ASSERT_FALSE(deb.empty()) << made.out;
+  }
+
+  // dpkg-deb ACTION PACKAGE [MORE]
+  Outcome dpkg_deb(const std::string& action, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{action, deb.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_binary("/usr/bin/dpkg-deb", args);
+  }
+
+  TempFolder temp{"korvane-deb"};
+  const fs::path root = fs::canonical(temp.path());
+  fs::path deb;
+};
+
+TEST_F(DebianPackage, HoldsTheProgramItsFilesAndItsManualUnderUsr) {
+  EXPECT_EQ(deb.filename().string().rfind("korvane_" KORVANE_VERSION "_", 0), 0u) << deb;
+
+  const Outcome listed = dpkg_deb("-c");
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  std::map<std::string, std::string> modes;  // path -> mode column
+  std::istringstream lines(listed.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t path = line.find(" ./");
+    ASSERT_NE(path, std::string::npos) << line;
+    modes[line.substr(path + 1)] = line.substr(0, 10);
+  }
+  for (const char* file :
+       {"./usr/bin/korvane", "./usr/share/korvane/INVSETUP", "./usr/share/korvane/INVN",
+        "./usr/share/man/man1/korvane.1.gz", "./usr/share/doc/korvane/README.md",
+        "./usr/share/doc/korvane/docs/ARCHITECTURE.md"}) {
+    EXPECT_TRUE(modes.contains(file)) << file << "\n" << listed.out;
+  }
+  EXPECT_EQ(modes["./usr/bin/korvane"], "-rwxr-xr-x");
+  EXPECT_EQ(modes["./usr/share/korvane/INVSETUP"], "-rw-r--r--");
+  for (const auto& [path, mode] : modes)
+    EXPECT_TRUE(path == "./" || path.starts_with("./usr/")) << path;
+}
+
+TEST_F(DebianPackage, DependsOnTheCLibraryAndNamesItself) {
+  const Outcome fields = dpkg_deb("-f");
+  ASSERT_EQ(fields.status, 0) << fields.err;
+  EXPECT_NE(fields.out.find("Package: korvane\n"), std::string::npos) << fields.out;
+  EXPECT_NE(fields.out.find("Version: " KORVANE_VERSION "\n"), std::string::npos) << fields.out;
+  const std::size_t depends = fields.out.find("\nDepends: ");
+  ASSERT_NE(depends, std::string::npos) << fields.out;
+  const std::string line =
+      fields.out.substr(depends + 1, fields.out.find('\n', depends + 1) - depends);
+  EXPECT_NE(line.find("libc6"), std::string::npos) << line;
+}
+
+TEST_F(DebianPackage, TheUnpackedProgramInitsAFolderFromItsOwnShare) {
+  const fs::path unpacked = root / "unpacked";
+  const Outcome x = dpkg_deb("-x", {unpacked.string()});
+  ASSERT_EQ(x.status, 0) << x.err;
+  const fs::path shop = root / "shop";
+  const Outcome r = run_binary(unpacked / "usr/bin/korvane", {"--init", shop.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const fs::path share = unpacked / "usr/share/korvane";
+  EXPECT_EQ(r.out, "made the folder " + shop.string() + "\ncopied " + (share / "INVN").string() +
+                       " to " + (shop / "INVN").string() + "\ncopied " +
+                       (share / "INVSETUP").string() + " to " + (shop / "INVSETUP").string() +
+                       "\n");
+  EXPECT_EQ(file_bytes(shop / "INVSETUP"), file_bytes(fs::path(KORVANE_DATA_DIR) / "INVSETUP"));
+}
+
+}  // namespace
