@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc)
 # Options for `make run`, e.g. ARGS="--pdf-dir out"
 ARGS ?=
 
-.PHONY: all deps build run test install package bench clean
+.PHONY: all deps build run test install package bench bench-render clean
+.PHONY: all build run test bench bench-render clean
 
 all: build
 
@@ -36,8 +37,12 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# Benchmarks (not part of the test run; need libbenchmark-dev).
+# Korvane beside dialog and whiptail (not part of the test run); writes
+# bench/RESULTS.md. bench-render times the renderer alone (needs libbenchmark-dev).
 bench: build
+	bench/run --binary $(BUILD)/korvane
+
+bench-render: build
 	cmake --build $(BUILD) --target korvane_bench
 	$(BUILD)/bench/korvane_bench
 

@@ -1,12 +1,10 @@
-// What the terminal costs per flush: a full redraw, a typical diff (one field
-// typed, one bar move), and the idle wake-up of a waiting loop that finds
-// nothing changed. Each reports the bytes sent, so one run shows how much of a
-// full redraw a diff costs.
+// What the renderer costs per flush: a full redraw and typical diffs (one
+// field typed, one bar move). Each reports the bytes sent, so one run shows how
+// much of a full redraw a diff costs. (bench/run measures the whole program.)
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "console/console.h"
 #include "console/screen.h"
 #include "console/screen_renderer.h"
 
@@ -75,39 +73,6 @@ void bar_move(benchmark::State& state) {
   });
 }
 BENCHMARK(bar_move);
-
-// A waiting loop's wake-up with no key: the console flushes an unchanged screen.
-class RenderingDisplay : public DisplayPort {
- public:
-  void show(const Screen& s) override { sent += renderer.render(s).size(); }
-  void bell() override {}
-  ScreenRenderer renderer;
-  std::size_t sent = 0;
-};
-class NoKeys : public KeyboardPort {
- public:
-  std::optional<std::string> take_key() override { return std::nullopt; }
-  void wait_for_input(double) override {}
-};
-class StillClock : public ClockPort {
- public:
-  CalendarDate today() override { return {}; }
-  double seconds_since_midnight() override { return 0; }
-  void sleep(double) override {}
-};
-
-void idle_poll(benchmark::State& state) {
-  NoKeys keys;
-  RenderingDisplay display;
-  StillClock clock;
-  Console con(keys, display, clock);
-  con.screen = busy_screen();
-  con.flush();
-  display.sent = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(con.poll_key());
-  state.counters["bytes"] = static_cast<double>(display.sent);
-}
-BENCHMARK(idle_poll);
 
 }  // namespace
 }  // namespace korvane

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,9 +64,13 @@ struct Options {
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
+  constexpr std::string_view blanks = " \t\n\v\f\r";
   std::vector<std::string> words;
-  std::istringstream in{std::string(text)};
-  for (std::string w; in >> w;) words.push_back(w);
+  for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
+    const std::size_t end = text.find_first_of(blanks, start);
+    words.emplace_back(text.substr(start, end - start));
+    start = text.find_first_not_of(blanks, end);
+  }
   return words;
 }
 
@@ -80,9 +83,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value =
-        arg == "--drive" || arg == "--printer" || arg == "--spool" || arg == "--dir" ||
-        arg == "--pdf-dir";
+    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool" ||
+                             arg == "--dir" || arg == "--pdf-dir";
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];

@@ -30,17 +30,18 @@ std::string edit_field(Console& con, int limit) {
   if (limit == 0) limit = 77;
   const int start_col = con.cursor_col();
   std::string answer;
+  // The character that brought the cursor onto the limit column is taken back.
+  auto at_limit = [&] {
+    if (con.cursor_col() != limit) return false;
+    con.beep();
+    erase_left(con);
+    drop_last(answer);
+    return true;
+  };
   con.show_cursor(true);
   for (;;) {
     const std::string k = con.poll_key();
-    // Tested after every read, an empty one too, so the character that reached
-    // the limit column is taken back at once.
-    if (con.cursor_col() == limit) {
-      con.beep();
-      erase_left(con);
-      drop_last(answer);
-      continue;
-    }
+    if (at_limit()) continue;
     if (k.empty()) continue;
     if (k == key::esc) throw Abandon{};
     if (k == key::backspace || k == key::left) {
@@ -64,6 +65,8 @@ std::string edit_field(Console& con, int limit) {
     }
     con.print_text(k);
     answer += k;
+    // At once, not at the next read, which waits for the next key.
+    if (at_limit()) continue;
     if (k == key::enter) break;
   }
   answer.pop_back();

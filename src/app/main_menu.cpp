@@ -9,7 +9,10 @@
 #include "app/colour_pairs.h"
 #include "app/program_loop.h"
 #include "console/keys.h"
+#include "files/data_file.h"
+#include "files/directory.h"
 #include "files/serial_number.h"
+#include "help/pages.h"
 #include "setup/colour_menu.h"
 #include "sheet/edit.h"
 #include "sheet/entry.h"
@@ -31,18 +34,6 @@ Next labels_placeholder(Program&) {
   return Next::main_menu;
 }
 void form_feed_placeholder(Program&) {}
-Next directory_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next help_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next load_data_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next save_data_placeholder(Program&) {
-  return Next::main_menu;
-}
 // ----
 
 // "KORVANE" in full blocks: seven letters of 8 x 5 cells, two columns apart;
@@ -91,6 +82,13 @@ bool idle_time_up(Program& p, double timer) {
   double elapsed = whole_seconds(p) - timer;
   if (elapsed < 0) elapsed += seconds_per_day;
   return elapsed >= idle_seconds;
+}
+
+// How long the key loop may sleep before the idle screen is due.
+double seconds_until_idle(Program& p, double timer) {
+  double elapsed = p.con.time_of_day() - timer;
+  if (elapsed < 0) elapsed += seconds_per_day;
+  return idle_seconds - elapsed;
 }
 
 void draw_frame(Program& p) {
@@ -201,12 +199,11 @@ Next idle_screen(Program& p) {
   p.con.clear_screen();
   p.con.set_colours(15, 0);
   p.con.clear_screen();
+  // Drawn once: nothing changes on this screen until a key comes.
+  p.con.set_colours(7, 0);
+  p.con.print_at(25, 1, "Press SPACEBAR For Menu");
   for (;;) {
-    const std::string k = p.con.poll_key();
-    if (k.empty()) {
-      p.con.set_colours(7, 0);
-      p.con.print_at(25, 1, "Press SPACEBAR For Menu");
-    } else if (k == key::space) {
+    if (p.con.poll_key() == key::space) {
       use_normal(p);
       return Next::main_menu;
     }
@@ -298,13 +295,13 @@ Outcome key_command(Program& p, const std::string& k) {
       break;
   }
   if (k == key::f7) return new_sheet(p);
-  if (k == key::f1) return directory_placeholder(p);
+  if (k == key::f1) return directory_command(p);
   if (k == key::f3) return clear_sheet_command(p);
   if (k == key::f4) return colour_command(p);
   if (k == key::f5) return setup_command(p);
-  if (k == key::f6) return help_placeholder(p);
-  if (k == key::f8) return load_data_placeholder(p);
-  if (k == key::f9) return save_data_placeholder(p);
+  if (k == key::f6) return show_help(p);
+  if (k == key::f8) return load_data_command(p);
+  if (k == key::f9) return save_data_command(p);
   return std::nullopt;
 }
 
@@ -328,7 +325,10 @@ Next main_menu(Program& p) {
   p.con.locate(bar.row, bar.screen_col());
   p.con.show_cursor(false);
   for (;;) {
-    const std::string k = p.con.poll_key();
+    // Left by "Clear all but customer", the loop only looks at the keyboard
+    // once before New Sheet goes on.
+    const bool kept = p.control.customer_kept == 1;
+    const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
     move_bar(p, bar, k);

@@ -1,7 +1,9 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "console/keys.h"
 #include "console/numbers.h"
@@ -37,9 +39,14 @@ std::string Console::poll_key_now() {
 }
 
 std::string Console::poll_key() {
+  return poll_key(std::numeric_limits<double>::infinity());
+}
+
+std::string Console::poll_key(double max_seconds) {
   if (auto k = keyboard_.take_key()) return *k;
   flush();
-  keyboard_.wait_for_input(idle_tick_seconds);
+  keyboard_.wait_for_input(std::ceil(std::max(0.0, max_seconds) * ticks_per_second) /
+                           ticks_per_second);
   return keyboard_.take_key().value_or("");
 }
 

@@ -40,12 +40,17 @@ class Console {
 
   // Keyboard. Two kinds of key check:
   //  poll_key()     for loops that wait for the operator: shows the screen and,
-  //                 when no key is waiting, sleeps until one arrives or a short
-  //                 tick passes. An idle program wakes a few times a second.
+  //                 when no key is waiting, sleeps until one arrives, so that a
+  //                 program at rest never wakes. It may still give "" (a signal
+  //                 or a resized terminal woke it), so callers loop.
+  //  poll_key(max_seconds)  the same for a loop with a deadline of its own:
+  //                 sleeps at most max_seconds (rounded up to a clock tick, so
+  //                 that time_of_day() has reached the deadline when it gives "").
   //  poll_key_now() between pieces of work (the printout between its lines):
   //                 returns at once and never sleeps.
-  // Both give "" for no key, one character, or code 0 and a scan code.
+  // All give "" for no key, one character, or code 0 and a scan code.
   std::string poll_key();
+  std::string poll_key(double max_seconds);
   std::string poll_key_now();
   // Waits for a key and gives its code, as poll_key does.
   std::string wait_key();
@@ -69,9 +74,6 @@ class Console {
   void clear_prompt_area();
   void flash_bottom_row();
   void clear_bottom_row();
-
-  // The longest a waiting poll sleeps.
-  static constexpr double idle_tick_seconds = 0.25;
 
  private:
   std::string read_raw_line(std::string_view prompt, LineOptions options);

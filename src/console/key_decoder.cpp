@@ -1,5 +1,6 @@
 #include "console/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/cp437.h"
@@ -132,6 +133,19 @@ std::span<const KeySequence> key_sequences() {
   return sequences;
 }
 
+KeyDecoder::KeyDecoder(std::int64_t esc_timeout_ms) : esc_timeout_ms_(esc_timeout_ms) {}
+
+std::int64_t KeyDecoder::esc_timeout_from_setting(const char* escdelay) {
+  constexpr std::int64_t longest = 10000;
+  if (escdelay == nullptr || *escdelay == '\0') return default_esc_timeout_ms;
+  std::int64_t ms = 0;
+  for (const char* c = escdelay; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return default_esc_timeout_ms;
+    ms = std::min(longest, ms * 10 + (*c - '0'));
+  }
+  return std::max<std::int64_t>(1, ms);
+}
+
 void KeyDecoder::feed(std::string_view bytes, std::int64_t now_ms) {
   for (char c : bytes) byte(static_cast<std::uint8_t>(c), now_ms);
 }
@@ -142,7 +156,7 @@ std::optional<std::int64_t> KeyDecoder::deadline() const {
     case State::csi:
     case State::csi_linux:
     case State::ss3:
-      return last_byte_ms_ + esc_timeout_ms;
+      return last_byte_ms_ + esc_timeout_ms_;
     default:
       return std::nullopt;
   }

@@ -7,7 +7,8 @@
 //  - printable ASCII as itself; UTF-8 characters that code page 437 has in its
 //    upper half (ä é ñ £ ...) as that byte; any other character is dropped;
 //  - Enter (13) from CR or LF, a CR LF pair giving one Enter; Backspace (8) from
-//    BS or DEL; Tab; Esc (27) when no other byte follows within esc_timeout_ms;
+//    BS or DEL; Tab; Esc (27) when no other byte follows within the Esc
+//    timeout (25 ms unless the ESCDELAY setting says otherwise);
 //  - the cursor, editing and function keys F1-F10 from the sequences of xterm,
 //    VT220, the Linux console and rxvt (the table key_sequences()), as code 0
 //    and the PC scan code. With Shift, Ctrl or Alt held, a cursor or editing
@@ -39,13 +40,21 @@ std::span<const KeySequence> key_sequences();
 
 class KeyDecoder {
  public:
-  // How long a lone Esc waits for the rest of a sequence.
-  static constexpr std::int64_t esc_timeout_ms = 50;
+  // How long a lone Esc waits for the rest of a sequence: short enough that Esc
+  // acts at once to the eye, long enough for an arrow split over a slow link.
+  static constexpr std::int64_t default_esc_timeout_ms = 25;
+
+  explicit KeyDecoder(std::int64_t esc_timeout_ms = default_esc_timeout_ms);
+
+  // The Esc timeout that the usual ESCDELAY setting asks for: whole
+  // milliseconds, 1 to 10000 (0 counts as 1, so that the bytes of one read
+  // still belong together); the default when unset or not a number.
+  static std::int64_t esc_timeout_from_setting(const char* escdelay);
 
   // Bytes that arrived at `now_ms` (any clock, in milliseconds, never going back).
   void feed(std::string_view bytes, std::int64_t now_ms);
-  // No byte has arrived up to `now_ms`: a lone Esc that has waited
-  // esc_timeout_ms becomes the Esc key, a sequence cut short is dropped.
+  // No byte has arrived up to `now_ms`: a lone Esc that has waited the Esc
+  // timeout becomes the Esc key, a sequence cut short is dropped.
   void timeout(std::int64_t now_ms);
 
   // The next decoded key, oldest first.
@@ -64,6 +73,7 @@ class KeyDecoder {
   void finish_sequence();
   void drop_sequence();
 
+  std::int64_t esc_timeout_ms_;
   std::deque<std::string> keys_;
   State state_ = State::ground;
   std::string seq_;  // the sequence so far, from its Esc

@@ -272,4 +272,12 @@ float to_single(double value) {
   return result;
 }
 
+std::int16_t to_integer(float value) {
+  const double rounded = std::nearbyint(static_cast<double>(value));
+  if (std::isnan(rounded)) return 0;
+  if (rounded < -32768.0) return -32768;
+  if (rounded > 32767.0) return 32767;
+  return static_cast<std::int16_t>(rounded);
+}
+
 }  // namespace korvane

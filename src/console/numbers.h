@@ -1,6 +1,7 @@
 #pragma once
 // The three number conversions: the plain number form, the print masks, and
 // the reading of typed text as a number. All values are single precision.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ std::string format_using(std::string_view mask, float value);
 // first character that does not fit. Throws RunError 6 (overflow) for a value
 // beyond single precision.
 float text_value(std::string_view text);
+// A number held as a 16-bit integer field: rounded to nearest, ties to even;
+// a value beyond 16 bits is held at the nearest end of the range, not wrapped.
+std::int16_t to_integer(float value);
 // A computed value stored in single precision. Throws RunError 6 (overflow)
 // when it is beyond that range, so an amount never becomes infinite.
 float to_single(double value);

@@ -21,7 +21,7 @@ class KeyboardPort {
   // The next waiting key, or nothing; returns at once.
   virtual std::optional<std::string> take_key() = 0;
   // Sleeps until a key may be waiting or `max_seconds` have passed, whichever
-  // comes first. Consumes nothing.
+  // comes first; `max_seconds` may be infinite. Consumes nothing.
   virtual void wait_for_input(double max_seconds) = 0;
 };
 
@@ -71,18 +71,28 @@ class OutputFile {
 };
 
 struct DirectoryEntry {
-  std::string name;  // upper-cased 8.3 form as the listing shows it
+  std::string name;  // as the file system has it
   bool is_directory = false;
 };
 
 // Names are the operator's: an optional drive prefix "A:" to "D:", then a name
-// that may hold subfolders (either slash) but never leaves the drive's folder.
+// that may hold subfolders (either slash) but never leaves the drive's folder
+// (console/file_name.h). A drive is named by its text, "A:" to "D:".
 class DiskPort {
  public:
   virtual ~DiskPort() = default;
   // The whole file; throws RunError 53, 64, 71, 75, 76...
   virtual std::string read_file(std::string_view name) = 0;
   virtual std::unique_ptr<OutputFile> create_file(std::string_view name) = 0;
+  // The files and folders of the drive's folder, sorted by name. Hidden
+  // entries (a name starting with a point, the program's temporary files
+  // among them) are left out. Throws 71 for a drive that is not ready.
+  virtual std::vector<DirectoryEntry> list_drive(std::string_view drive) = 0;
+  // The bytes free for files on the drive.
+  virtual std::uint64_t free_bytes(std::string_view drive) = 0;
+  // Deletes exactly the one file named; throws 53 missing, 75 a read-only
+  // file or a folder, 70, 71...
+  virtual void remove_file(std::string_view name) = 0;
 };
 
 }  // namespace korvane

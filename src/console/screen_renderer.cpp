@@ -23,6 +23,38 @@ void append_number(std::string& out, int n) {
   out += std::to_string(n);
 }
 
+bool is_blank(const Cell& cell) {
+  return cp437_code_point(cell.ch) == U' ';
+}
+
+// The same to the eye: a blank's foreground and blink do not show.
+bool looks_alike(const Cell& a, const Cell& b) {
+  return a == b || (is_blank(a) && is_blank(b) && a.bg() == b.bg());
+}
+
+std::string cursor_position(int row, int col) {
+  std::string out = "\x1b[";
+  if (row != 1 || col != 1) append_number(out, row);
+  if (col != 1) {
+    out += ';';
+    append_number(out, col);
+  }
+  return out + 'H';
+}
+
+std::string cursor_right(int n) {
+  std::string out = "\x1b[";
+  if (n > 1) append_number(out, n);
+  return out + 'C';
+}
+
+std::string cursor_left(int n) {
+  if (n == 1) return "\b";
+  std::string out = "\x1b[";
+  append_number(out, n);
+  return out + 'D';
+}
+
 }  // namespace
 
 void ScreenRenderer::invalidate() {
@@ -40,19 +72,35 @@ void ScreenRenderer::set_size(int rows, int cols) {
   invalidate();
 }
 
-void ScreenRenderer::move_to(std::string& out, int row, int col) {
+void ScreenRenderer::move_to(std::string& out, const Screen& screen, int row, int col) {
   if (row == at_row_ && col == at_col_) return;
-  if (row == at_row_ && at_col_ > 0 && col > at_col_) {
-    out += "\x1b[";
-    if (col - at_col_ > 1) append_number(out, col - at_col_);
-    out += 'C';
-  } else {
-    out += "\x1b[";
-    append_number(out, row);
-    out += ';';
-    append_number(out, col);
-    out += 'H';
+  std::string best = cursor_position(row, col);
+  if (at_row_ > 0 && row >= at_row_ && row - at_row_ <= 3) {
+    // Down with LF, which keeps the column; across with CR, a move, or the
+    // glyphs of the cells in between when they look the same in the pen.
+    std::string across;
+    if (row == at_row_ && col > at_col_ && pen_) {
+      const Cell pen{' ', *pen_};
+      for (int c = at_col_; c < col; ++c) {
+        const Cell& cell = screen.at(row, c);
+        if (cell.attr != *pen_ && !(is_blank(cell) && cell.bg() == pen.bg())) {
+          across.clear();
+          break;
+        }
+        across += cp437_utf8(cell.ch);
+      }
+    }
+    auto consider = [&across](std::string way) {
+      if (across.empty() || way.size() < across.size()) across = std::move(way);
+    };
+    if (col > at_col_) consider(cursor_right(col - at_col_));
+    if (col < at_col_) consider(cursor_left(at_col_ - col));
+    consider(col == 1 ? "\r" : "\r" + cursor_right(col - 1));
+    const std::string way = std::string(static_cast<std::size_t>(row - at_row_), '\n') +
+                            (col == at_col_ ? std::string() : across);
+    if (way.size() < best.size()) best = way;
   }
+  out += best;
   at_row_ = row;
   at_col_ = col;
 }
@@ -103,6 +151,35 @@ std::string ScreenRenderer::small_notice() const {
   return out;
 }
 
+bool ScreenRenderer::erase_all(std::string& out, const Screen& screen) {
+  pen_.reset();
+  if (rows_ != screen_rows || cols_ != screen_cols) {
+    // The erase would colour the rows and columns beyond the screen too: leave
+    // them the terminal's own and draw every cell.
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    at_row_ = at_col_ = 1;
+    return false;
+  }
+  // The colours that most blanks have: erasing in them draws those blanks.
+  int count[256] = {};
+  for (int r = 1; r <= screen_rows; ++r)
+    for (int c = 1; c <= screen_cols; ++c)
+      if (const Cell& cell = screen.at(r, c); is_blank(cell)) ++count[cell.attr];
+  int per_bg[8] = {};
+  for (int a = 0; a < 256; ++a) per_bg[(a >> 4) & 7] += count[a];
+  const int bg = static_cast<int>(std::max_element(per_bg, per_bg + 8) - per_bg);
+  int attr = bg << 4 | 7;
+  for (int a = 0; a < 256; ++a)
+    if (((a >> 4) & 7) == bg && count[a] > count[attr]) attr = a;
+
+  set_pen(out, static_cast<std::uint8_t>(attr));
+  out += "\x1b[H\x1b[2J";
+  at_row_ = at_col_ = 1;
+  const Cell erased{' ', static_cast<std::uint8_t>(attr)};
+  for (auto& row : shown_) row.fill(erased);
+  return true;
+}
+
 std::string ScreenRenderer::render(const Screen& screen) {
   std::string out;
   if (too_small()) {
@@ -114,23 +191,31 @@ std::string ScreenRenderer::render(const Screen& screen) {
     return out;
   }
 
-  const bool full = !valid_;
-  if (full) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    pen_.reset();
-    at_row_ = at_col_ = 1;
+  // The cursor would flit about while several rows change; along one row it
+  // only moves as typing moves it.
+  int rows_changed = 0;
+  for (int r = 1; r <= screen_rows && rows_changed < 2; ++r)
+    for (int c = 1; c <= screen_cols; ++c)
+      if (!valid_ || !looks_alike(shown_[r - 1][c - 1], screen.at(r, c))) {
+        ++rows_changed;
+        break;
+      }
+  if (cursor_visible_ != false && (rows_changed > 1 || !screen.cursor_visible())) {
+    out += "\x1b[?25l";
+    cursor_visible_ = false;
   }
+
+  const bool draw_all = !valid_ && !erase_all(out, screen);
+  valid_ = true;
   for (int r = 1; r <= screen_rows; ++r) {
     for (int c = 1; c <= screen_cols; ++c) {
       const Cell& want = screen.at(r, c);
       Cell& have = shown_[r - 1][c - 1];
-      if (!full && have == want) continue;
-      // The cursor stays out of sight while cells change under it.
-      if (cursor_visible_ != false) {
-        out += "\x1b[?25l";
-        cursor_visible_ = false;
+      if (!draw_all && looks_alike(have, want)) {
+        have = want;
+        continue;
       }
-      move_to(out, r, c);
+      move_to(out, screen, r, c);
       set_pen(out, want.attr);
       out += cp437_utf8(want.ch);
       have = want;
@@ -141,17 +226,13 @@ std::string ScreenRenderer::render(const Screen& screen) {
         at_col_ = c + 1;
     }
   }
-  valid_ = true;
 
   if (screen.cursor_visible()) {
-    move_to(out, screen.cursor_row(), screen.cursor_col());
+    move_to(out, screen, screen.cursor_row(), screen.cursor_col());
     if (cursor_visible_ != true) {
       out += "\x1b[?25h";
       cursor_visible_ = true;
     }
-  } else if (cursor_visible_ != false) {
-    out += "\x1b[?25l";
-    cursor_visible_ = false;
   }
   return out;
 }

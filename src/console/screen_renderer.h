@@ -11,12 +11,19 @@
 namespace korvane {
 
 // Keeps what the terminal shows and, on render(), sends only the cells that
-// differ from the screen: the cursor moves only across cells left alone, an
-// attribute goes out once for a run of cells that share it, glyphs are code
-// page 437 as UTF-8, colours are the PC colours as ANSI colours (bright ones
-// as 90-97), blink is SGR 5. The screen sits at the terminal's top left.
-// While the terminal is smaller than 80 x 25, render() gives one notice saying
-// so instead, and a full redraw once it is large enough.
+// look different from the screen (a blank's foreground does not show, so two
+// blanks on the same background look alike). Glyphs are code page 437 as
+// UTF-8, colours are the PC colours as ANSI colours (bright ones as 90-97),
+// blink is SGR 5. An attribute goes out once for a run of cells that share it.
+// The cursor crosses cells left alone by the shortest way: a move, the cells'
+// own glyphs when they are fewer bytes, or CR and LF. The bytes assume output
+// processing is off (raw mode), so LF moves down only. A full redraw on a
+// terminal of exactly 80 x 25 erases in the colours of most of the blanks and
+// then skips those blanks. The cursor is
+// hidden while a change spreads over several rows, not while a line is typed.
+// The screen sits at the terminal's top left. While the terminal is smaller
+// than 80 x 25, render() gives one notice saying so instead, and a full
+// redraw once it is large enough.
 class ScreenRenderer {
  public:
   // The bytes that bring the terminal up to date with `screen`; empty when
@@ -30,7 +37,9 @@ class ScreenRenderer {
   bool too_small() const { return rows_ < screen_rows || cols_ < screen_cols; }
 
  private:
-  void move_to(std::string& out, int row, int col);
+  // Clears the terminal for a full redraw; false when every cell must be drawn.
+  bool erase_all(std::string& out, const Screen& screen);
+  void move_to(std::string& out, const Screen& screen, int row, int col);
   void set_pen(std::string& out, std::uint8_t attr);
   std::string small_notice() const;
 

@@ -69,4 +69,9 @@ void reset_serial_number(Program& p) {
   save(p);
 }
 
+void take_document_serial(ProgramState& state, float document_serial) {
+  if (!(state.held_serial_number > 0)) state.held_serial_number = state.serial_number;
+  state.serial_number = document_serial;
+}
+
 }  // namespace korvane

@@ -1,15 +1,21 @@
 #include "platform/posix_disk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <random>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 #include <vector>
 
 #include "console/errors.h"
+#include "console/file_name.h"
 #include "platform/os_errors.h"
 #include "platform/write_all.h"
 
@@ -34,6 +40,7 @@ class Fd {
   ~Fd() { reset(); }
 
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
   void reset() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -54,10 +61,6 @@ struct Location {
   Fd folder;
   std::string leaf;
 };
-
-RunError path_error(std::string_view name, std::string_view why) {
-  return RunError{err::path_not_found, std::string(name) + ": " + std::string(why)};
-}
 
 constexpr std::size_t write_chunk = 64 * 1024;
 
@@ -109,17 +112,34 @@ class PosixOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
+// Six letters or digits that another program, or another Korvane, is unlikely
+// to pick at the same moment; a clash is caught by O_EXCL and tried again.
 std::string temp_name(const std::string& leaf) {
-  static std::mt19937_64 random{std::random_device{}()};
+  static std::uint64_t state = [] {
+    std::uint64_t seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) {
+      timespec ts{};
+      ::clock_gettime(CLOCK_REALTIME, &ts);
+      seed = static_cast<std::uint64_t>(ts.tv_nsec) ^ static_cast<std::uint64_t>(ts.tv_sec) << 30 ^
+             static_cast<std::uint64_t>(::getpid()) << 16;
+    }
+    return seed | 1;
+  }();
   static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string name = "." + leaf + ".~";
-  for (int i = 0; i < 6; ++i) name += letters[random() % (sizeof letters - 1)];
+  for (int i = 0; i < 6; ++i) {
+    // xorshift64*: plenty for names, and no heavy machinery in the binary.
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    name += letters[(state * 0x2545F4914F6CDD1DULL >> 32) % (sizeof letters - 1)];
+  }
   return name;
 }
 
 }  // namespace
 
-void PosixDisk::set_drive(char letter, std::filesystem::path folder) {
+void PosixDisk::set_drive(char letter, std::string folder) {
   const char upper =
       (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
   if (upper < 'A' || upper > 'D')
@@ -129,20 +149,11 @@ void PosixDisk::set_drive(char letter, std::filesystem::path folder) {
 
 namespace {
 
-Location locate_name(const std::array<std::optional<std::filesystem::path>, 4>& drives,
-                     std::string_view name) {
-  if (name.empty()) throw RunError{err::bad_file_name, "empty file name"};
-  std::size_t drive = 2;  // C:
-  std::string_view rest = name;
-  if (name.size() >= 2 && name[1] == ':') {
-    const char c = name[0];
-    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if (upper < 'A' || upper > 'D')
-      throw RunError{err::file_not_found, std::string(name) + ": invalid drive"};
-    drive = static_cast<std::size_t>(upper - 'A');
-    rest = name.substr(2);
-  }
-  std::filesystem::path root;
+using Drives = std::array<std::optional<std::string>, 4>;
+
+// The folder of a drive, opened; 71 when it has none or it is gone.
+Fd open_drive(const Drives& drives, std::size_t drive, std::string_view name) {
+  std::string root;
   if (drives[drive]) {
     root = *drives[drive];
   } else if (drive == 2) {
@@ -150,35 +161,23 @@ Location locate_name(const std::array<std::optional<std::filesystem::path>, 4>& 
   } else {
     throw RunError{err::disk_not_ready, std::string(name) + ": drive has no folder"};
   }
-
-  auto is_slash = [](char c) { return c == '/' || c == '\\'; };
-  if (!rest.empty() && is_slash(rest.front())) throw path_error(name, "absolute path");
-  if (rest.empty() || is_slash(rest.back()))
-    throw RunError{err::bad_file_name, std::string(name) + ": no file name"};
-  std::vector<std::string> parts;
-  std::string part;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
-    if (i < rest.size() && !is_slash(rest[i])) {
-      part += rest[i];
-      continue;
-    }
-    if (part == "..") throw path_error(name, "leaves the drive's folder");
-    if (!part.empty() && part != ".") parts.push_back(part);
-    part.clear();
-  }
-  if (parts.empty()) throw RunError{err::bad_file_name, std::string(name) + ": no file name"};
-
   Fd folder{::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (folder.get() < 0) {
     const int e = errno;
     if (e == ENOENT || e == ENOTDIR)
-      throw RunError{err::disk_not_ready, os_error(e, "open drive", root.string()).detail};
-    throw os_error(e, "open drive", root.string());
+      throw RunError{err::disk_not_ready, os_error(e, "open drive", root).detail};
+    throw os_error(e, "open drive", root);
   }
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+  return folder;
+}
+
+Location locate_name(const Drives& drives, std::string_view name) {
+  FileName parsed = parse_file_name(name);
+  Fd folder = open_drive(drives, parsed.drive, name);
+  for (std::size_t i = 0; i + 1 < parsed.parts.size(); ++i) {
     // No link is followed, so nothing can lead out of the drive's folder.
-    Fd next{
-        ::openat(folder.get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    Fd next{::openat(folder.get(), parsed.parts[i].c_str(),
+                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     if (next.get() < 0) {
       const int e = errno;
       if (e == ENOENT || e == ENOTDIR || e == ELOOP)
@@ -187,7 +186,7 @@ Location locate_name(const std::array<std::optional<std::filesystem::path>, 4>& 
     }
     folder = std::move(next);
   }
-  return Location{std::move(folder), parts.back()};
+  return Location{std::move(folder), std::move(parsed.parts.back())};
 }
 
 }  // namespace
@@ -248,6 +247,59 @@ std::unique_ptr<OutputFile> PosixDisk::create_file(std::string_view name) {
     return std::make_unique<PosixOutputFile>(std::move(loc.folder), std::move(fd), std::move(temp),
                                              std::move(loc.leaf), std::string(name));
   }
+}
+
+std::vector<DirectoryEntry> PosixDisk::list_drive(std::string_view drive) {
+  Fd folder = open_drive(drives_, drive_of(drive), drive);
+  DIR* dir = ::fdopendir(folder.get());
+  if (dir == nullptr) throw os_error(errno, "list", drive);
+  // The stream owns the descriptor from here on.
+  const int fd = folder.release();
+  std::vector<DirectoryEntry> entries;
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (e == nullptr) {
+      failure = errno;
+      break;
+    }
+    const std::string name = e->d_name;
+    // Hidden names, our own temporary files among them, and "." and "..".
+    if (name.empty() || name.front() == '.') continue;
+    unsigned char type = e->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+    }
+    // Links, devices and the like are no files of ours: the disk opens none of them.
+    if (type == DT_REG || type == DT_DIR) entries.push_back({name, type == DT_DIR});
+  }
+  ::closedir(dir);
+  if (failure != 0) throw os_error(failure, "list", drive);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+std::uint64_t PosixDisk::free_bytes(std::string_view drive) {
+  const Fd folder = open_drive(drives_, drive_of(drive), drive);
+  struct statvfs st {};
+  if (::fstatvfs(folder.get(), &st) != 0) throw os_error(errno, "statvfs", drive);
+  return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+void PosixDisk::remove_file(std::string_view name) {
+  const Location loc = locate_name(drives_, name);
+  struct stat st {};
+  if (::fstatat(loc.folder.get(), loc.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    throw os_error(errno, "stat", name);
+  if (!S_ISREG(st.st_mode)) throw RunError{err::access_error, std::string(name) + ": not a file"};
+  // A read-only file is protected, as it is against being replaced.
+  if (::faccessat(loc.folder.get(), loc.leaf.c_str(), W_OK, AT_EACCESS) != 0)
+    throw os_error(errno, "access", name);
+  if (::unlinkat(loc.folder.get(), loc.leaf.c_str(), 0) != 0) throw os_error(errno, "remove", name);
 }
 
 }  // namespace korvane

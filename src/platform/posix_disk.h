@@ -9,12 +9,18 @@
 // are refused (76; a link as the file itself, 75). Writes go to a hidden
 // temporary file beside the target (".NAME.~XXXXXX") that commit() flushes,
 // syncs and renames over the target; an uncommitted file is removed.
+//
+// A listing holds the regular files and folders of a drive's folder, sorted
+// by name; hidden names (a leading point) are left out, and so are links and
+// devices, which the disk never opens. Removing takes one regular file that
+// may be written: a read-only file, a folder or a link is refused (75).
 #include <array>
-#include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/ports.h"
 
@@ -23,13 +29,16 @@ namespace korvane {
 class PosixDisk : public DiskPort {
  public:
   // letter 'A' to 'D', either case; anything else throws RunError 5.
-  void set_drive(char letter, std::filesystem::path folder);
+  void set_drive(char letter, std::string folder);
 
   std::string read_file(std::string_view name) override;
   std::unique_ptr<OutputFile> create_file(std::string_view name) override;
+  std::vector<DirectoryEntry> list_drive(std::string_view drive) override;
+  std::uint64_t free_bytes(std::string_view drive) override;
+  void remove_file(std::string_view name) override;
 
  private:
-  std::array<std::optional<std::filesystem::path>, 4> drives_;
+  std::array<std::optional<std::string>, 4> drives_;
 };
 
 }  // namespace korvane

@@ -20,8 +20,7 @@ constexpr std::size_t buffer_limit = 4096;
 
 }  // namespace
 
-FilePrinter::FilePrinter(std::filesystem::path path, Kind kind)
-    : path_(std::move(path)), kind_(kind) {}
+FilePrinter::FilePrinter(std::string path, Kind kind) : path_(std::move(path)), kind_(kind) {}
 
 FilePrinter::~FilePrinter() {
   flush();

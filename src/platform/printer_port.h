@@ -13,7 +13,6 @@
 // A failure that end_run() cannot report (it returns nothing) is reported by
 // the next send() instead, so the operator still sees it.
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +24,7 @@ namespace korvane {
 class FilePrinter : public PrinterPort {
  public:
   enum class Kind { file, device };
-  explicit FilePrinter(std::filesystem::path path = "PRINTER.PRN", Kind kind = Kind::file);
+  explicit FilePrinter(std::string path = "PRINTER.PRN", Kind kind = Kind::file);
   ~FilePrinter() override;
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
@@ -37,7 +36,7 @@ class FilePrinter : public PrinterPort {
   PrinterStatus flush();
   void close_file();
 
-  std::filesystem::path path_;
+  std::string path_;
   Kind kind_;
   int fd_ = -1;
   std::string buffer_;

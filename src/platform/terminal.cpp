@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +53,14 @@ volatile std::sig_atomic_t pending_continue = 0;
 volatile std::sig_atomic_t pending_end = 0;  // the signal that asks to end, or 0
 
 // Every signal whose default ends the program has a handler here, so that none
-// leaves the terminal raw.
-constexpr int ending_signals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,
-                                  SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU};
+// leaves the terminal raw: these, the real-time signals, and the faults below.
+constexpr int ending_signals[] = {
+    SIGTERM,   SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 // Faults, and signals that stand for one (a trap, a refused system call):
 // handled at once, since the program cannot go on to its next key check.
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -138,10 +144,12 @@ extern "C" void on_crash(int sig) {
   ::raise(sig);
 }
 
-void install(int sig, void (*handler)(int), bool keep_ignored, int flags = 0) {
+// `only_over_default`: a signal that is ignored (nohup) or already has a
+// handler (a profiler's) is left as it is.
+void install(int sig, void (*handler)(int), bool only_over_default, int flags = 0) {
   struct sigaction old {};
   ::sigaction(sig, nullptr, &old);
-  if (keep_ignored && old.sa_handler == SIG_IGN) return;
+  if (only_over_default && (old.sa_flags & SA_SIGINFO || old.sa_handler != SIG_DFL)) return;
   struct sigaction sa {};
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
@@ -217,6 +225,7 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   pending_continue = 0;
   pending_end = 0;
   for (int sig : ending_signals) install(sig, on_signal, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig, on_signal, true);
   for (int sig : noted_signals) install(sig, on_signal, sig == SIGTSTP);
   use_crash_stack();
   for (int sig : crash_signals) install(sig, on_crash, false, SA_ONSTACK);
@@ -303,30 +312,35 @@ void Terminal::end_by_signal(int sig) {
   ::_exit(128 + sig);
 }
 
-void Terminal::read_input() {
-  char buf[256];
-  for (;;) {
-    pollfd in{in_fd_, POLLIN, 0};
-    const int ready = ::poll(&in, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if (in.revents & POLLIN) {
-      const ssize_t n = ::read(in_fd_, buf, sizeof buf);
-      if (n > 0) {
-        decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
-        continue;
-      }
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+void Terminal::read_ready(short revents) {
+  if (revents & POLLIN) {
+    // Large enough for a paste to arrive in one read.
+    char buf[4096];
+    const ssize_t n = ::read(in_fd_, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.feed(std::string_view(buf, static_cast<std::size_t>(n)), now_ms());
+      return;
     }
-    // End of input, or the line is gone: nobody is left to type.
-    end_by_signal(SIGHUP);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
   }
+  // End of input, or the line is gone: nobody is left to type.
+  end_by_signal(SIGHUP);
+}
+
+void Terminal::read_available() {
+  pollfd in{in_fd_, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&in, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  if (ready > 0) read_ready(in.revents);
 }
 
 std::optional<std::string> Terminal::take_key() {
   if (restored_) return std::nullopt;
   service_signals();
-  read_input();
+  // Keys already decoded came before anything still unread.
+  if (!decoder_.has_key()) read_available();
   decoder_.timeout(now_ms());
   if (renderer_.too_small()) {
     decoder_.clear();
@@ -336,26 +350,33 @@ std::optional<std::string> Terminal::take_key() {
 }
 
 void Terminal::wait_for_input(double max_seconds) {
-  int timeout = static_cast<int>(std::max(0.0, max_seconds) * 1000.0 + 0.999);
+  // poll() takes whole milliseconds; -1 waits for as long as it takes.
+  constexpr double longest_ms = 24.0 * 60 * 60 * 1000;
+  const double ms = std::ceil(std::max(0.0, max_seconds) * 1000.0);
+  int timeout = ms < longest_ms ? static_cast<int>(ms) : -1;
   if (restored_) {
-    ::poll(nullptr, 0, timeout);  // still a wait, so that a polling loop does not spin
+    // Still a wait, so that a polling loop does not spin; never for good.
+    ::poll(nullptr, 0, timeout < 0 ? 250 : timeout);
     return;
   }
   service_signals();
-  read_input();
   decoder_.timeout(now_ms());
   if (decoder_.has_key()) return;
-  if (const auto due = decoder_.deadline())
-    timeout = static_cast<int>(std::clamp<std::int64_t>(*due - now_ms(), 0, timeout));
+  if (const auto due = decoder_.deadline()) {
+    const std::int64_t left = std::max<std::int64_t>(0, *due - now_ms());
+    if (timeout < 0 || left < timeout) timeout = static_cast<int>(left);
+  }
   pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-  ::poll(fds, 2, timeout);  // a signal (EINTR) is news too
-  if (fds[1].revents & POLLIN) {
-    char buf[64];
-    while (::read(wake_pipe[0], buf, sizeof buf) > 0) {
+  // A signal (EINTR, or its byte on the pipe) is news too.
+  if (::poll(fds, 2, timeout) > 0) {
+    if (fds[1].revents & POLLIN) {
+      char buf[64];
+      while (::read(wake_pipe[0], buf, sizeof buf) > 0) {
+      }
     }
+    if (fds[0].revents != 0) read_ready(fds[0].revents);
   }
   service_signals();
-  read_input();
   decoder_.timeout(now_ms());
 }
 

@@ -2,6 +2,7 @@
 // The real keyboard and display: the 25 x 80 screen and the PC keyboard on a
 // modern terminal. The only code that touches the tty; the bytes it sends come
 // from ScreenRenderer, the keys it gives from KeyDecoder.
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -16,21 +17,24 @@ namespace korvane {
 // send their signals), switches to the alternate screen and installs the signal
 // handlers; every change is registered with its undo, and restore() or the
 // destructor undoes them all. The same undo runs on every other way out:
-//  - SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGXCPU
-//    end the program at its next key check or display update (a second such
-//    signal ends it at once), by the signal itself once the terminal is
-//    restored, so the exit status is 128 + signal;
+//  - SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+//    SIGPROF, SIGXCPU, SIGIO, SIGPWR and the real-time signals end the program
+//    at its next key check or display update (a second such signal ends it at
+//    once), by the signal itself once the terminal is restored, so the exit
+//    status is 128 + signal;
 //  - a hang-up of the input ends it as SIGHUP does;
 //  - SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP and SIGSYS restore at
 //    once, with async-signal-safe calls only, and then take their former course;
 //  - SIGTSTP (Ctrl-Z) restores, stops, and on SIGCONT takes the terminal back
 //    and redraws everything;
 //  - exit() from anywhere.
+// A lone Esc counts once ESCDELAY milliseconds (the environment variable
+// terminal programs share; 25 when unset) pass without the rest of a sequence.
 // SIGWINCH makes the next show() draw for the new size. SIGPIPE and SIGXFSZ are
 // ignored while the Terminal lives, so that a spooler that stops reading or a
 // file-size limit makes the write fail (EPIPE, EFBIG) and the operator sees
-// the error number. Signals that were ignored when the Terminal was made
-// (nohup) stay ignored.
+// the error number. Signals other than the faults that were ignored when the
+// Terminal was made (nohup), or already had a handler, stay as they were.
 //
 // Only one Terminal may exist at a time: the signal handlers reach it through
 // static storage.
@@ -41,12 +45,14 @@ class Terminal : public KeyboardPort, public DisplayPort {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Reads what has arrived without waiting. Keys typed while the terminal is
-  // too small to show the screen are dropped: the operator cannot see what
-  // they would do.
+  // The next key, reading what has arrived without waiting (one poll() and at
+  // most one read(), none while decoded keys are left). Keys typed while the
+  // terminal is too small to show the screen are dropped: the operator cannot
+  // see what they would do.
   std::optional<std::string> take_key() override;
-  // Sleeps in poll() until a byte or a signal arrives or `max_seconds` pass;
-  // less while a lone Esc waits to be told from a sequence.
+  // Sleeps in one poll() until a byte or a signal arrives or `max_seconds`
+  // pass (infinite: no time limit); less while a lone Esc waits to be told
+  // from a sequence. What arrived is read at once.
   void wait_for_input(double max_seconds) override;
   // Sends the differences in one write().
   void show(const Screen& screen) override;
@@ -59,7 +65,10 @@ class Terminal : public KeyboardPort, public DisplayPort {
 
  private:
   void service_signals();
-  void read_input();
+  // One read() after poll() has reported `revents` for the input.
+  void read_ready(short revents);
+  // What has arrived, without waiting.
+  void read_available();
   void update_size();
   void suspend();
   [[noreturn]] void end_by_signal(int sig);
@@ -68,7 +77,7 @@ class Terminal : public KeyboardPort, public DisplayPort {
   int in_fd_;
   int out_fd_;
   bool restored_ = false;
-  KeyDecoder decoder_;
+  KeyDecoder decoder_{KeyDecoder::esc_timeout_from_setting(std::getenv("ESCDELAY"))};
   ScreenRenderer renderer_;
 };
 

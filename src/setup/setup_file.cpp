@@ -1,11 +1,12 @@
 #include "setup/setup_file.h"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
+
+#include "console/numbers.h"
 
 namespace korvane {
 
@@ -13,16 +14,6 @@ namespace {
 
 constexpr int setup_file_number = 1;
 constexpr const char* setup_file_name = "INVSETUP";
-
-// Integer fields are rounded to nearest, ties to even; a value beyond 16 bits
-// is held at the nearest end of the range rather than wrapped.
-std::int16_t to_integer(float value) {
-  const double rounded = std::nearbyint(static_cast<double>(value));
-  if (std::isnan(rounded)) return 0;
-  if (rounded < -32768.0) return -32768;
-  if (rounded > 32767.0) return 32767;
-  return static_cast<std::int16_t>(rounded);
-}
 
 // One field of the file: a text, a number, or an integer (a number in the
 // file, 16 bits in memory). `ends_line` marks the last item of a line; the

@@ -49,6 +49,16 @@ TEST(FieldEditor, EnterAfterAFullFieldReturnsItWithoutTheRefusedCharacter) {
   EXPECT_EQ(f.s.beeps(), 1);
 }
 
+TEST(FieldEditor, TheRefusedCharacterIsTakenBackBeforeTheNextKeyIsRead) {
+  // Typed ahead, with no pause: the Enter after the refused "c" still counts.
+  CustomerField f;
+  f.s.type(std::string(53, 'a') + "bc").press(key::enter);
+  f.run();
+  ASSERT_TRUE(f.returned);
+  EXPECT_EQ(f.answer, std::string(53, 'a') + "b");
+  EXPECT_EQ(f.s.beeps(), 1);
+}
+
 TEST(FieldEditor, EnterAloneGivesEmptyTextAndLeavesTheCursorHiddenBelow) {
   CustomerField f;
   f.s.press(key::enter);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -134,14 +135,30 @@ TEST_F(ConsoleTest, WaitKeyShowsTheScreenAndWaitsForAKey) {
   EXPECT_EQ(display.shown.front().text_at(3, 3, 10), "Continue? ");
 }
 
-TEST_F(ConsoleTest, PollKeyWithNothingWaitingShowsTheScreenAndWaitsOneTick) {
+TEST_F(ConsoleTest, PollKeyWithNothingWaitingShowsTheScreenAndWaitsWithoutATimeLimit) {
   c.print_at(1, 1, "menu");
   EXPECT_EQ(c.poll_key(), "");
   ASSERT_EQ(display.shown.size(), 1u);
   EXPECT_EQ(display.shown[0].text_at(1, 1, 4), "menu");
+  // A program at rest sleeps until a key comes: no wake-up of its own.
   ASSERT_EQ(keyboard.waits.size(), 1u);
-  EXPECT_GT(keyboard.waits[0], 0);
-  EXPECT_LE(keyboard.waits[0], Console::idle_tick_seconds);
+  EXPECT_EQ(keyboard.waits[0], std::numeric_limits<double>::infinity());
+}
+
+TEST_F(ConsoleTest, PollKeyWithADeadlineWaitsToTheClockTickThatReachesIt) {
+  const double tick = 1 / 18.2;
+  const std::vector<std::pair<double, double>> cases = {
+      {180, 180},                        // a whole number of ticks: 3276
+      {0.1, 2 * tick},                   // between ticks: the next one
+      {tick, tick},    {0, 0}, {-5, 0},  // already past: a look without a wait
+  };
+  for (const auto& [asked, waited] : cases) {
+    keyboard.waits.clear();
+    EXPECT_EQ(c.poll_key(asked), "");
+    ASSERT_EQ(keyboard.waits.size(), 1u);
+    EXPECT_NEAR(keyboard.waits[0], waited, 1e-9) << asked;
+    EXPECT_GE(keyboard.waits[0], asked);
+  }
 }
 
 TEST_F(ConsoleTest, PollKeyReturnsAKeyThatArrivesDuringItsWait) {

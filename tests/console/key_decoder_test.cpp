@@ -107,7 +107,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
     std::int64_t now = 0;
     for (char b : c.bytes) {
       for (auto& k : decode(d, std::string(1, b), now)) keys.push_back(k);
-      now += 20;  // each piece well inside the Esc timeout of the one before
+      now += 20;  // each piece inside the Esc timeout of the one before
     }
     EXPECT_EQ(keys, Keys{c.key}) << c.family << " " << c.bytes.substr(1);
   }
@@ -200,13 +200,13 @@ TEST(KeyDecoder, EscAndAKeyThatStartsNoSequenceAreTwoKeysInOrder) {
   }
 }
 
-TEST(KeyDecoder, LoneEscWaitsFiftyMilliseconds) {
+TEST(KeyDecoder, LoneEscWaitsTwentyFiveMilliseconds) {
   KeyDecoder d;
   EXPECT_TRUE(decode(d, "\x1b", 1000).empty());
-  EXPECT_EQ(d.deadline(), 1050);
-  d.timeout(1049);
+  EXPECT_EQ(d.deadline(), 1025);
+  d.timeout(1024);
   EXPECT_FALSE(d.has_key());
-  d.timeout(1050);
+  d.timeout(1025);
   EXPECT_EQ(d.take_key(), key::esc);
   EXPECT_FALSE(d.deadline());
 }
@@ -215,10 +215,27 @@ TEST(KeyDecoder, EscThenALateByteIsTwoKeys) {
   KeyDecoder d;
   decode(d, "\x1b", 0);
   // No timeout() in between: the byte itself shows the Esc has waited long enough.
-  EXPECT_EQ(decode(d, "[A", 50), (Keys{key::esc, "[", "A"}));
+  EXPECT_EQ(decode(d, "[A", 25), (Keys{key::esc, "[", "A"}));
   KeyDecoder quick;
   decode(quick, "\x1b", 0);
-  EXPECT_EQ(decode(quick, "[A", 49), Keys{key::up});
+  EXPECT_EQ(decode(quick, "[A", 24), Keys{key::up});
+}
+
+TEST(KeyDecoder, AnotherEscTimeoutIsHonoured) {
+  KeyDecoder slow(200);  // a slow link
+  decode(slow, "\x1b", 0);
+  EXPECT_EQ(slow.deadline(), 200);
+  EXPECT_EQ(decode(slow, "[B", 150), Keys{key::down});
+}
+
+TEST(KeyDecoder, EscTimeoutFromTheEscdelaySetting) {
+  const std::vector<std::pair<const char*, std::int64_t>> cases = {
+      {nullptr, 25}, {"", 25},   {"100", 100},     {"1", 1},
+      {"0", 1},      {"10", 10}, {"x", 25},        {"-5", 25},
+      {"5ms", 25},   {" 5", 25}, {"10000", 10000}, {"99999999999999999999", 10000},
+  };
+  for (const auto& [text, ms] : cases)
+    EXPECT_EQ(KeyDecoder::esc_timeout_from_setting(text), ms) << (text ? text : "unset");
 }
 
 TEST(KeyDecoder, EscFollowedQuicklyByASequence) {
@@ -231,7 +248,7 @@ TEST(KeyDecoder, EscFollowedQuicklyByASequence) {
 TEST(KeyDecoder, EscTwiceThenNothingIsTwoEscs) {
   KeyDecoder d;
   EXPECT_EQ(decode(d, "\x1b\x1b", 0), Keys{key::esc});
-  d.timeout(50);
+  d.timeout(25);
   EXPECT_EQ(d.take_key(), key::esc);
   EXPECT_FALSE(d.take_key());
 }
@@ -239,9 +256,9 @@ TEST(KeyDecoder, EscTwiceThenNothingIsTwoEscs) {
 TEST(KeyDecoder, SequenceCutShortByTheTimeoutIsDropped) {
   KeyDecoder d;
   decode(d, "\x1b[1", 0);
-  d.timeout(49);
-  EXPECT_EQ(d.deadline(), 50);
-  d.timeout(50);
+  d.timeout(24);
+  EXPECT_EQ(d.deadline(), 25);
+  d.timeout(25);
   EXPECT_FALSE(d.has_key());
   EXPECT_EQ(decode(d, "a", 60), Keys{"a"});
 }

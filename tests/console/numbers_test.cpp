@@ -169,8 +169,8 @@ TEST(TextValue, ReadsTheNumberAtTheStart) {
       {"E5", 0.0f},
       {"abc", 0.0f},
       {"1E0000000000000000000002", 100.0f},
-      {"1e-50", 0.0f},          // too small to hold: 0, no error
-      {"1e-40", 1e-40f},        // a denormal
+      {"1e-50", 0.0f},    // too small to hold: 0, no error
+      {"1e-40", 1e-40f},  // a denormal
       {"0E999", 0.0f},
       {"3.4028235e38", FLT_MAX},
       // Rounded once, from the decimal text: a double in between would land on
@@ -195,8 +195,8 @@ TEST(TextValue, ReadsTheNumberAtTheStart) {
 }
 
 TEST(TextValue, ANumberBeyondSinglePrecisionIsAnOverflow) {
-  for (std::string_view text : {"1E99", "-1e39", "3.4028236e38", "1D400",
-                                "&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}) {
+  for (std::string_view text :
+       {"1E99", "-1e39", "3.4028236e38", "1D400", "&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}) {
     try {
       text_value(text);
       ADD_FAILURE() << "no error for \"" << text << "\"";
@@ -207,11 +207,13 @@ TEST(TextValue, ANumberBeyondSinglePrecisionIsAnOverflow) {
 }
 
 std::vector<float> round_trip_values() {
-  std::vector<float> v = {1.0f,     0.07f,    0.05f,     0.01f,        0.1f,
-                          12.34f,   35.605f,  99.995f,   2.675f,       1234.5f,
-                          1e16f,    1e17f,    1e20f,     FLT_MAX,      FLT_MIN,
-                          1e-45f,   1e-40f,   16777217.0f, 0.099999994f, 999999.99f,
-                          std::numeric_limits<float>::denorm_min()};
+  std::vector<float> v = {1.0f,         0.07f,      0.05f,
+                          0.01f,        0.1f,       12.34f,
+                          35.605f,      99.995f,    2.675f,
+                          1234.5f,      1e16f,      1e17f,
+                          1e20f,        FLT_MAX,    FLT_MIN,
+                          1e-45f,       1e-40f,     16777217.0f,
+                          0.099999994f, 999999.99f, std::numeric_limits<float>::denorm_min()};
   // A spread over every binade, both signs: every 9973rd bit pattern.
   for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 9973u * 97u) {
     v.push_back(std::bit_cast<float>(bits));

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "console/keys.h"
 #include "support/screen_check.h"
+#include "support/session.h"
 #include "support/vt.h"
 
 namespace korvane {
@@ -77,12 +81,13 @@ TEST(ScreenRenderer, EveryDiffLeavesTheTerminalEqualToTheScreen) {
       }
     }
     if (pick(0, 3) == 0) s.locate(pick(1, 25), pick(1, 80));
+    if (flush % 15 == 14) r.invalidate();  // a full redraw over what the terminal shows
     vt.feed(r.render(s));
     ASSERT_TRUE(shows(vt, s)) << "after flush " << flush;
   }
 }
 
-TEST(ScreenRenderer, ChangedCellsGoOutWithOneColourAndOneMovePerRun) {
+TEST(ScreenRenderer, ChangedCellsGoOutWithOneColourAndTheShortestMoves) {
   ScreenRenderer r;
   Screen s;
   s.show_cursor(false);
@@ -92,20 +97,66 @@ TEST(ScreenRenderer, ChangedCellsGoOutWithOneColourAndOneMovePerRun) {
   s.print_text("ABCDEFGHIJ");
   EXPECT_EQ(r.render(s), "\x1b[5;10H\x1b[93;44mABCDEFGHIJ");
 
-  // Cells left alone are crossed with one move; the colour is not sent again.
+  // Back along the row with a move; across three cells left alone by writing
+  // them again, which is shorter than a move and needs no new colour; to the
+  // next row by LF and CR. The colour is not sent again.
   s.locate(5, 10);
   s.print_text("X");
   s.locate(5, 14);
   s.print_text("Y");
   s.locate(6, 1);
   s.print_text("Z");
-  EXPECT_EQ(r.render(s), "\x1b[5;10HX\x1b[3CY\x1b[6;1HZ");
+  EXPECT_EQ(r.render(s), "\x1b[10DXBCDY\n\rZ");
 
   // Only what changed in the attribute is sent: blink on, foreground red.
+  // Down one row and back one column: LF and BS.
   s.set_colours(16 + 4, 1);
   s.locate(7, 1);
   s.print_text("!");
-  EXPECT_EQ(r.render(s), "\x1b[7;1H\x1b[31;5m!");
+  EXPECT_EQ(r.render(s), "\n\b\x1b[31;5m!");
+
+  // Far away: the cursor position itself, its column left out for column 1.
+  s.locate(20, 1);
+  s.print_text("?");
+  s.locate(24, 40);
+  s.print_text("!");
+  EXPECT_EQ(r.render(s), "\x1b[20H?\x1b[24;40H!");
+}
+
+TEST(ScreenRenderer, FullRedrawErasesInTheColoursOfMostBlanksAndSkipsThem) {
+  Screen s;
+  s.set_colours(7, 1);  // white on blue
+  s.clear_screen();
+  s.set_colours(15, 1);
+  s.locate(3, 5);
+  s.print_text("Hi");
+  s.set_colours(0, 7);
+  s.locate(3, 8);
+  s.print_text(" ");  // a blank of another background is drawn; the one between is crossed
+  s.show_cursor(false);
+  ScreenRenderer r;
+  EXPECT_EQ(r.render(s), "\x1b[?25l\x1b[0;37;44m\x1b[H\x1b[2J\x1b[3;5H\x1b[97mHi \x1b[30;47m ");
+}
+
+TEST(ScreenRenderer, BlanksThatLookAlikeSendNothing) {
+  ScreenRenderer r;
+  Screen s;
+  s.show_cursor(false);
+  s.set_colours(7, 0);
+  s.clear_screen();
+  r.render(s);
+  // Cleared again in another foreground, or blinking: nothing shows different.
+  s.set_colours(15, 0);
+  s.clear_screen();
+  EXPECT_EQ(r.render(s), "");
+  s.set_colours(16 + 14, 8);  // background 8 is 0
+  s.locate(12, 1);
+  s.print_text(std::string(79, ' ') + std::string(1, '\0'));  // code 0 shows as a blank too
+  EXPECT_EQ(r.render(s), "");
+  // A glyph written over them is sent, with its colour.
+  s.locate(12, 1);
+  s.print_text("x");
+  EXPECT_EQ(r.render(s), "\x1b[12H\x1b[93;5mx");
 }
 
 TEST(ScreenRenderer, SmallTerminalShowsANoticeAndRedrawsWhenLargeEnough) {
@@ -144,6 +195,50 @@ TEST(ScreenRenderer, LargerTerminalShowsTheScreenAtItsTopLeft) {
   EXPECT_EQ(vt.at(1, 81).glyph, " ");
   EXPECT_EQ(vt.at(1, 81).bg, -1);  // outside the screen: the terminal's own blank
   EXPECT_EQ(vt.at(26, 1).bg, -1);
+}
+
+// The program's own screens, from scripted sessions.
+Screen screen_after(const std::function<void(testing::Session&)>& script) {
+  testing::Session s;
+  script(s);
+  s.run();
+  return s.screen();
+}
+
+TEST(ScreenRenderer, TheMainScreenAndItsCommonChangesStayLean) {
+  const Screen menu = screen_after([](testing::Session&) {});
+  const Screen bar_down = screen_after([](testing::Session& s) { s.press(key::down); });
+  const Screen in_field = screen_after([](testing::Session& s) { s.type("N"); });
+  const Screen typed_a = screen_after([](testing::Session& s) { s.type("Na"); });
+  const Screen typed_ab = screen_after([](testing::Session& s) { s.type("Nab"); });
+  const Screen erased_b =
+      screen_after([](testing::Session& s) { s.type("Nab").press(key::backspace); });
+
+  ScreenRenderer r;
+  VirtualTerminal vt;
+  const std::string first = r.render(menu);
+  vt.feed(first);
+  EXPECT_TRUE(shows(vt, menu));
+  EXPECT_LE(first.size(), 2500u);
+
+  const std::string bar = r.render(bar_down);
+  vt.feed(bar);
+  EXPECT_TRUE(shows(vt, bar_down));
+  EXPECT_LE(bar.size(), 55u);
+
+  // Typing: the glyph alone, where the cursor already is; Backspace: back,
+  // a blank, back.
+  ScreenRenderer field;
+  VirtualTerminal field_vt;
+  field_vt.feed(field.render(in_field));
+  field_vt.feed(field.render(typed_a));
+  for (const auto& [screen, bytes] :
+       {std::pair{typed_ab, std::string("b")}, std::pair{erased_b, std::string("\b \b")}}) {
+    const std::string sent = field.render(screen);
+    field_vt.feed(sent);
+    EXPECT_EQ(sent, bytes);
+    EXPECT_TRUE(shows(field_vt, screen));
+  }
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class FilledScreen : public ::testing::Test {
   }
   static std::string row_of(int r) { return std::string(80, static_cast<char>('a' + r - 1)); }
   bool scrolled_once() const {
-    return s.row_text(1) == row_of(2) && s.row_text(23) == row_of(24) && s.row_text(25) == row_of(25);
+    return s.row_text(1) == row_of(2) && s.row_text(23) == row_of(24) &&
+           s.row_text(25) == row_of(25);
   }
   bool unscrolled() const { return s.row_text(1) == row_of(1) && s.row_text(24) == row_of(24); }
 
@@ -132,19 +133,16 @@ struct ControlCase {
 
 TEST_F(FilledScreen, ControlCodesMoveTheCursorAndShowNothing) {
   const std::vector<ControlCase> cases = {
-      {7, 5, 5, 5, 5, false, 1},     // bell
-      {10, 5, 5, 6, 1, false, 0},    // line end
-      {13, 5, 5, 6, 1, false, 0},
-      {10, 24, 5, 24, 1, true, 0},   // from row 24 it scrolls
-      {13, 25, 5, 24, 1, true, 0},   // and from row 25 too, ending on row 24
-      {11, 5, 5, 1, 1, false, 0},    // home
-      {28, 5, 5, 5, 6, false, 0},    // right
-      {29, 5, 5, 5, 4, false, 0},    // left
-      {29, 5, 1, 4, 80, false, 0},   // left from column 1: end of the row above
-      {29, 1, 1, 1, 1, false, 0},
-      {30, 5, 5, 4, 5, false, 0},    // up
-      {30, 1, 5, 1, 5, false, 0},
-      {31, 5, 5, 6, 5, false, 0},    // down
+      {7, 5, 5, 5, 5, false, 1},                                 // bell
+      {10, 5, 5, 6, 1, false, 0},                                // line end
+      {13, 5, 5, 6, 1, false, 0},  {10, 24, 5, 24, 1, true, 0},  // from row 24 it scrolls
+      {13, 25, 5, 24, 1, true, 0},  // and from row 25 too, ending on row 24
+      {11, 5, 5, 1, 1, false, 0},   // home
+      {28, 5, 5, 5, 6, false, 0},   // right
+      {29, 5, 5, 5, 4, false, 0},   // left
+      {29, 5, 1, 4, 80, false, 0},  // left from column 1: end of the row above
+      {29, 1, 1, 1, 1, false, 0},  {30, 5, 5, 4, 5, false, 0},  // up
+      {30, 1, 5, 1, 5, false, 0},  {31, 5, 5, 6, 5, false, 0},  // down
   };
   for (const auto& c : cases) {
     SetUp();
@@ -194,7 +192,9 @@ TEST_F(FilledScreen, TabWritesSpacesToTheNextStop) {
 TEST_F(FilledScreen, FormFeedInATextClearsTheScreen) {
   s.set_colours(2, 1);
   s.locate(10, 10);
-  s.print_text("ab\x0c" "cd");
+  s.print_text(
+      "ab\x0c"
+      "cd");
   EXPECT_EQ(s.row_text(1), "cd" + std::string(78, ' '));
   for (int r = 2; r <= 25; ++r) EXPECT_EQ(s.row_text(r), std::string(80, ' ')) << r;
   EXPECT_EQ(s.at(25, 80).fg(), 2);
@@ -234,12 +234,10 @@ TEST(Screen, ColourAttributes) {
     bool blink;
   };
   const std::vector<Case> cases = {
-      {15, 12, 15, 4, false},  // bright white on red
-      {0, 15, 0, 7, false},    // black on white
-      {7, 0, 7, 0, false},
-      {20, 1, 4, 1, true},     // 16-31 are the same colours blinking
-      {31, 8, 15, 0, true},
-      {16, 7, 0, 7, true},
+      {15, 12, 15, 4, false},                       // bright white on red
+      {0, 15, 0, 7, false},                         // black on white
+      {7, 0, 7, 0, false},    {20, 1, 4, 1, true},  // 16-31 are the same colours blinking
+      {31, 8, 15, 0, true},   {16, 7, 0, 7, true},
   };
   for (const auto& c : cases) {
     Screen s;
@@ -269,7 +267,8 @@ TEST(Screen, ClearUsesTheCurrentColoursAndHomesTheCursor) {
 TEST(Screen, OutOfRangeArgumentsRaiseError5) {
   Screen s;
   s.locate(4, 4);
-  const std::vector<std::pair<int, int>> bad_positions = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, -1}};
+  const std::vector<std::pair<int, int>> bad_positions = {
+      {0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, -1}};
   for (auto [r, c] : bad_positions) {
     try {
       s.locate(r, c);

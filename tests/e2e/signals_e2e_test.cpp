@@ -40,8 +40,8 @@ void expect_terminal_handed_back(const PtyProgram& p) {
 }
 
 TEST_F(SignalsOnAPty, EveryEndingSignalRestoresTheTerminalAndEndsByThatSignal) {
-  for (const int sig :
-       {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGTRAP, SIGSYS}) {
+  for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                        SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGRTMIN + 3, SIGTRAP, SIGSYS}) {
     SCOPED_TRACE(strsignal(sig));
     PtyProgram p(folder_.path());
     ASSERT_TRUE(p.wait_for_text(1, 38, "MENU")) << p.log;

@@ -129,6 +129,27 @@ TEST_F(OverMemory, ReadsGoThrough) {
   EXPECT_EQ(error_of([&] { disk.read_file("G"); }), err::file_not_found);
 }
 
+// Listings and free space pass through; a removal can be made to fail and
+// then leaves the file.
+TEST_F(OverMemory, ListingsRemovalsAndTheirFaults) {
+  memory.files = {
+      {"INVN", "1"}, {"C:OLD.INV", "x"}, {"A:JOB.INV", "x"}, {"C:SUB/X", "x"}, {"C:.HIDDEN", "x"}};
+  memory.free = 4096;
+  std::vector<std::string> shown;
+  for (const DirectoryEntry& e : disk.list_drive("C:"))
+    shown.push_back(e.name + (e.is_directory ? "/" : ""));
+  EXPECT_EQ(shown, (std::vector<std::string>{"INVN", "OLD.INV", "SUB/"}));
+  EXPECT_EQ(disk.list_drive("a:").size(), 1u);
+  EXPECT_EQ(disk.free_bytes("C:"), 4096u);
+
+  disk.fail_remove(DiskError::read_only, {.file = "C:OLD.INV", .once = true});
+  EXPECT_EQ(error_of([&] { disk.remove_file("C:OLD.INV"); }), 70);
+  EXPECT_EQ(memory.files.count("C:OLD.INV"), 1u);
+  disk.remove_file("C:OLD.INV");
+  EXPECT_EQ(memory.files.count("C:OLD.INV"), 0u);
+  EXPECT_EQ(error_of([&] { disk.remove_file("C:OLD.INV"); }), err::file_not_found);
+}
+
 // Over the real disk the old file must stay as it was and no temporary file
 // may be left beside it, for every kind of fault.
 TEST(FaultyDiskOverPosixDisk, LeavesTheOldFileAndNoTrace) {

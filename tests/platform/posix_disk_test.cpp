@@ -180,6 +180,88 @@ TEST_F(PosixDiskTest, ReadOnlyFolderAndFileRefuseWrites) {
   EXPECT_EQ(error_of([&] { disk.read_file("X"); }), err::access_error);
 }
 
+TEST_F(PosixDiskTest, ListsFilesAndFoldersByNameWithoutHiddenOnes) {
+  put_file(root / "a" / "ZED.INV", "z");
+  put_file(root / "a" / "ALPHA", "a");
+  put_file(root / "a" / ".hidden", "h");
+  put_file(root / "a" / "SUB" / "INSIDE.INV", "i");
+  put_file(root / "outside" / "SECRET", "x");
+  fs::create_symlink(root / "outside" / "SECRET", root / "a" / "LINK");
+  ::mkfifo((root / "a" / "FIFO").c_str(), 0600);
+  // A write in progress leaves its hidden temporary file beside the target.
+  auto out = disk.create_file("A:ZED.INV");
+  out->write("new");
+
+  const std::vector<DirectoryEntry> got = disk.list_drive("A:");
+  std::vector<std::string> shown;
+  for (const DirectoryEntry& e : got) shown.push_back(e.name + (e.is_directory ? "/" : ""));
+  EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA", "SUB/", "ZED.INV"}));
+  EXPECT_EQ(names_in(root / "a").size(), 7u) << "the temporary file is there, unlisted";
+  EXPECT_EQ(disk.list_drive("a:").size(), 3u);
+}
+
+TEST_F(PosixDiskTest, ListingAndFreeSpaceOfADriveThatIsNotReady) {
+  disk.set_drive('B', root / "gone");
+  for (const char* drive : {"B:", "D:"}) {
+    EXPECT_EQ(error_of([&] { disk.list_drive(drive); }), err::disk_not_ready) << drive;
+    EXPECT_EQ(error_of([&] { disk.free_bytes(drive); }), err::disk_not_ready) << drive;
+  }
+  EXPECT_EQ(error_of([&] { disk.list_drive("E:"); }), err::file_not_found);
+}
+
+TEST_F(PosixDiskTest, FreeSpaceIsWhatTheFileSystemGives) {
+  const fs::space_info space = fs::space(root / "a");
+  const double got = static_cast<double>(disk.free_bytes("A:"));
+  // Other tests write to the same file system meanwhile.
+  EXPECT_NEAR(got, static_cast<double>(space.available),
+              0.01 * static_cast<double>(space.capacity));
+  EXPECT_GT(got, 0);
+}
+
+TEST_F(PosixDiskTest, RemovesExactlyOneFile) {
+  put_file(root / "a" / "OLD.INV", "old");
+  put_file(root / "a" / "OLD.INV2", "keep");
+  put_file(root / "a" / "SUB" / "X.INV", "x");
+  disk.remove_file("A:OLD.INV");
+  disk.remove_file("A:SUB\\X.INV");
+  EXPECT_FALSE(fs::exists(root / "a" / "OLD.INV"));
+  EXPECT_FALSE(fs::exists(root / "a" / "SUB" / "X.INV"));
+  EXPECT_TRUE(fs::exists(root / "a" / "OLD.INV2"));
+  EXPECT_TRUE(fs::is_directory(root / "a" / "SUB"));
+}
+
+TEST_F(PosixDiskTest, RemovalsThatFail) {
+  put_file(root / "outside" / "SECRET", "x");
+  fs::create_directory(root / "a" / "FOLDER");
+  fs::create_symlink(root / "outside" / "SECRET", root / "a" / "LINK");
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {
+      {"A:MISSING", err::file_not_found},
+      {"A:FOLDER", err::access_error},
+      {"A:LINK", err::access_error},
+      {"A:../outside/SECRET", err::path_not_found},
+      {"A:/etc/passwd", err::path_not_found},
+      {"B:X", err::disk_not_ready},
+      {"A:", err::bad_file_name},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(error_of([&] { disk.remove_file(c.name); }), c.error) << c.name;
+  EXPECT_TRUE(fs::exists(root / "outside" / "SECRET"));
+  EXPECT_TRUE(fs::is_directory(root / "a" / "FOLDER"));
+  EXPECT_TRUE(fs::is_symlink(root / "a" / "LINK"));
+}
+
+TEST_F(PosixDiskTest, AReadOnlyFileIsNotRemoved) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  put_file(root / "a" / "LOCKED", "old");
+  fs::permissions(root / "a" / "LOCKED", fs::perms::owner_read);
+  EXPECT_EQ(error_of([&] { disk.remove_file("A:LOCKED"); }), err::access_error);
+  EXPECT_EQ(file_bytes(root / "a" / "LOCKED"), "old");
+}
+
 TEST(OsErrors, SystemErrorsBecomeTheOperatorsNumbers) {
   struct Case {
     int errnum;

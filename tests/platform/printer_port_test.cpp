@@ -121,6 +121,14 @@ TEST_F(PrinterPortTest, SpoolerGetsEachRunAsOneJobWithoutAShell) {
 }
 
 TEST_F(PrinterPortTest, AFailedSpoolerJobIsReportedByTheNextByte) {
+  {
+    // A spooler that ends without reading its job (a broken pipe) fails the
+    // run, though it ends well; the program goes on.
+    SpoolerPrinter spooler({"true"});
+    EXPECT_EQ(send_all(spooler, std::string(1 << 20, 'x')), PrinterStatus::ok);
+    spooler.end_run();
+    EXPECT_EQ(spooler.send('x'), PrinterStatus::io_error);
+  }
   for (const char* command : {"false", "/no/such/spooler"}) {
     SpoolerPrinter spooler({command});
     EXPECT_EQ(send_all(spooler, "page\r\n"), PrinterStatus::ok);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "console/keys.h"
@@ -139,6 +140,29 @@ TEST(Terminal, DecodesTypedKeys) {
   EXPECT_FALSE(t.take_key());
 }
 
+TEST(Terminal, AWaitWithoutATimeLimitEndsWithAKeyOrASignal) {
+  Pty pty;
+  Terminal t(pty.slave, pty.slave);
+  const double forever = std::numeric_limits<double>::infinity();
+  // Should a wait never end, the alarm ends the test instead of a hang.
+  alarm(60);
+  pty.type("k");
+  t.wait_for_input(forever);
+  EXPECT_EQ(t.take_key(), "k");
+  std::raise(SIGWINCH);
+  t.wait_for_input(forever);
+  EXPECT_FALSE(t.take_key());
+  // A lone Esc: the wait that has read it ends at its cut-off, not never.
+  pty.type("\x1b");
+  std::optional<std::string> k;
+  for (int waits = 0; !k && waits < 3; ++waits) {
+    t.wait_for_input(forever);
+    k = t.take_key();
+  }
+  EXPECT_EQ(k, key::esc);
+  alarm(0);
+}
+
 TEST(Terminal, SmallTerminalShowsTheNoticeThenRedrawsWhenLargeEnough) {
   Pty pty;
   std::string log;
@@ -234,6 +258,12 @@ TEST(Terminal, EveryWayOutRestoresTheTerminal) {
       {"SIGUSR2", SIGUSR2, How::sent},
       {"SIGALRM", SIGALRM, How::sent},
       {"SIGXCPU", SIGXCPU, How::sent},
+      {"SIGVTALRM", SIGVTALRM, How::sent},
+      {"SIGPROF", SIGPROF, How::sent},
+      {"SIGIO", SIGIO, How::sent},
+      {"SIGPWR", SIGPWR, How::sent},
+      {"SIGRTMIN", SIGRTMIN, How::sent},
+      {"SIGRTMAX", SIGRTMAX, How::sent},
       {"SIGTRAP sent", SIGTRAP, How::sent},
       {"SIGSYS sent", SIGSYS, How::sent},
       {"SIGTRAP raised", SIGTRAP, How::raised},

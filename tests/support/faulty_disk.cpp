@@ -10,7 +10,7 @@
 
 namespace korvane::testing {
 
-enum class When { create, write, commit };
+enum class When { create, write, commit, remove };
 
 struct FaultyDisk::Fault {
   When when;
@@ -135,6 +135,10 @@ FaultyDisk& FaultyDisk::fail_commit(DiskError error, FaultScope scope) {
   return add(std::make_shared<Fault>(Fault{When::commit, error, 0, std::move(scope)}));
 }
 
+FaultyDisk& FaultyDisk::fail_remove(DiskError error, FaultScope scope) {
+  return add(std::make_shared<Fault>(Fault{When::remove, error, 0, std::move(scope)}));
+}
+
 void FaultyDisk::clear_faults() {
   faults_.clear();
 }
@@ -156,6 +160,24 @@ std::unique_ptr<OutputFile> FaultyDisk::create_file(std::string_view name) {
   }
   return std::make_unique<FaultyOutputFile>(inner_.create_file(name), std::string(name),
                                             std::move(attached), failures_);
+}
+
+std::vector<DirectoryEntry> FaultyDisk::list_drive(std::string_view drive) {
+  return inner_.list_drive(drive);
+}
+
+std::uint64_t FaultyDisk::free_bytes(std::string_view drive) {
+  return inner_.free_bytes(drive);
+}
+
+void FaultyDisk::remove_file(std::string_view name) {
+  for (const auto& f : faults_) {
+    if (!applies(*f, When::remove, name)) continue;
+    f->used = true;
+    ++failures_;
+    throw injected_error(f->error, "remove", name);
+  }
+  inner_.remove_file(name);
 }
 
 }  // namespace korvane::testing

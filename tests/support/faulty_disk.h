@@ -1,18 +1,19 @@
 #pragma once
 // A disk port over another (MemoryDisk, or the real PosixDisk over a folder)
 // whose writes can be made to fail: when a file is created, at byte n of what
-// is written to it, or when it is committed. The failure is the RunError the
-// real disk raises for the same system error, so a test sees the number the
-// operator would.
+// is written to it, or when it is committed; and whose removals can fail. The failure is the
+// RunError the real disk raises for the same system error, so a test sees the number the operator
+// would.
 //
 // A failed output file is never committed: its write() and commit() keep
 // throwing, and the file below is dropped uncommitted, so keeping the old file
 // intact is left to the disk below, as in the program. Everything else (reads)
-// goes straight to the disk below.
+// (reads, listings, free space) goes straight to the disk below.
 //
 // A fault is attached to each file created while it is set that it names;
 // faults set later do not reach files already open.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,8 @@ class FaultyDisk : public DiskPort {
   FaultyDisk& fail_write_at(std::size_t byte_number, DiskError error, FaultScope scope = {});
   // commit() fails after every write went through.
   FaultyDisk& fail_commit(DiskError error, FaultScope scope = {});
+  // remove_file() fails and the file stays.
+  FaultyDisk& fail_remove(DiskError error, FaultScope scope = {});
   void clear_faults();
 
   // How many times a fault fired, so a test knows its fault was reached.
@@ -58,6 +61,9 @@ class FaultyDisk : public DiskPort {
 
   std::string read_file(std::string_view name) override;
   std::unique_ptr<OutputFile> create_file(std::string_view name) override;
+  std::vector<DirectoryEntry> list_drive(std::string_view drive) override;
+  std::uint64_t free_bytes(std::string_view drive) override;
+  void remove_file(std::string_view name) override;
 
   // Shared with the output files it makes, which hold the faults they may meet.
   struct Fault;

@@ -1,5 +1,7 @@
 #include "support/memory_disk.h"
 
+#include <algorithm>
+#include <set>
 #include <utility>
 
 #include "console/errors.h"
@@ -45,6 +47,31 @@ std::string MemoryDisk::read_file(std::string_view name) {
 std::unique_ptr<OutputFile> MemoryDisk::create_file(std::string_view name) {
   if (name.empty()) throw RunError{err::bad_file_name, "empty name"};
   return std::make_unique<MemoryOutputFile>(*this, std::string(name));
+}
+
+std::vector<DirectoryEntry> MemoryDisk::list_drive(std::string_view drive) {
+  const char letter = drive.empty() ? '?' : drive[0];
+  std::set<std::string> seen;
+  std::vector<DirectoryEntry> entries;
+  for (const auto& [name, bytes] : files) {
+    std::string_view rest = name;
+    char on = 'C';
+    if (rest.size() >= 2 && rest[1] == ':') {
+      on = rest[0];
+      rest.remove_prefix(2);
+    }
+    if ((on & ~0x20) != (letter & ~0x20) || rest.empty() || rest.front() == '.') continue;
+    const std::size_t slash = rest.find_first_of("/\\");
+    const std::string shown(rest.substr(0, slash));
+    if (seen.insert(shown).second) entries.push_back({shown, slash != std::string_view::npos});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+void MemoryDisk::remove_file(std::string_view name) {
+  if (files.erase(std::string(name)) == 0) throw RunError{err::file_not_found, std::string(name)};
 }
 
 }  // namespace korvane::testing

@@ -22,8 +22,10 @@ int ansi(int pc) {
     for (int c = 1; c <= screen_cols; ++c) {
       const Cell& want = s.at(r, c);
       const auto& got = vt.at(r, c);
-      if (got.glyph != cp437_utf8(want.ch) || got.fg != ansi(want.fg()) ||
-          got.bg != ansi(want.bg()) || got.blink != want.blink())
+      // A blank shows only its background.
+      const bool blank = cp437_code_point(want.ch) == U' ';
+      if (got.glyph != cp437_utf8(want.ch) || got.bg != ansi(want.bg()) ||
+          (!blank && (got.fg != ansi(want.fg()) || got.blink != want.blink())))
         return ::testing::AssertionFailure()
                << "cell " << r << "," << c << ": want byte " << int(want.ch) << " fg " << want.fg()
                << " bg " << want.bg() << " blink " << want.blink() << ", shows '" << got.glyph

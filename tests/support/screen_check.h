@@ -9,8 +9,9 @@
 
 namespace korvane::testing {
 
-// Success when every cell of `vt` shows the glyph and colours of `s`, and the
-// cursor is as `s` has it; else the first difference.
+// Success when every cell of `vt` shows the glyph and colours of `s` (of a
+// blank, only the background, as nothing else of it shows), and the cursor is
+// as `s` has it; else the first difference.
 ::testing::AssertionResult shows(const VirtualTerminal& vt, const Screen& s);
 
 Screen sample_screen();

@@ -1,0 +1,60 @@
+#include "files/data_file.h"
+
+#include <utility>
+
+#include "app/field_editor.h"
+#include "console/file_name.h"
+#include "files/directory.h"
+#include "files/document_file.h"
+#include "files/serial_number.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int name_column = 52;
+constexpr int name_limit = 77;
+
+}  // namespace
+
+std::optional<std::string> choose_data_file(Program& p) {
+  const std::optional<std::string> drive = choose_drive_and_list(p);
+  if (!drive) return std::nullopt;
+  Console& con = p.con;
+  for (;;) {
+    con.print_text("Enter filename (8 char.Max + 3 char.Max extension):");
+    con.locate(con.cursor_row(), name_column);
+    const std::string typed = edit_field(con, name_limit);
+    if (safe_typed_name(typed)) return *drive + upper_case(typed);
+    con.beep();
+    // The Enter left the cursor on the row below the question (on the last
+    // scrolling row it scrolled the question up): ask again on that row.
+    const int asked = con.cursor_row() - 1;
+    con.print_at(asked, 1, std::string(79, ' '));
+    con.locate(asked, 1);
+  }
+}
+
+void save_document(Program& p, std::string_view path) {
+  write_document(p.files, path, p.sheet, p.state.serial_number);
+}
+
+Next load_document(Program& p, std::string_view path) {
+  DocumentFile loaded = read_document(p.files, path);
+  take_document_serial(p.state, loaded.serial_number);
+  p.sheet = std::move(loaded.sheet);
+  return Next::show_sheet;
+}
+
+Next save_data_command(Program& p) {
+  if (const auto path = choose_data_file(p)) save_document(p, *path);
+  return Next::main_menu;
+}
+
+Next load_data_command(Program& p) {
+  const auto path = choose_data_file(p);
+  if (!path) return Next::main_menu;
+  return load_document(p, *path);
+}
+
+}  // namespace korvane

@@ -1,0 +1,32 @@
+#pragma once
+// Document data files: one invoice sheet and the serial number it was made
+// under, as record items. Line 1 the list code, the customer, item_count,
+// item_capacity and the serial number; one line for each of the
+// item_capacity slots; a last line with the discount, comment, tax flags and
+// shipping. 27 lines for a sheet of 25 slots. Extensions and totals are not
+// stored; the sheet display computes them again.
+#include <string_view>
+
+#include "console/record_file.h"
+#include "sheet/model.h"
+
+namespace korvane {
+
+struct DocumentFile {
+  InvoiceSheet sheet;  // a fresh sheet holding only what the file gave
+  float serial_number = 0;
+};
+
+// The whole file into a fresh record, so that a file that fails part-way
+// changes nothing of the program's sheet. Throws RunError 53 for a missing
+// file, 62 for one that ends early, and 62 before reading any slot for one
+// that no sheet of 40 slots can hold: an item_capacity above 40 or an
+// item_count above its item_capacity.
+DocumentFile read_document(RecordFiles& files, std::string_view name);
+
+// Writes slots 1 to item_capacity. Replaces the file; a failed write leaves an
+// older file of that name as it was.
+void write_document(RecordFiles& files, std::string_view name, const InvoiceSheet& sheet,
+                    float serial_number);
+
+}  // namespace korvane
