@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "console/keys.h"
+#include "print/letterhead_dialogs.h"
 #include "setup/defaults_menu.h"
 #include "setup/document_name.h"
 #include "setup/save_setup.h"
@@ -28,24 +29,6 @@ constexpr std::array<const char*, 12> menu_lines = {
     "Select [A-J] or [ESC] for Menu",
 };
 
-// ---- The letterhead question, top margin, type style and letterhead tab
-// dialogs belong to the printing side and are still to come. Until then each
-// key that opens one leads straight back to this menu.
-// Gives nothing when the letterhead is wanted and its texts are to follow.
-std::optional<Next> letterhead_question_to_come(Program&) {
-  return Next::setup_menu;
-}
-Next top_margin_question_to_come(Program&) {
-  return Next::setup_menu;
-}
-Next type_style_question_to_come(Program&) {
-  return Next::setup_menu;
-}
-Next letterhead_tab_question_to_come(Program&) {
-  return Next::setup_menu;
-}
-// ----
-
 void draw_menu(Program& p) {
   p.con.clear_screen();
   for (const char* line : menu_lines) {
@@ -56,16 +39,16 @@ void draw_menu(Program& p) {
 
 // Whether a letterhead is wanted; if so its four texts, then how to print them.
 Next letter_head(Program& p) {
-  if (const std::optional<Next> next = letterhead_question_to_come(p)) return *next;
+  if (const std::optional<Next> next = ask_letterhead_wanted(p)) return *next;
   edit_company_texts(p);
-  return type_style_question_to_come(p);
+  return ask_type_style(p);
 }
 
 // The type style is a letterhead's: without one the operator is told so.
 // Nothing for a letterhead answer that is neither yes nor no.
 std::optional<Next> change_type_style(Program& p) {
   const std::string& wanted = p.setup.letterhead_wanted;
-  if (wanted == "Y" || wanted == "y") return type_style_question_to_come(p);
+  if (wanted == "Y" || wanted == "y") return ask_type_style(p);
   if (wanted != "N" && wanted != "n") return std::nullopt;
   p.con.clear_screen();
   p.con.beep();
@@ -92,7 +75,7 @@ std::optional<Next> dispatch(Program& p, const std::string& k) {
     case 'D':
       return edit_disclaimer(p);
     case 'E':
-      return top_margin_question_to_come(p);
+      return ask_top_margin(p);
     case 'F':
       return choose_line_style(p);
     case 'G':
@@ -102,7 +85,7 @@ std::optional<Next> dispatch(Program& p, const std::string& k) {
     case 'I':
       return change_type_style(p);
     case 'J':
-      return letterhead_tab_question_to_come(p);
+      return ask_letterhead_tab(p);
     default:
       return std::nullopt;
   }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "setup_script.h"
+#include "support/paper_lines.h"
 
 namespace korvane {
 namespace {
@@ -185,6 +187,45 @@ TEST(DefaultsMenu, EscInTheCopiesEntryLeavesWithoutSaving) {
     s.ask_discount = "N";
     s.ask_copies = "N";
   }));
+}
+
+// What the menu stores is what the print run follows: a sheet begun with Use
+// Defaults Y prints the stored number of copies without asking; the same
+// sheet begun with N asks.
+TEST(DefaultsMenu, StoredCopiesPrintUnaskedOnASheetThatTookTheDefaults) {
+  struct Case {
+    const char* use_defaults;
+    const char* questions;  // the answers the sheet then needs
+    bool asked;
+  };
+  for (const Case& c : {Case{"Y", "", false}, Case{"N", "NNNNNN", true}}) {
+    SCOPED_TRACE(std::string("Use Defaults ") + c.use_defaults);
+    SetupRun m([](SetupRecord& s) {
+      s.letterhead_wanted = "N";
+      s.ask_discount = s.ask_comment = s.ask_shipping = s.ask_labels = "N";
+      s.add_city_tax = s.add_state_tax = "Y";
+      s.add_third_tax = "N";
+      s.ask_copies = "Y";
+      s.default_copies = 1;
+      s.auto_labels = "N";
+    });
+    m.s.press(key::f5).type("H7N3\r").press(key::esc).press(key::esc);
+    m.s.type("N").type("Cust\r\r\r").type("Bolt\r1\r5\r").type("N");
+    m.s.type(c.use_defaults).type(c.questions);
+    m.s.type("  ");  // the page pause, then the edit bar back to the main menu
+    // A key typed during the printout would stop it, and the script ends at
+    // the first read after its last pause: the pauses outlast the printing.
+    m.s.type("P").wait(60);
+    if (c.asked) m.s.type("3\r").wait(60).type("N").wait(1);
+    m.s.run();
+
+    std::vector<std::string> copies;
+    for (const std::string& line : testing::paper_lines(m.s.printer_bytes())) {
+      if (line.starts_with("NUMBER")) copies.push_back(line.substr(15));
+    }
+    EXPECT_EQ(copies, (std::vector<std::string>{"COPY 1 of 3 ", "COPY 2 of 3 ", "COPY 3 of 3 "}));
+    EXPECT_EQ(m.s.was_shown(16, 1, "Enter No. of Copies: "), c.asked);
+  }
 }
 
 }  // namespace

@@ -69,18 +69,26 @@ TEST_P(SetupEntries, EachLetterInEitherCaseOpensItsDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SetupEntries,
-    ::testing::Values(EntryCase{"A", "A", 1, 1, "Enter your CITY sales tax"},
-                      EntryCase{"a", "a", 1, 1, "Enter your CITY sales tax"},
-                      EntryCase{"C", "C", 1, 1, "Enter your default comment line or [ESC] if ok:"},
-                      EntryCase{"c", "c", 1, 1, "Enter your default comment line or [ESC] if ok:"},
-                      EntryCase{"D", "D", 1, 1, "DISCLAIMER STATEMENT"},
-                      EntryCase{"d", "d", 1, 1, "DISCLAIMER STATEMENT"},
-                      EntryCase{"F", "F", 6, 1, "Press 1-4"},
-                      EntryCase{"f", "f", 6, 1, "Press 1-4"},
-                      EntryCase{"G", "G", 24, 1, "PRESS [A-S]"},
-                      EntryCase{"g", "g", 24, 1, "PRESS [A-S]"},
-                      EntryCase{"H", "H", 1, 1, "SET UP DEFAULTS FOR YOUR INVOICE PROGRAMS"},
-                      EntryCase{"h", "h", 1, 1, "SET UP DEFAULTS FOR YOUR INVOICE PROGRAMS"}),
+    ::testing::Values(
+        EntryCase{"A", "A", 1, 1, "Enter your CITY sales tax"},
+        EntryCase{"a", "a", 1, 1, "Enter your CITY sales tax"},
+        EntryCase{"B", "B", 1, 1, "Do you want your company letterhead printed ? (Y/N) "},
+        EntryCase{"b", "b", 1, 1, "Do you want your company letterhead printed ? (Y/N) "},
+        EntryCase{"C", "C", 1, 1, "Enter your default comment line or [ESC] if ok:"},
+        EntryCase{"c", "c", 1, 1, "Enter your default comment line or [ESC] if ok:"},
+        EntryCase{"D", "D", 1, 1, "DISCLAIMER STATEMENT"},
+        EntryCase{"d", "d", 1, 1, "DISCLAIMER STATEMENT"},
+        EntryCase{"E", "E", 1, 1, "Do you want printer to form feed 6 spaces"},
+        EntryCase{"e", "e", 1, 1, "Do you want printer to form feed 6 spaces"},
+        EntryCase{"F", "F", 6, 1, "Press 1-4"}, EntryCase{"f", "f", 6, 1, "Press 1-4"},
+        EntryCase{"G", "G", 24, 1, "PRESS [A-S]"}, EntryCase{"g", "g", 24, 1, "PRESS [A-S]"},
+        EntryCase{"H", "H", 1, 1, "SET UP DEFAULTS FOR YOUR INVOICE PROGRAMS"},
+        EntryCase{"h", "h", 1, 1, "SET UP DEFAULTS FOR YOUR INVOICE PROGRAMS"},
+        // The start setup wants a letterhead.
+        EntryCase{"I", "I", 1, 1, "Do you want your company name and address printed"},
+        EntryCase{"i", "i", 1, 1, "Do you want your company name and address printed"},
+        EntryCase{"J", "J", 1, 1, "Enter TAB for letterhead (31-5O): "},
+        EntryCase{"j", "j", 1, 1, "Enter TAB for letterhead (31-5O): "}),
     [](const auto& param) {
       const std::string name = param.param.name;
       return (name[0] >= 'a' ? "Lower" : "Upper") + name;
@@ -109,6 +117,16 @@ TEST(SetupMenu, IWithoutALetterheadSaysSoForTwoSecondsThenTheMenu) {
     EXPECT_GE(m.s.clock_seconds() - 10 * 3600, 2.0) << wanted;
     EXPECT_TRUE(at_setup_menu(m.s)) << wanted;
     EXPECT_EQ(m.file(), m.start_file()) << wanted;
+  }
+}
+
+TEST(SetupMenu, IWithALetterheadInEitherCaseOpensTheTypeStyleQuestion) {
+  for (const char* wanted : {"Y", "y"}) {
+    SetupRun m([&](SetupRecord& s) { s.letterhead_wanted = wanted; });
+    m.s.press(key::f5).type("I");
+    m.s.run();
+    EXPECT_EQ(m.s.text(2, 1, 49), "characters? (Y/N)  (For dot matrix printers only)") << wanted;
+    EXPECT_EQ(m.s.beeps(), 0) << wanted;
   }
 }
 

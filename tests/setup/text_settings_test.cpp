@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/control.h"
 #include "setup_script.h"
 
 namespace korvane {
@@ -321,80 +320,98 @@ TEST_P(EscInAField, LeadsToTheSetupMenuKeepingWhatWasAnswered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, EscInAField,
-    ::testing::Values(EscCase{"CityTax", "A.09", keep},
-                      EscCase{"StateTax", "A.0725\r.01",
-                              [](SetupRecord& s) { s.city_tax_rate = 0.0725f; }},
-                      EscCase{"ThirdTaxName", "A.0725\r.06\rstate",
-                              [](SetupRecord& s) {
-                                s.city_tax_rate = 0.0725f;
-                                s.state_tax_rate = 0.06f;
-                              }},
-                      EscCase{"ThirdTaxRate", "Aok\rok\rfed\r.5",
-                              [](SetupRecord& s) { s.third_tax_name = "FED"; }},
-                      EscCase{"DefaultComment", "CCash only", keep},
-                      EscCase{"DisclaimerLine3", "DNone\rtwo\rthr",
-                              // N emptied the lines not reached.
-                              [](SetupRecord& s) {
-                                s.disclaimer_1 = "one";
-                                s.disclaimer_2 = "two";
-                                s.disclaimer_3 = "";
-                                s.disclaimer_4 = "";
-                              }}),
+    ::testing::Values(
+        EscCase{"CityTax", "A.09", keep},
+        EscCase{"StateTax", "A.0725\r.01", [](SetupRecord& s) { s.city_tax_rate = 0.0725f; }},
+        EscCase{"ThirdTaxName", "A.0725\r.06\rstate",
+                [](SetupRecord& s) {
+                  s.city_tax_rate = 0.0725f;
+                  s.state_tax_rate = 0.06f;
+                }},
+        EscCase{"ThirdTaxRate", "Aok\rok\rfed\r.5",
+                [](SetupRecord& s) { s.third_tax_name = "FED"; }},
+        EscCase{"DefaultComment", "CCash only", keep},
+        EscCase{"CompanyName", "ByBolt", [](SetupRecord& s) { s.letterhead_wanted = "y"; }},
+        EscCase{"CompanyStreet", "ByBolt Bros\r9 Elm",
+                [](SetupRecord& s) {
+                  s.letterhead_wanted = "y";
+                  s.company_name = "Bolt Bros";
+                }},
+        // The type style question is a single key: Esc there ends B too.
+        EscCase{"AfterTheCompanyTexts", "BY\r\rok\rok\r",
+                [](SetupRecord& s) {
+                  s.company_name = "";
+                  s.company_street = "";
+                }},
+        EscCase{"DisclaimerLine3", "DNone\rtwo\rthr",
+                // N emptied the lines not reached.
+                [](SetupRecord& s) {
+                  s.disclaimer_1 = "one";
+                  s.disclaimer_2 = "two";
+                  s.disclaimer_3 = "";
+                  s.disclaimer_4 = "";
+                }}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// ---- The company texts, the middle step of the letterhead entry.
+// ---- The company texts: setup B after a Y (or y) to the letterhead question,
+// followed by the type style question.
 
 TEST(CompanyTexts, EachStepShowsItsValueOrBlankMessageAndItsPrompt) {
-  struct Step {
-    Rows rows;
-  };
-  const std::vector<Step> steps = {
-      {{{1, "Company name is blank !"},
-        {3, "Enter new company name or enter [OK] to leave as is, or [ENTER] only for none:"},
-        {5, pointer_right}}},
-      {{{1, "Current street address is: 12 Main St"},
-        {3, "Enter company address or enter [OK] to leave as is, or [ENTER] only for none:"},
-        {5, pointer_right}}},
-      {{{1, "CURRENT CITY, STATE & ZIP IS BLANK!!"},
-        {3, "Enter City, State and Zip, enter [OK] to leave as is, or [ENTER] only for none:"},
-        {5, pointer_right}}},
-      {{{1, "Current phone no. is: 555-0100"},
-        {3, "Enter company phone no. or enter [OK] to leave as is, or [ENTER] only for none:"},
-        {5, pointer_right}}},
+  const std::vector<Rows> steps = {
+      {{1, "Company name is blank !"},
+       {3, "Enter new company name or enter [OK] to leave as is, or [ENTER] only for none:"},
+       {5, pointer_right}},
+      {{1, "Current street address is: 12 Main St"},
+       {3, "Enter company address or enter [OK] to leave as is, or [ENTER] only for none:"},
+       {5, pointer_right}},
+      {{1, "CURRENT CITY, STATE & ZIP IS BLANK!!"},
+       {3, "Enter City, State and Zip, enter [OK] to leave as is, or [ENTER] only for none:"},
+       {5, pointer_right}},
+      {{1, "Current phone no. is: 555-0100"},
+       {3, "Enter company phone no. or enter [OK] to leave as is, or [ENTER] only for none:"},
+       {5, pointer_right}},
   };
   for (std::size_t done = 0; done < steps.size(); ++done) {
-    SetupRun m;
-    m.s.program().setup = m.start;
-    m.s.program().setup.company_name = "";
-    m.s.program().setup.company_city_state_zip = "";
-    for (std::size_t i = 0; i < done; ++i) m.s.type("ok\r");
-    EXPECT_FALSE(m.s.call([](Program& p) { edit_company_texts(p); }));
     SCOPED_TRACE("step " + std::to_string(done + 1));
-    expect_screen(m.s, steps[done].rows);
+    SetupRun m([](SetupRecord& s) {
+      s.company_name = "";
+      s.company_city_state_zip = "";
+    });
+    m.s.press(key::f5).type(done % 2 ? "By" : "BY");
+    for (std::size_t i = 0; i < done; ++i) m.s.type("ok\r");
+    m.s.run();
+    expect_screen(m.s, steps[done]);
     EXPECT_EQ(m.s.screen().cursor_row(), 5);
     EXPECT_EQ(m.s.screen().cursor_col(), 2);
   }
 }
 
+TEST(CompanyTexts, TheTypeStyleQuestionFollowsTheFourth) {
+  SetupRun m;
+  m.s.press(key::f5).type("BY").type("ok\rok\rok\rok\r");
+  m.s.run();
+  EXPECT_EQ(m.s.row(1), padded("Do you want your company name and address printed in expanded "
+                               "and condensed"));
+  EXPECT_FALSE(m.saved());
+}
+
 struct CompanyCase {
   const char* name;
-  std::string keys;
+  std::string keys;  // the four answers
   SetupChange change;
 };
 
 class CompanyAnswers : public ::testing::TestWithParam<CompanyCase> {};
 
+// Printer choice 1 gives the codes the start setup has: the file changes by
+// the company texts alone.
 TEST_P(CompanyAnswers, OkKeepsEnterAloneEmptiesAnythingElseAsTyped) {
   const CompanyCase& c = GetParam();
   SetupRun m;
-  m.s.program().setup = m.start;
-  m.s.type(c.keys);
-  ASSERT_TRUE(m.s.call([](Program& p) { edit_company_texts(p); }));
-  SetupRecord want = m.start;
-  c.change(want);
-  EXPECT_EQ(testing::setup_file_of(m.s.program().setup), testing::setup_file_of(want));
-  // The last screen stays for the question that follows.
-  EXPECT_EQ(m.s.text(3, 1, 23), "Enter company phone no.");
+  m.s.press(key::f5).type("BY").type(c.keys).type("Y1");
+  m.s.run();
+  EXPECT_EQ(m.file(), m.file_with(c.change));
+  EXPECT_TRUE(at_setup_menu(m.s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CompanyAnswers,
@@ -414,13 +431,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, CompanyAnswers,
                                                        }}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(CompanyTexts, EscAtTheStreetKeepsTheNewName) {
+TEST(CompanyTexts, ALetterheadNotWantedIsSavedWithoutTheTexts) {
   SetupRun m;
-  m.s.program().setup = m.start;
-  m.s.type("Bolt Bros\r9 Elm").press(key::esc);
-  EXPECT_THROW(m.s.call([](Program& p) { edit_company_texts(p); }), Abandon);
-  EXPECT_EQ(m.s.program().setup.company_name, "Bolt Bros");
-  EXPECT_EQ(m.s.program().setup.company_street, "12 Main St");
+  m.s.press(key::f5).type("Bn");
+  m.s.run();
+  EXPECT_TRUE(at_setup_menu(m.s));
+  EXPECT_EQ(m.file(), m.file_with([](SetupRecord& s) { s.letterhead_wanted = "n"; }));
 }
 
 }  // namespace
