@@ -17,12 +17,12 @@ inline std::string box_top(int width) {
 }
 
 // Character 16 marks where an answer is typed; 16 and 17 bracket a current value.
-inline constexpr char pointer_right = '\x10';
-inline constexpr char pointer_left = '\x11';
+inline const std::string pointer_right = "\x10";
+inline const std::string pointer_left = "\x11";
 
 // A current value shown between the two pointers, a blank on each side.
 inline std::string bracketed(const std::string& value) {
-  return std::string(1, pointer_right) + " " + value + " " + pointer_left;
+  return pointer_right + " " + value + " " + pointer_left;
 }
 
 }  // namespace korvane

@@ -35,20 +35,15 @@ constexpr std::array<DefaultItem, 8> items = {{
 constexpr std::size_t copies_item = 6;
 constexpr std::size_t labels_item = 7;
 
-void print_line(Console& con, const std::string& text) {
-  con.print_text(text);
-  con.new_line();
-}
-
 // The current values are not shown.
 void draw_menu(Program& p) {
   auto& con = p.con;
   con.clear_screen();
-  print_line(con, "SET UP DEFAULTS FOR YOUR " + p.setup.screen_document_name + " PROGRAMS");
-  print_line(con, long_rule(p.setup));
-  for (const DefaultItem& item : items) print_line(con, item.label);
+  con.print_line("SET UP DEFAULTS FOR YOUR " + p.setup.screen_document_name + " PROGRAMS");
+  con.print_line(long_rule(p.setup));
+  for (const DefaultItem& item : items) con.print_line(item.label);
   con.new_line();
-  print_line(con, "Press [1-8] or [ESC] for setup menu");
+  con.print_line("Press [1-8] or [ESC] for setup menu");
 }
 
 // What a No leads to for the copies and the labels.

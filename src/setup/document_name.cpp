@@ -57,29 +57,23 @@ constexpr std::array<DocumentName, 18> document_names = {{
     {'R', "R E C E I P T", "RECEIPT"},
 }};
 
-void print_line(Console& con, const std::string& text) {
-  con.print_text(text);
-  con.new_line();
-}
-
 void draw_line_styles(Console& con) {
   con.clear_screen();
-  for (const LineStyle& style : line_styles) print_line(con, style.text);
+  for (const LineStyle& style : line_styles) con.print_line(style.text);
   con.new_line();
-  print_line(con, "Press 1-4");
+  con.print_line("Press 1-4");
 }
 
 // 24 rows: the question, the current print name, the nineteen choices.
 void draw_document_names(Program& p) {
   auto& con = p.con;
   con.clear_screen();
-  print_line(con, "Press letter for name you want printed at top of document:");
-  print_line(con, "CURRENTLY SET TO " + std::string(1, pointer_right) +
-                      p.setup.print_document_name + std::string(1, pointer_left));
+  con.print_line("Press letter for name you want printed at top of document:");
+  con.print_line("CURRENTLY SET TO " + pointer_right + p.setup.print_document_name + pointer_left);
   con.new_line();
   for (const DocumentName& name : document_names)
-    print_line(con, std::string(1, name.key) + ") " + name.screen_name);
-  print_line(con, "S) TYPE YOUR OWN NAME");
+    con.print_line(std::string(1, name.key) + ") " + name.screen_name);
+  con.print_line("S) TYPE YOUR OWN NAME");
   con.new_line();
   con.print_text("PRESS [A-S]");
 }
@@ -89,10 +83,10 @@ Next type_own_document_name(Program& p) {
   auto& con = p.con;
   con.clear_screen();
   con.print_at(1, 1, "Enter your own name for printout of document up to 29 characters:");
-  con.print_at(3, 1, std::string(1, pointer_right));
+  con.print_at(3, 1, pointer_right);
   p.setup.print_document_name = edit_field(con, 32);
   con.print_at(6, 1, "Enter your own document name for screen display up to 16 characters:");
-  con.print_at(8, 1, std::string(1, pointer_right));
+  con.print_at(8, 1, pointer_right);
   p.setup.screen_document_name = edit_field(con, 19);
   return save_and_show_setup_menu(p);
 }

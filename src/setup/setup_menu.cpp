@@ -31,10 +31,7 @@ constexpr std::array<const char*, 12> menu_lines = {
 
 void draw_menu(Program& p) {
   p.con.clear_screen();
-  for (const char* line : menu_lines) {
-    p.con.print_text(line);
-    p.con.new_line();
-  }
+  for (const char* line : menu_lines) p.con.print_line(line);
 }
 
 // Whether a letterhead is wanted; if so its four texts, then how to print them.

@@ -17,11 +17,6 @@ bool keeps_value(const std::string& answer) {
   return upper_case(answer) == "OK";
 }
 
-void print_line(Console& con, const std::string& text) {
-  con.print_text(text);
-  con.new_line();
-}
-
 // A rate typed at (row, col): OK keeps it, anything else is its number (0 for
 // none, an empty answer included).
 void ask_rate(Program& p, int row, int col, float& rate) {
@@ -70,19 +65,19 @@ void draw_disclaimer_choice(Program& p) {
   const bool has_disclaimer = !p.setup.disclaimer_1.empty();
   con.clear_screen();
   if (has_disclaimer) {
-    print_line(con, "Your current statement at the bottom of form reads:");
+    con.print_line("Your current statement at the bottom of form reads:");
     con.new_line();
-    for (const std::string* line : disclaimer_lines(p.setup)) print_line(con, *line);
+    for (const std::string* line : disclaimer_lines(p.setup)) con.print_line(*line);
     con.new_line();
   }
-  print_line(con, "DISCLAIMER STATEMENT");
-  print_line(con, std::string(60, '-'));
-  print_line(con, "Press [N] to type new disclaimer");
+  con.print_line("DISCLAIMER STATEMENT");
+  con.print_line(std::string(60, '-'));
+  con.print_line("Press [N] to type new disclaimer");
   if (has_disclaimer) {
-    print_line(con, "Press [D] to delete existing disclaimer");
-    print_line(con, "Press [ESC] if existing disclaimer is ok");
+    con.print_line("Press [D] to delete existing disclaimer");
+    con.print_line("Press [ESC] if existing disclaimer is ok");
   } else {
-    print_line(con, "Press [ESC] if no disclaimer needed");
+    con.print_line("Press [ESC] if no disclaimer needed");
   }
 }
 
@@ -110,7 +105,7 @@ void edit_sales_taxes(Program& p) {
                setup.third_tax_name.empty()
                    ? std::string("Currently not used")
                    : "Currently named: " + bracketed(setup.third_tax_name));
-  con.print_at(2, 31, std::string(1, pointer_right) + " ");
+  con.print_at(2, 31, pointer_right + " ");
   const std::string name = edit_field(con, 77);
   // An empty name means there is no third tax.
   if (!keeps_value(name)) setup.third_tax_name = upper_case(name);
@@ -130,7 +125,7 @@ void edit_company_texts(Program& p) {
     con.clear_screen();
     con.print_at(1, 1, text.empty() ? std::string(step.blank) : step.label + text);
     con.print_at(3, 1, step.prompt);
-    con.print_at(5, 1, std::string(1, pointer_right));
+    con.print_at(5, 1, pointer_right);
     const std::string answer = edit_field(con, 77);
     // Typed texts keep their case; Enter alone leaves the line empty.
     if (!keeps_value(answer)) text = answer;
@@ -140,12 +135,12 @@ void edit_company_texts(Program& p) {
 void edit_default_comment(Program& p) {
   auto& con = p.con;
   con.clear_screen();
-  print_line(con, "Enter your default comment line or [ESC] if ok:");
+  con.print_line("Enter your default comment line or [ESC] if ok:");
   con.new_line();
   // The sheet's comment: the default unless this sheet's was changed.
-  print_line(con, "Currently " + bracketed(p.sheet.comment));
+  con.print_line("Currently " + bracketed(p.sheet.comment));
   con.new_line();
-  print_line(con, box_top(53));
+  con.print_line(box_top(53));
   const std::string answer = edit_field(con, 77);
   p.sheet.comment = answer;
   p.setup.default_comment = answer;
@@ -171,8 +166,8 @@ Next edit_disclaimer(Program& p) {
     // Lines not reached before an Esc stay empty.
     for (std::size_t i = 0; i < lines.size(); ++i) {
       con.new_line();
-      print_line(con, disclaimer_prompts[i]);
-      con.print_text(std::string(1, pointer_right));
+      con.print_line(disclaimer_prompts[i]);
+      con.print_text(pointer_right);
       *lines[i] = edit_field(con, 80);
     }
   }
