@@ -2,8 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +15,7 @@
 #include "console/errors.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
+#include "platform/path_text.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
@@ -151,17 +150,14 @@ std::unique_ptr<PrinterPort> make_printer(const Options& o, [[maybe_unused]] Clo
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
   // The working folder given with --dir is also the home of the default printer file.
   if (!o.printer)
-    return std::make_unique<FilePrinter>(o.dir ? std::filesystem::path(*o.dir) / "PRINTER.PRN"
-                                               : std::filesystem::path("PRINTER.PRN"));
+    return std::make_unique<FilePrinter>(join_path(o.dir.value_or(""), "PRINTER.PRN"));
   return printer_for_path(*o.printer);
 }
 
 // A failure before the program could show errors itself; the terminal is ours again.
 // `folder` is where INVSETUP was looked for, as the operator named it ("": here).
 void report_fatal(const RunError& e, const std::string& folder) {
-  std::error_code ec;
-  const std::string where = folder.empty() ? std::filesystem::current_path(ec).string()
-                                           : std::filesystem::absolute(folder, ec).string();
+  const std::string where = folder.empty() ? current_folder().value_or(".") : absolute_path(folder);
   std::printf("\x1b[37;40mError %d\x1b[0m\n", e.number);
   switch (e.number) {
     case err::file_not_found:
@@ -197,9 +193,9 @@ int main(int argc, char** argv) {
   }
   if (options.init) {
     const std::string folder = options.init_folder.value_or(options.dir.value_or("."));
-    return init_folder(folder, delivered_folder(), std::cout, std::cerr);
+    return init_folder(folder, delivered_folder(), stdout, stderr);
   }
-  if (std::error_code ec; options.dir && !std::filesystem::is_directory(*options.dir, ec)) {
+  if (options.dir && !is_folder(*options.dir)) {
     std::fprintf(stderr, "korvane: --dir %s: there is no such folder\n", options.dir->c_str());
     return 1;
   }
