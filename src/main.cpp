@@ -13,6 +13,7 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
 #include "platform/path_text.h"
@@ -204,9 +205,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The folder of INVN and INVSETUP (drive C:), as the operator named it ("": here).
+  std::string setup_folder = options.dir.value_or("");
+  for (const auto& [letter, folder] : options.drives)
+    if (letter == 'C') setup_folder = folder;
+  // Held until the program ends; only then may the leftovers of a killed
+  // program be cleared.
+  const std::filesystem::path working = setup_folder.empty() ? "." : setup_folder;
+  const FolderLock folder_lock(working);
+  if (folder_lock.taken_by_another()) {
+    std::error_code ec;
+    std::fprintf(stderr, "korvane: another Korvane is running in the working folder %s\n",
+                 std::filesystem::weakly_canonical(working, ec).c_str());
+    return 1;
+  }
+
   PosixDisk disk;
   if (options.dir) disk.set_drive('C', *options.dir);
   for (const auto& [letter, folder] : options.drives) disk.set_drive(letter, folder);
+  disk.remove_leftover_temporaries();
   PosixClock clock;
   const Setup* setup_in_use = nullptr;
   const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
@@ -219,9 +236,6 @@ int main(int argc, char** argv) {
     run_program(program);
   } catch (const RunError& e) {
     terminal.restore();
-    std::string setup_folder = options.dir.value_or("");
-    for (const auto& [letter, folder] : options.drives)
-      if (letter == 'C') setup_folder = folder;
     report_fatal(e, setup_folder);
     return 1;
   }

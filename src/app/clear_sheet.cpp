@@ -52,7 +52,7 @@ Next clear_sheet_dialog(Program& p) {
 
   for (;;) {
     const std::string k = con.wait_key();
-    const bool may_finish = p.state.held_serial_number >= 0;
+    const bool may_finish = p.state.held_serial_number.value() >= 0;
     if (k == key::esc) return Next::main_menu;
     if (k == "1" && may_finish) {
       finish_sheet_on_clear(p, 1);

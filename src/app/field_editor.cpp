@@ -24,6 +24,12 @@ void drop_last(std::string& answer) {
   if (!answer.empty()) answer.pop_back();
 }
 
+bool is_refused_control(const std::string& k) {
+  if (k.size() != 1 || k == key::enter || k == key::tab) return false;
+  const auto code = static_cast<unsigned char>(k[0]);
+  return code >= 1 && code <= 31;
+}
+
 }  // namespace
 
 std::string edit_field(Console& con, int limit) {
@@ -52,8 +58,11 @@ std::string edit_field(Console& con, int limit) {
       continue;
     }
     if (k == key::up || k == key::right || k == key::down) continue;
-    // No record file can hold a double quote inside a text.
-    if (k == "\"") {
+    // No record file can hold a double quote inside a text; a control code
+    // would act on the screen as it is echoed, and wherever the text is drawn
+    // later, and a line feed or Ctrl-Z would cut it short in a file. Only the
+    // field's own keys get through; a two-code key keeps its code 0.
+    if (k == "\"" || is_refused_control(k)) {
       con.beep();
       continue;
     }

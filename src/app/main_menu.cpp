@@ -13,6 +13,8 @@
 #include "files/directory.h"
 #include "files/serial_number.h"
 #include "help/pages.h"
+#include "print/labels.h"
+#include "print/print_run.h"
 #include "setup/colour_menu.h"
 #include "sheet/edit.h"
 #include "sheet/entry.h"
@@ -22,19 +24,8 @@ namespace korvane {
 namespace {
 
 constexpr double idle_seconds = 180;
+constexpr int title_last_col = 37;
 constexpr double seconds_per_day = 24 * 60 * 60;
-
-// ---- Commands still to come. Each stands where its real command will be
-// called; until then it leads back to the main menu (or, for Form Feed, lets
-// the key loop go on).
-Next print_sheet_placeholder(Program&) {
-  return Next::main_menu;
-}
-Next labels_placeholder(Program&) {
-  return Next::main_menu;
-}
-void form_feed_placeholder(Program&) {}
-// ----
 
 // "KORVANE" in full blocks: seven letters of 8 x 5 cells, two columns apart;
 // '#' stands for code 219.
@@ -122,7 +113,8 @@ void draw_banner(Program& p) {
   if (name != "INVOICE") {
     p.con.print_at(22, 3, "BEING USED AS ");
     use_accent(p);
-    p.con.print_text(name);
+    // Cut so that " WRITER" still ends the row.
+    p.con.print_stored_text(name, 79 - 7);
     use_normal(p);
     p.con.print_text(" WRITER");
   }
@@ -135,9 +127,13 @@ void draw_main_screen(Program& p) {
   use_normal(p);
   con.clear_screen();
 
+  // The title ends before "MENU" and never wraps: a long name (from a
+  // hand-edited setup file) gives way to the number, which is always whole.
+  const std::string number = " Number:" + p.state.serial_number.plain_form();
   con.locate(1, 3);
-  con.print_text(p.setup.screen_document_name + " Number:");
-  con.print_number(p.state.serial_number);
+  con.print_stored_text(p.setup.screen_document_name,
+                        title_last_col - static_cast<int>(number.size()));
+  con.print_stored_text(number, title_last_col);
   con.print_at(1, 38, "MENU");
   con.print_at(1, 69, con.today());
 
@@ -161,9 +157,10 @@ void draw_main_screen(Program& p) {
 
   use_normal(p);
   con.print_at(11, 4, "Customer  :  ");
-  con.print_at(11, 16, " " + p.sheet.customer_name + " ");
-  con.print_at(12, 16, " " + p.sheet.customer_address + " ");
-  con.print_at(13, 16, " " + p.sheet.customer_city + " ");
+  // Inside the frame, however long a line a data file gave.
+  con.print_stored_at(11, 16, " " + p.sheet.customer_name + " ", 79);
+  con.print_stored_at(12, 16, " " + p.sheet.customer_address + " ", 79);
+  con.print_stored_at(13, 16, " " + p.sheet.customer_city + " ", 79);
 
   con.print_at(25, 25, "[  ] Load Data  [  ] Save Data");
   use_accent(p);
@@ -236,13 +233,14 @@ Outcome new_sheet_checked(Program& p) {
 }
 
 Outcome reset_serial(Program& p) {
-  if (p.state.held_serial_number != 0) return std::nullopt;
+  if (p.state.held_serial_number.value() != 0) return std::nullopt;
   reset_serial_number(p);
   return Next::main_menu;
 }
 
+// The paper moves on; the bar stays where it was.
 Outcome form_feed(Program& p) {
-  form_feed_placeholder(p);
+  form_feed_page(p);
   return std::nullopt;
 }
 
@@ -274,7 +272,7 @@ Outcome key_command(Program& p, const std::string& k) {
     case 'N':
       return new_sheet_checked(p);
     case 'P':
-      return needs_items(p, print_sheet_placeholder);
+      return needs_items(p, run_print);
     case 'E':
       return needs_items(p, edit_sheet);
     case 'A':
@@ -288,7 +286,7 @@ Outcome key_command(Program& p, const std::string& k) {
     case 'R':
       return reset_serial(p);
     case 'L':
-      return needs_items(p, labels_placeholder);
+      return needs_items(p, labels_and_insert);
     case 'F':
       return form_feed(p);
     default:

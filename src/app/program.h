@@ -3,7 +3,9 @@
 // through. Procedures take Program& and read and write the records directly.
 #include "console/console.h"
 #include "console/ports.h"
+#include "console/printer_channel.h"
 #include "console/record_file.h"
+#include "console/serial_value.h"
 #include "setup/setup_record.h"
 #include "sheet/model.h"
 
@@ -25,8 +27,8 @@ struct ColourPairs {
 
 struct ProgramState {
   ColourPairs colours;
-  float serial_number = 0;
-  float held_serial_number = 0;  // > 0 while a document loaded from a file is current
+  SerialNumber serial_number;
+  SerialNumber held_serial_number;  // > 0 while a document loaded from a file is current
   // Outlives the steps of the control loop: while on, Esc in a field leads
   // back to the setup menu instead of the main menu.
   bool in_setup = false;
@@ -36,11 +38,18 @@ struct ProgramState {
 
 struct Program {
   Program(Console& console, DiskPort& disk_port, PrinterPort& printer_port)
-      : con(console), disk(disk_port), printer(printer_port), files(disk_port) {}
+      : con(console),
+        disk(disk_port),
+        printer(printer_port),
+        printer_channel(printer_port),
+        files(disk_port) {}
 
   Console& con;
   DiskPort& disk;
   PrinterPort& printer;
+  // Where the print head stands is the printer's, not the document's: a
+  // restart leaves it as it is.
+  PrinterChannel printer_channel;
   RecordFiles files;
 
   InvoiceSheet sheet;

@@ -30,6 +30,11 @@ void Console::print_at(int row, int col, std::string_view text) {
   print_text(text);
 }
 
+void Console::print_stored_at(int row, int col, std::string_view text, int last_col) {
+  locate(row, col);
+  print_stored_text(text, last_col);
+}
+
 void Console::flush() {
   display_.show(screen);
 }
@@ -81,9 +86,10 @@ std::string Console::read_raw_line(std::string_view prompt, LineOptions options)
       continue;
     }
     if (line.size() >= line_input_max) continue;
-    // A key without a character adds code 0, shown as its glyph.
+    // A key without a character adds code 0, shown as its glyph; a control
+    // code typed here shows as its glyph too, and does not act on the screen.
     line += k[0];
-    print_text(std::string(1, k[0]));
+    print_stored_text(std::string_view(k).substr(0, 1));
   }
   show_cursor(was_visible);
   if (!options.stay_on_line) new_line();

@@ -32,11 +32,17 @@ class Console {
   void show_cursor(bool visible) { screen.show_cursor(visible); }
   void set_colours(int fg, int bg) { screen.set_colours(fg, bg); }
   void print_text(std::string_view text) { screen.print_text(text); }
+  // A kept text, drawn without acting on the screen (see Screen).
+  void print_stored_text(std::string_view text, int last_col = screen_cols) {
+    screen.print_stored_text(text, last_col);
+  }
   void print_number(float value);
   void new_line() { screen.new_line(); }
   void screen_tab(int n) { screen.screen_tab(n); }
   // locate, then print_text.
   void print_at(int row, int col, std::string_view text);
+  // locate, then print_stored_text.
+  void print_stored_at(int row, int col, std::string_view text, int last_col = screen_cols);
 
   // Keyboard. Two kinds of key check:
   //  poll_key()     for loops that wait for the operator: shows the screen and,

@@ -203,7 +203,18 @@ std::string format_using(std::string_view mask, float value) {
   return out += after;
 }
 
-float text_value(std::string_view text) {
+namespace {
+
+// The number at the start of a text: either the value of an "&" number in
+// another base, or the decimal part that fits the pattern, in the form strtof
+// and strtod read ("" when there is no digit).
+struct NumberText {
+  bool based = false;
+  double based_value = 0;
+  std::string decimal;
+};
+
+NumberText number_text(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   auto at = [&](std::size_t k) { return k < n ? text[k] : '\0'; };
@@ -232,12 +243,9 @@ float text_value(std::string_view text) {
       if (digit < 0 || digit >= base) break;
       result = result * base + digit;
     }
-    const auto value = static_cast<float>(result);
-    if (std::isinf(value)) throw RunError{err::overflow, "typed number beyond single precision"};
-    return value;
+    return {true, result, {}};
   }
 
-  // Copy the part that fits the pattern into a form strtof reads exactly.
   std::string number;
   if (at(i) == '+' || at(i) == '-') number += text[i++];
   bool any_digit = false;
@@ -248,7 +256,7 @@ float text_value(std::string_view text) {
     ++i;
     for (; is_digit(at(i)); ++i, any_digit = true) number += text[i];
   }
-  if (!any_digit) return 0;
+  if (!any_digit) return {};
   const char e = at(i);
   if (e == 'E' || e == 'e' || e == 'D' || e == 'd') {
     std::size_t k = i + 1;
@@ -259,10 +267,31 @@ float text_value(std::string_view text) {
       number += exponent;
     }
   }
-  const float result = std::strtof(number.c_str(), nullptr);
+  return {false, 0, number};
+}
+
+}  // namespace
+
+float text_value(std::string_view text) {
+  const NumberText number = number_text(text);
+  if (number.based) {
+    const auto value = static_cast<float>(number.based_value);
+    if (std::isinf(value)) throw RunError{err::overflow, "typed number beyond single precision"};
+    return value;
+  }
+  if (number.decimal.empty()) return 0;
+  // Read as single precision directly, so no value is rounded twice.
+  const float result = std::strtof(number.decimal.c_str(), nullptr);
   if (std::isinf(result))
-    throw RunError{err::overflow, "typed number beyond single precision: " + number};
+    throw RunError{err::overflow, "typed number beyond single precision: " + number.decimal};
   return result;
+}
+
+double text_value_double(std::string_view text) {
+  const NumberText number = number_text(text);
+  if (number.based) return number.based_value;
+  if (number.decimal.empty()) return 0;
+  return std::strtod(number.decimal.c_str(), nullptr);
 }
 
 float to_single(double value) {

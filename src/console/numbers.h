@@ -1,6 +1,7 @@
 #pragma once
 // The three number conversions: the plain number form, the print masks, and
-// the reading of typed text as a number. All values are single precision.
+// the reading of typed text as a number. All values are single precision; the
+// serial number alone keeps its whole values exact (console/serial_value.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ std::string format_using(std::string_view mask, float value);
 // first character that does not fit. Throws RunError 6 (overflow) for a value
 // beyond single precision.
 float text_value(std::string_view text);
+// The same reading before it is rounded to single precision (beyond the range
+// of a double it is infinite, never an error). Only the serial number uses it,
+// to keep its whole values exact (console/serial_value.h).
+double text_value_double(std::string_view text);
 // A number held as a 16-bit integer field: rounded to nearest, ties to even;
 // a value beyond 16 bits is held at the nearest end of the range, not wrapped.
 std::int16_t to_integer(float value);

@@ -51,13 +51,18 @@ class ClockPort {
 
 enum class PrinterStatus { ok, out_of_paper, io_error, time_out };
 
+// A print run is every byte from the first after the last end_run() up to the
+// next end_run(): all copies and the labels of one Print Sheet, or one Labels
+// and Insert, or one Form Feed.
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   // Hands one byte to the printer and reports its status afterwards.
   virtual PrinterStatus send(std::uint8_t byte) = 0;
-  // A print run is over: a spooler gets its job, a file is flushed.
-  virtual void end_run() {}
+  // The run is over: a spooler gets its job, a file or device its last bytes.
+  // Gives what went wrong doing so, so that the run that failed reports it;
+  // the next run starts afresh either way.
+  virtual PrinterStatus end_run() { return PrinterStatus::ok; }
 };
 
 // A file being written: bytes go to a temporary file beside the real one,

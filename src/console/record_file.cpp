@@ -38,6 +38,7 @@ std::string number_text(int file_number) {
 }  // namespace
 
 struct RecordFiles::OpenFile {
+  std::string name;  // as the program opened it, for error details
   bool output = false;
   // Input: the whole file up to the end of data (physical end or first Ctrl-Z).
   std::string data;
@@ -108,19 +109,32 @@ struct RecordFiles::OpenFile {
     return text;
   }
 
-  float take_number() {
+  // A number item's characters: up to a comma, blank, CR or LF.
+  std::string take_number_text() {
     start_item();
     std::string item;
     while (!at_end()) {
       const char c = peek();
       if (c == ',' || c == ' ' || c == '\r' || c == '\n') break;
-      if (item.size() == item_limit) return text_value(item);
+      if (item.size() == item_limit) return item;  // the rest begins the next item
       item += c;
       ++pos;
     }
-    const float value = text_value(item);
     end_item();
-    return value;
+    return item;
+  }
+
+  // The item converted; a number too big for the program is the file's, and
+  // the report says which file holds it.
+  template <typename Convert>
+  auto take_number(Convert convert) -> decltype(convert(std::string_view{})) {
+    const std::string item = take_number_text();
+    try {
+      return convert(item);
+    } catch (const RunError& e) {
+      if (e.number != err::overflow) throw;
+      throw RunError{e.number, name + " holds a number beyond single precision: " + item};
+    }
   }
 };
 
@@ -140,6 +154,7 @@ void RecordFiles::open_for_input(int file_number, std::string_view name) {
   if (open_.count(file_number)) throw RunError{err::file_already_open, number_text(file_number)};
   if (name.empty()) throw RunError{err::bad_file_name, "empty file name"};
   auto f = std::make_unique<OpenFile>();
+  f->name = name;
   f->data = disk_.read_file(name);
   if (auto z = f->data.find(ctrl_z); z != std::string::npos) f->data.resize(z);
   open_[file_number] = std::move(f);
@@ -149,6 +164,7 @@ void RecordFiles::open_for_output(int file_number, std::string_view name) {
   if (open_.count(file_number)) throw RunError{err::file_already_open, number_text(file_number)};
   if (name.empty()) throw RunError{err::bad_file_name, "empty file name"};
   auto f = std::make_unique<OpenFile>();
+  f->name = name;
   f->output = true;
   f->out = disk_.create_file(name);
   open_[file_number] = std::move(f);
@@ -171,6 +187,12 @@ void RecordFiles::write_number_item(int file_number, float value) {
   freeing_on_failure(open_, file_number, [&] { f.out->write(item); });
 }
 
+void RecordFiles::write_serial_item(int file_number, SerialNumber value) {
+  OpenFile& f = file(file_number, true);
+  const std::string item = value.file_form();
+  freeing_on_failure(open_, file_number, [&] { f.out->write(item); });
+}
+
 void RecordFiles::write_comma(int file_number) {
   OpenFile& f = file(file_number, true);
   freeing_on_failure(open_, file_number, [&] { f.out->write(","); });
@@ -188,7 +210,13 @@ std::string RecordFiles::read_text_item(int file_number) {
 
 float RecordFiles::read_number_item(int file_number) {
   OpenFile& f = file(file_number, false);
-  return freeing_on_failure(open_, file_number, [&] { return f.take_number(); });
+  return freeing_on_failure(open_, file_number, [&] { return f.take_number(text_value); });
+}
+
+SerialNumber RecordFiles::read_serial_item(int file_number) {
+  OpenFile& f = file(file_number, false);
+  return freeing_on_failure(open_, file_number,
+                            [&] { return f.take_number(SerialNumber::from_text); });
 }
 
 void RecordFiles::close_all_files() {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/ports.h"
+#include "console/serial_value.h"
 
 namespace korvane {
 
@@ -26,10 +27,14 @@ class RecordFiles {
   // A double quote cannot be stored inside a text item; it is written as an apostrophe.
   void write_text_item(int file_number, std::string_view text);
   void write_number_item(int file_number, float value);
+  // The serial number, in its own file number form (console/serial_value.h).
+  void write_serial_item(int file_number, SerialNumber value);
   void write_comma(int file_number);
   void end_record_line(int file_number);
   std::string read_text_item(int file_number);
+  // A number too big for single precision throws RunError 6, naming the file.
   float read_number_item(int file_number);
+  SerialNumber read_serial_item(int file_number);
   // Closes every file; output files are committed here (and may throw).
   void close_all_files();
   // Drops every file without committing anything (a restart).

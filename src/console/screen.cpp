@@ -107,10 +107,8 @@ void Screen::print_text(std::string_view text) {
       case 7:
         if (on_bell) on_bell();
         break;
-      case 9:  // spaces up to the next tab stop: columns 9, 17, ... 73
-        do {
-          put_glyph(' ', last && col_ == screen_cols);
-        } while (!pending_ && (col_ - 1) % 8 != 0);
+      case 9:
+        tab_stop(last, screen_cols);
         break;
       case 10:
       case 13:
@@ -153,6 +151,27 @@ void Screen::print_text(std::string_view text) {
       default:
         put_glyph(ch, last);
     }
+  }
+}
+
+// Spaces up to the next tab stop (columns 9, 17, ... 73), none past last_col.
+void Screen::tab_stop(bool last_of_text, int last_col) {
+  do {
+    put_glyph(' ', last_of_text && col_ == screen_cols);
+  } while (!pending_ && col_ <= last_col && (col_ - 1) % 8 != 0);
+}
+
+void Screen::print_stored_text(std::string_view text, int last_col) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (pending_) line_end();
+    // Cut before column 80, a text never wraps, so it never scrolls the screen.
+    if (col_ > last_col) return;
+    const auto ch = static_cast<std::uint8_t>(text[i]);
+    const bool last = i + 1 == text.size();
+    if (ch == 9)
+      tab_stop(last, last_col);
+    else
+      put_glyph(ch, last);
   }
 }
 

@@ -47,6 +47,12 @@ class Screen {
 
   // Writes the text at the cursor, acting on codes 7, 9-13 and 28-31.
   void print_text(std::string_view text);
+  // Writes a text the program keeps (a name, a customer line, a description)
+  // as it was typed: every code as its glyph (code 0 a blank), only Tab moving
+  // to its tab stop, so a code that reached the text from a hand-edited file
+  // cannot move the cursor, clear the screen or scroll it. Nothing goes past
+  // column `last_col`: the rest of the text is cut.
+  void print_stored_text(std::string_view text, int last_col = screen_cols);
   void new_line();
   void screen_tab(int n);
 
@@ -58,6 +64,7 @@ class Screen {
 
  private:
   void put_glyph(std::uint8_t ch, bool last_of_text);
+  void tab_stop(bool last_of_text, int last_col);
   void line_end();
   void scroll_up();
 

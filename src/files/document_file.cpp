@@ -29,6 +29,10 @@ class Line {
     comma();
     files_.write_number_item(document_file_number, value);
   }
+  void serial(SerialNumber value) {
+    comma();
+    files_.write_serial_item(document_file_number, value);
+  }
   void end() {
     files_.end_record_line(document_file_number);
     started_ = false;
@@ -56,7 +60,7 @@ DocumentFile read_document(RecordFiles& files, std::string_view name) {
   s.customer_city = files.read_text_item(f);
   s.item_count = files.read_number_item(f);
   s.item_capacity = to_integer(files.read_number_item(f));
-  doc.serial_number = files.read_number_item(f);
+  doc.serial_number = files.read_serial_item(f);
   if (s.item_capacity > item_slots || s.item_count > s.item_capacity) {
     files.close_all_files();
     throw RunError{err::input_past_end, std::string(name) + ": " + plain_number(s.item_count) +
@@ -82,7 +86,7 @@ DocumentFile read_document(RecordFiles& files, std::string_view name) {
 }
 
 void write_document(RecordFiles& files, std::string_view name, const InvoiceSheet& sheet,
-                    float serial_number) {
+                    SerialNumber serial_number) {
   files.open_for_output(document_file_number, name);
   Line line{files};
   line.text(sheet.list_code);
@@ -91,7 +95,7 @@ void write_document(RecordFiles& files, std::string_view name, const InvoiceShee
   line.text(sheet.customer_city);
   line.number(sheet.item_count);
   line.number(sheet.item_capacity);
-  line.number(serial_number);
+  line.serial(serial_number);
   line.end();
   for (int k = 1; k <= slots_of(sheet); ++k) {
     const InvoiceItem& item = sheet.items[static_cast<std::size_t>(k)];

@@ -14,7 +14,7 @@ namespace korvane {
 
 struct DocumentFile {
   InvoiceSheet sheet;  // a fresh sheet holding only what the file gave
-  float serial_number = 0;
+  SerialNumber serial_number;
 };
 
 // The whole file into a fresh record, so that a file that fails part-way
@@ -27,6 +27,6 @@ DocumentFile read_document(RecordFiles& files, std::string_view name);
 // Writes slots 1 to item_capacity. Replaces the file; a failed write leaves an
 // older file of that name as it was.
 void write_document(RecordFiles& files, std::string_view name, const InvoiceSheet& sheet,
-                    float serial_number);
+                    SerialNumber serial_number);
 
 }  // namespace korvane

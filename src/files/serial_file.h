@@ -4,7 +4,7 @@
 
 namespace korvane {
 
-float read_serial(RecordFiles& files);
-void write_serial(RecordFiles& files, float serial_number);
+SerialNumber read_serial(RecordFiles& files);
+void write_serial(RecordFiles& files, SerialNumber serial_number);
 
 }  // namespace korvane

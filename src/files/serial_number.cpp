@@ -3,41 +3,46 @@
 #include <string>
 
 #include "app/field_editor.h"
-#include "console/numbers.h"
 #include "files/serial_file.h"
 
 namespace korvane {
 
 namespace {
 
+bool document_loaded(const Program& p) {
+  return p.state.held_serial_number.value() > 0;
+}
+
 // A loaded document is done with: the running number it set aside comes back.
 void restore(Program& p) {
   p.state.serial_number = p.state.held_serial_number;
-  p.state.held_serial_number = 0;
+  p.state.held_serial_number = SerialNumber();
 }
 
-void advance(Program& p) {
-  p.state.serial_number = static_cast<float>(static_cast<double>(p.state.serial_number) + 1.0);
+// The number in memory changes only once INVN has taken it: a write that
+// fails throws first, so no number is used up or skipped, and the caller's
+// end, restart or clear does not happen.
+void restore_and_save(Program& p) {
+  write_serial(p.files, p.state.held_serial_number);
+  restore(p);
+}
+
+void advance_and_save(Program& p) {
+  const SerialNumber next = p.state.serial_number.next();
   p.con.clear_screen();
   p.con.print_at(12, 27, "Saving new serial number...");
   // Shown while the disk works; otherwise the next screen would cover it unseen.
   p.con.flush();
-}
-
-// A failed write throws: the caller's end, restart or clear does not happen,
-// and the new number stays in memory.
-void save(Program& p) {
-  write_serial(p.files, p.state.serial_number);
+  write_serial(p.files, next);
+  p.state.serial_number = next;
 }
 
 // Quit and "Clear entire invoice" follow the same rules.
 void finish_whole_sheet(Program& p) {
-  if (p.state.held_serial_number > 0) {
-    restore(p);
-    save(p);
+  if (document_loaded(p)) {
+    restore_and_save(p);
   } else if (!p.sheet.customer_name.empty()) {
-    advance(p);
-    save(p);
+    advance_and_save(p);
   }
 }
 
@@ -53,24 +58,25 @@ void finish_sheet_on_clear(Program& p, int choice) {
     return;
   }
   // The customer stays for the next sheet, which always gets a new number.
-  if (p.state.held_serial_number > 0) {
+  if (document_loaded(p)) {
     restore(p);
   } else {
-    advance(p);
-    save(p);
+    advance_and_save(p);
   }
 }
 
 void reset_serial_number(Program& p) {
-  if (p.state.held_serial_number > 0) return;
+  if (document_loaded(p)) return;
   p.con.clear_screen();
   p.con.print_text("Please enter STARTING invoice number: ");
-  p.state.serial_number = text_value(edit_field(p.con));
-  save(p);
+  // Any value is taken, fractions and negatives too; it stays in memory even
+  // when the save fails, as the operator typed it.
+  p.state.serial_number = SerialNumber::from_text(edit_field(p.con));
+  write_serial(p.files, p.state.serial_number);
 }
 
-void take_document_serial(ProgramState& state, float document_serial) {
-  if (!(state.held_serial_number > 0)) state.held_serial_number = state.serial_number;
+void take_document_serial(ProgramState& state, SerialNumber document_serial) {
+  if (!(state.held_serial_number.value() > 0)) state.held_serial_number = state.serial_number;
   state.serial_number = document_serial;
 }
 

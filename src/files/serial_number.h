@@ -13,6 +13,6 @@ void reset_serial_number(Program& p);
 // A document loaded from a file brings its own number. The running number is
 // set aside as the held number first, unless a number above 0 is already
 // held: after a second load the first running number still comes back.
-void take_document_serial(ProgramState& state, float document_serial);
+void take_document_serial(ProgramState& state, SerialNumber document_serial);
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -112,6 +113,11 @@ class PosixOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
+// A temporary file is ".NAME.~" and six of these, beside NAME.
+constexpr std::string_view temp_letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view temp_marker = ".~";
+constexpr std::size_t temp_random_length = 6;
+
 // Six letters or digits that another program, or another Korvane, is unlikely
 // to pick at the same moment; a clash is caught by O_EXCL and tried again.
 std::string temp_name(const std::string& leaf) {
@@ -125,16 +131,46 @@ std::string temp_name(const std::string& leaf) {
     }
     return seed | 1;
   }();
-  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string name = "." + leaf + ".~";
-  for (int i = 0; i < 6; ++i) {
+  std::string name = "." + leaf + std::string(temp_marker);
+  for (std::size_t i = 0; i < temp_random_length; ++i) {
     // xorshift64*: plenty for names, and no heavy machinery in the binary.
     state ^= state >> 12;
     state ^= state << 25;
     state ^= state >> 27;
-    name += letters[(state * 0x2545F4914F6CDD1DULL >> 32) % (sizeof letters - 1)];
+    name += temp_letters[(state * 0x2545F4914F6CDD1DULL >> 32) % temp_letters.size()];
   }
   return name;
+}
+
+bool is_temp_name(std::string_view name) {
+  const std::size_t tail = temp_marker.size() + temp_random_length;
+  if (name.size() < 2 + tail || name.front() != '.') return false;
+  const std::string_view random = name.substr(name.size() - temp_random_length);
+  return name.substr(name.size() - tail, temp_marker.size()) == temp_marker &&
+         random.find_first_not_of(temp_letters) == std::string_view::npos;
+}
+
+// Removes the temporary files a program killed during a save left in one
+// folder. A file some running program is still writing is locked by it
+// (another program may use the same folder as a drive) and stays.
+void remove_temporaries_in(const std::string& folder) {
+  Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.get() < 0) return;
+  std::vector<std::string> names;
+  if (DIR* listing = ::fdopendir(::dup(dir.get()))) {
+    while (const dirent* entry = ::readdir(listing)) {
+      if (is_temp_name(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+  }
+  for (const std::string& name : names) {
+    Fd file{::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (file.get() < 0) continue;
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlinkat(dir.get(), name.c_str(), 0);
+  }
 }
 
 }  // namespace
@@ -242,10 +278,22 @@ std::unique_ptr<OutputFile> PosixDisk::create_file(std::string_view name) {
       if (errno == EEXIST && attempt < 100) continue;
       throw os_error(errno, "create", name);
     }
+    // Locked while it is written, so that another program's clean-up at
+    // start-up leaves it alone; the lock goes with the file or the program.
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
     // The replacement keeps the old file's permissions.
     if (old_mode) ::fchmod(fd.get(), *old_mode);
     return std::make_unique<PosixOutputFile>(std::move(loc.folder), std::move(fd), std::move(temp),
                                              std::move(loc.leaf), std::string(name));
+  }
+}
+
+void PosixDisk::remove_leftover_temporaries() {
+  for (std::size_t drive = 0; drive < drives_.size(); ++drive) {
+    if (drives_[drive])
+      remove_temporaries_in(*drives_[drive]);
+    else if (drive == 2)
+      remove_temporaries_in(".");
   }
 }
 

@@ -37,6 +37,13 @@ class PosixDisk : public DiskPort {
   std::uint64_t free_bytes(std::string_view drive) override;
   void remove_file(std::string_view name) override;
 
+  // Removes the temporary files (".NAME.~XXXXXX") that a program killed during
+  // a save left behind, in the folder of every drive (not in their
+  // subfolders). A temporary file that a running program is still writing is
+  // locked and stays. Called at start-up; a drive that cannot be read is
+  // passed over.
+  void remove_leftover_temporaries();
+
  private:
   std::array<std::optional<std::string>, 4> drives_;
 };

@@ -2,16 +2,20 @@
 // The real printer destinations.
 //
 // FilePrinter: bytes go to a file, appended (created if missing; the default
-// is PRINTER.PRN in the working folder), or to a device such as /dev/usb/lp0,
-// which must exist. Bytes are buffered and written at every line feed and at
-// the end of a run; the file is opened for each run and closed after it.
+// is PRINTER.PRN in the working folder), or to a device such as /dev/usb/lp0
+// or a named pipe, which must exist. Bytes are buffered and written at every
+// line feed and at the end of a run; the file is opened for each run and
+// closed after it. A device is written without blocking: one that takes no
+// byte within the time limit has timed out, and its "no space" is out of paper.
 //
 // SpoolerPrinter: a run's bytes are collected and, at the end of the run,
 // piped to a command (argv[0] looked up on PATH, no shell involved) as one
 // job. The command's own output is discarded, so it cannot disturb the screen.
+// A command that cannot start, stops reading or exits with a status other
+// than 0 fails the run (an I/O error); one that takes no byte or does not end
+// within the time limit is stopped and the run has timed out.
 //
-// A failure that end_run() cannot report (it returns nothing) is reported by
-// the next send() instead, so the operator still sees it.
+// Either way end_run() reports what failed, in the run it belongs to.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,44 +25,49 @@
 
 namespace korvane {
 
+// How long a device or a spooler may keep the program waiting.
+inline constexpr int printer_time_limit_ms = 10'000;
+
 class FilePrinter : public PrinterPort {
  public:
   enum class Kind { file, device };
-  explicit FilePrinter(std::string path = "PRINTER.PRN", Kind kind = Kind::file);
+  explicit FilePrinter(std::string path = "PRINTER.PRN", Kind kind = Kind::file,
+                       int time_limit_ms = printer_time_limit_ms);
   ~FilePrinter() override;
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
 
   PrinterStatus send(std::uint8_t byte) override;
-  void end_run() override;
+  PrinterStatus end_run() override;
 
  private:
+  PrinterStatus open_file();
   PrinterStatus flush();
   void close_file();
 
   std::string path_;
   Kind kind_;
+  int time_limit_ms_;
   int fd_ = -1;
   std::string buffer_;
-  PrinterStatus unreported_ = PrinterStatus::ok;
 };
 
 class SpoolerPrinter : public PrinterPort {
  public:
-  explicit SpoolerPrinter(std::vector<std::string> argv);
+  explicit SpoolerPrinter(std::vector<std::string> argv, int time_limit_ms = printer_time_limit_ms);
 
   PrinterStatus send(std::uint8_t byte) override;
-  void end_run() override;
+  PrinterStatus end_run() override;
 
  private:
   std::vector<std::string> argv_;
+  int time_limit_ms_;
   std::string job_;
-  PrinterStatus unreported_ = PrinterStatus::ok;
 };
 
 // The printer for a path named on the command line: a device (a character or
-// block device, or any name under /dev/, present or not) is written as it is;
-// anything else is a file that printouts are appended to.
+// block device, a named pipe, or any name under /dev/, present or not) is
+// written as it is; anything else is a file that printouts are appended to.
 std::unique_ptr<PrinterPort> printer_for_path(const std::string& path);
 
 }  // namespace korvane

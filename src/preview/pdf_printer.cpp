@@ -59,7 +59,6 @@ bool PdfPrinter::make_file() {
 }
 
 PrinterStatus PdfPrinter::send(std::uint8_t byte) {
-  if (unreported_ != PrinterStatus::ok) return std::exchange(unreported_, PrinterStatus::ok);
   if (fd_ < 0) {
     if (!make_file()) return PrinterStatus::io_error;
     run_family_ = family_();
@@ -68,8 +67,8 @@ PrinterStatus PdfPrinter::send(std::uint8_t byte) {
   return PrinterStatus::ok;
 }
 
-void PdfPrinter::end_run() {
-  if (fd_ < 0) return;
+PrinterStatus PdfPrinter::end_run() {
+  if (fd_ < 0) return PrinterStatus::ok;
   const PreviewLayout layout = lay_out_stream(run_, run_family_);
   run_.clear();
   bool written = false;
@@ -79,11 +78,11 @@ void PdfPrinter::end_run() {
     } catch (const PreviewError&) {
       written = false;
     }
-    if (!written) unreported_ = PrinterStatus::io_error;
   }
   ::close(fd_);
   fd_ = -1;
   if (!written) ::unlink(file_.c_str());
+  return written || layout.page_count == 0 ? PrinterStatus::ok : PrinterStatus::io_error;
 }
 
 }  // namespace korvane

@@ -9,8 +9,8 @@
 // A folder that is missing is made; one that cannot be written, or missing
 // fonts, refuse that first byte with an I/O error, so the run reports it. A run that holds no
 // form, such as a page of line feeds, leaves no file. A failure while the PDF
-// is written at the end of the run is reported by the next send(), as
-// end_run() cannot report, and leaves no file either.
+// is written at the end of the run fails that run (an I/O error from
+// end_run()) and leaves no file either.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,7 +32,7 @@ class PdfPrinter : public PrinterPort {
   PdfPrinter& operator=(const PdfPrinter&) = delete;
 
   PrinterStatus send(std::uint8_t byte) override;
-  void end_run() override;
+  PrinterStatus end_run() override;
 
  private:
   bool make_file();
@@ -44,7 +44,6 @@ class PdfPrinter : public PrinterPort {
   std::filesystem::path file_;
   std::string run_;
   PrinterFamily run_family_ = PrinterFamily::proprinter;
-  PrinterStatus unreported_ = PrinterStatus::ok;
 };
 
 }  // namespace korvane

@@ -76,14 +76,14 @@ void tab_to(Pen& pen, int col) {
 }
 
 // A text that runs past column 80 goes on at column 1 of the next row, as the
-// screen does, but not onto the bottom rule.
+// screen does, but not onto the bottom rule. Kept texts are drawn as typed.
 void put(Pen& pen, std::string_view text) {
   Console& con = pen.p.con;
   while (!text.empty() && !pen.left_early) {
     if (con.cursor_row() >= bottom_rule_row && !pause_for_row(pen)) return;
     const auto room = static_cast<std::size_t>(screen_cols - con.cursor_col() + 1);
     const std::string_view piece = text.substr(0, room);
-    con.print_text(piece);
+    con.print_stored_text(piece);
     text.remove_prefix(piece.size());
   }
 }

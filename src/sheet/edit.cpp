@@ -32,9 +32,12 @@ void tidy_flag(std::string& flag) {
 void draw_edit_screen(Program& p, int k) {
   auto& s = p.sheet;
   p.con.clear_screen();
-  p.con.print_at(1, 1, p.setup.screen_document_name);
+  // The name gives way to the number, so that both end before the tab to
+  // "EDIT SCREEN" (a tab to the cursor's own column would start a new row).
+  const std::string number = " " + p.state.serial_number.plain_form() + " ";
+  p.con.print_stored_at(1, 1, p.setup.screen_document_name, 34 - static_cast<int>(number.size()));
   use_bar(p);
-  p.con.print_text(" " + plain_number(p.state.serial_number) + " ");
+  p.con.print_text(number);
   use_normal(p);
   p.con.screen_tab(36);
   p.con.print_text("EDIT SCREEN");
@@ -43,9 +46,9 @@ void draw_edit_screen(Program& p, int k) {
     p.con.print_text("Item no." + plain_number(static_cast<float>(k)));
   }
 
-  p.con.print_at(3, 3, "1) Customer's  Name: " + s.customer_name);
-  p.con.print_at(4, 3, "2) Customer Address: " + s.customer_address);
-  p.con.print_at(5, 3, "3) City, State, Zip: " + s.customer_city);
+  p.con.print_stored_at(3, 3, "1) Customer's  Name: " + s.customer_name);
+  p.con.print_stored_at(4, 3, "2) Customer Address: " + s.customer_address);
+  p.con.print_stored_at(5, 3, "3) City, State, Zip: " + s.customer_city);
   if (k > 0) {
     const InvoiceItem& item = s.items[k];
     if (item.quantity_given == 1) {
@@ -53,15 +56,16 @@ void draw_edit_screen(Program& p, int k) {
     } else if (item.quantity_given == 0) {
       p.con.print_at(6, 3, "4) Quantity is Zero");
     }
-    p.con.print_at(7, 3, "5) Item Description: " + item.description);
+    p.con.print_stored_at(7, 3, "5) Item Description: " + item.description);
     p.con.print_at(8, 3, format_using("6) Price         $$#####,.##", item.unit_price));
   }
-  p.con.print_at(9, 3, "7) Comments: " + s.comment);
+  p.con.print_stored_at(9, 3, "7) Comments: " + s.comment);
   // The city flag is tidied before it is shown, the state flag only after.
   tidy_flag(s.city_tax_flag);
-  p.con.print_at(10, 3,
-                 "8) Sales Tax Status: City: " + s.city_tax_flag + " STATE: " + s.state_tax_flag +
-                     " " + p.setup.third_tax_name + ": " + s.third_tax_flag);
+  p.con.print_stored_at(10, 3,
+                        "8) Sales Tax Status: City: " + s.city_tax_flag +
+                            " STATE: " + s.state_tax_flag + " " + p.setup.third_tax_name + ": " +
+                            s.third_tax_flag);
   tidy_flag(s.state_tax_flag);
   p.con.print_at(11, 2,
                  "10) Percent Discount: " + format_using(percent_mask, s.discount_percent) + "%");

@@ -24,7 +24,7 @@ void flash_customer_cell(Program& p, int row, const std::string& text) {
   p.con.print_at(row, 16, std::string(58, '\xdb'));
   p.con.delay(0.15);
   p.con.print_at(row, 16, std::string(58, ' '));
-  p.con.print_at(row, 16, " " + text);
+  p.con.print_stored_at(row, 16, " " + text);
 }
 
 // One customer line: ruler above, label, field of 54 characters.

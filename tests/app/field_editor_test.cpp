@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/control.h"
 #include "support/session.h"
@@ -109,6 +110,41 @@ INSTANTIATE_TEST_SUITE_P(
         // Tab moves the cursor to the next tab stop (column 25) and is stored as one character.
         EditCase{"TabActsAndIsStored", {"a", key::tab, "b"}, "a\tb", "a     b", 0}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Control codes typed on their own would act on the screen as they are echoed
+// and cut a text short in a file: each is refused with a beep, as a double
+// quote is. The field's own keys and the two-code keys keep their meaning: F1
+// still adds code 0 and ";".
+TEST(FieldEditor, ControlCodesAreRefusedWithABeep) {
+  std::vector<std::string> refused;
+  for (char code = 1; code < 32; ++code) {
+    if (code != '\b' && code != '\t' && code != '\r' && code != '\x1b')
+      refused.emplace_back(1, code);
+  }
+  ASSERT_EQ(refused.size(), 27u);
+  Session s;
+  s.type("a");
+  for (const auto& k : refused) s.press(k);
+  s.press(key::f1).type("b").press(key::enter);
+  std::string answer;
+  const std::string dots(79, '.');
+  ASSERT_TRUE(s.call([&](Program& p) {
+    for (int row = 1; row <= 24; ++row) p.con.print_at(row, 1, dots);
+    p.con.locate(17, 19);
+    answer = edit_field(p.con, 74);
+  }));
+  EXPECT_EQ(answer, std::string("a\0;b", 4));
+  EXPECT_EQ(s.beeps(), 27);
+  EXPECT_EQ(s.text(17, 1, 79),
+            std::string(18, '.') + std::string("a\0;b", 4) + std::string(57, '.'));
+  for (int row = 1; row <= 24; ++row) {
+    if (row != 17) {
+      EXPECT_EQ(s.text(row, 1, 79), dots) << row;
+    }
+  }
+  EXPECT_EQ(s.screen().cursor_row(), 18);
+  EXPECT_EQ(s.screen().cursor_col(), 1);
+}
 
 TEST(FieldEditor, EscAbandonsTheField) {
   Session s;

@@ -357,7 +357,7 @@ TEST(ClearSheetDialog, ANegativeHeldNumberRefusesBothChoices) {
   Session s;
   deliver(s);
   s.program().sheet.customer_name = "Jane Doe";
-  s.program().state.held_serial_number = -1;
+  s.program().state.held_serial_number = SerialNumber(-1);
   s.press(key::f3).type("1").type("2");
   s.run();
   EXPECT_EQ(s.beeps(), 2);

@@ -133,6 +133,88 @@ TEST(MainScreen, ACustomerHidesTheBanner) {
   for (int row = 16; row <= 22; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
 }
 
+// Rows 2 to 14 of the main screen: the double frame and the labels in it.
+void expect_frame_intact(const Session& s) {
+  EXPECT_EQ(s.row(2), "\xC9" + std::string(78, '\xCD') + "\xBB");
+  EXPECT_EQ(s.row(8), "\xCC" + std::string(78, '\xCD') + "\xB9");
+  EXPECT_EQ(s.row(10), s.row(8));
+  EXPECT_EQ(s.row(14), "\xC8" + std::string(78, '\xCD') + "\xBC");
+  for (int row : {3, 4, 5, 6, 7, 9, 11, 12, 13}) {
+    EXPECT_EQ(s.cell(row, 1).ch, 0xBA) << row;
+    EXPECT_EQ(s.cell(row, 80).ch, 0xBA) << row;
+  }
+  EXPECT_EQ(s.text(3, 4, 15), " New Sheet     ");
+  EXPECT_EQ(s.text(9, 3, 7), "F1 Dir.");
+  EXPECT_EQ(s.text(1, 38, 4), "MENU");
+}
+
+// Control codes that reached the texts from hand-edited files are drawn as
+// their glyphs: the screen is neither homed, cleared, scrolled nor moved.
+TEST(MainScreen, ControlCodesInStoredTextsLeaveTheFrameIntact) {
+  // Octal escapes, so that no letter after a code is read as part of it.
+  const std::string name = "AB\013\014\012\015\007CD";
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("1", name));
+  s.write_file("INVN", "1001\r\n");
+  s.program().sheet.customer_name = "Jane\013\012Doe";
+  s.program().sheet.customer_city = "\032Z\036\037\034\035";
+  s.run();
+  ASSERT_EQ(s.fatal_error(), 0);
+  expect_frame_intact(s);
+  EXPECT_EQ(s.text(1, 1, 26), "  " + name + " Number: 1001  ");
+  EXPECT_EQ(s.text(11, 16, 12), " Jane\013\012Doe  ");
+  EXPECT_EQ(s.text(13, 16, 9), " \032Z\036\037\034\035  ");
+  EXPECT_EQ(s.beeps(), 0);
+
+  // Without a customer the name is also on the "BEING USED AS" line.
+  Session bare;
+  bare.write_file("INVSETUP", setup_file_text("1", name));
+  bare.run();
+  expect_frame_intact(bare);
+  EXPECT_EQ(bare.text(22, 1, 33), "  BEING USED AS " + name + " WRITER ");
+  EXPECT_EQ(bare.text(23, 1, 3), "   ");
+  EXPECT_EQ(bare.beeps(), 0);
+}
+
+// The title row never wraps or scrolls and ends before "MENU": what does not
+// fit is cut from the name, never from the number.
+struct TitleCase {
+  const char* name;
+  std::string document_name;
+  const char* invn;
+  std::string row_1;  // columns 1 to 41
+};
+
+class TitleRow : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleRow, EndsBeforeMenu) {
+  const TitleCase& c = GetParam();
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("1", c.document_name));
+  s.write_file("INVN", c.invn);
+  s.program().sheet.customer_name = "Jane";  // no banner, so row 22 stays blank
+  s.run();
+  ASSERT_EQ(s.fatal_error(), 0);
+  EXPECT_EQ(s.text(1, 1, 41), c.row_1);
+  EXPECT_EQ(s.text(1, 69, 10), "03-05-1990");
+  expect_frame_intact(s);
+  for (int row = 15; row <= 24; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TitleRow,
+    ::testing::Values(TitleCase{"SixteenLetters", "ABCDEFGHIJKLMNOP", "20260001\r\n",
+                                "  ABCDEFGHIJKLMNOP Number: 20260001  MENU"},
+                      TitleCase{"LongNameGivesWay", std::string(230, 'N'), "1001\r\n",
+                                "  " + std::string(21, 'N') + " Number: 1001 MENU"},
+                      TitleCase{"TenDigitsCutTheName", "ABCDEFGHIJKLMNOP", "9999999999\r\n",
+                                "  ABCDEFGHIJKLMNO Number: 9999999999 MENU"},
+                      TitleCase{"HugeNumber", "INVOICE", "1e30\r\n",
+                                "  INV Number: 1.000000015047466E+030 MENU"},
+                      TitleCase{"TabsInTheName", "\t\t\t\t\tX", "1001\r\n",
+                                std::string(23, ' ') + " Number: 1001 MENU"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(StartUp, MissingSetupFileIsFatalBeforeAnythingIsDrawn) {
   Session s(SessionOptions{.deliver_invsetup = false});
   s.write_file("INVN", "1001\r\n");
@@ -149,6 +231,29 @@ TEST(StartUp, ShortSetupFileIsFatalWith62) {
   s.run();
   EXPECT_EQ(s.fatal_error(), 62);
   EXPECT_EQ(s.row(1), std::string(80, ' '));
+}
+
+// A number beyond single precision in a file: the setup file ends the program
+// (main names the file, see the command-line tests); INVN is reported on row
+// 25 as any failure after start-up is, and the menu then shows 0.
+TEST(StartUp, ANumberBeyondSinglePrecisionInAFile) {
+  {
+    Session s;
+    std::string setup = setup_file_text();
+    setup.replace(setup.find("1,196"), 1, "1E39");
+    s.write_file("INVSETUP", setup);
+    s.run();
+    EXPECT_EQ(s.fatal_error(), 6);
+  }
+  Session s;
+  s.write_file("INVSETUP", setup_file_text());
+  s.write_file("INVN", "1E39\r\n");
+  s.wait(0.5).type("\r");
+  s.run();
+  EXPECT_EQ(s.fatal_error(), 0);
+  EXPECT_TRUE(s.was_shown(25, 1, "Error No. 6 has occured. [ENTER] for menu: ? "));
+  EXPECT_EQ(s.text(1, 1, 21), "  INVOICE Number: 0  ");
+  EXPECT_EQ(s.read_file("INVN"), "1E39\r\n");
 }
 
 TEST(StartUp, MissingSerialFileIsReportedThenTheMenuShowsZero) {

@@ -273,6 +273,13 @@ TEST_F(ConsoleTest, ReadLineEditing) {
       {{key::backspace, key::left, key::esc, "5", key::enter}, "5", "Q? 5eeeee", 5},
       // A key without a character adds code 0.
       {{"a", key::f1, "b", key::enter}, std::string("a\0b", 3), std::string("Q? a\0be", 7), 7},
+      // Control codes are echoed as their glyphs: nothing moves, nothing is cleared.
+      {{"a", "\x0c", "\x0b", "\x0a", "b", key::enter},
+       "a\x0c\x0b\x0a"
+       "b",
+       "Q? a\x0c\x0b\x0a"
+       "be",
+       9},
   };
   for (const auto& k : cases) {
     fill_rows();

@@ -224,6 +224,31 @@ TEST_F(RecordFileTest, ReadsAFileWrittenByTheClassicWriteStatement) {
   EXPECT_EQ(error_of([&] { files.read_text_item(2); }), err::input_past_end);
 }
 
+// A number no single-precision value holds is the file's fault, not a typed
+// one: the error says so and names the file; the file number is free again.
+TEST_F(RecordFileTest, ANumberBeyondSinglePrecisionNamesItsFile) {
+  for (const char* item : {"1E39", "-1e39", "1D400"}) {
+    for (const bool serial : {false, true}) {
+      SCOPED_TRACE(std::string(item) + (serial ? " as a serial item" : " as a number item"));
+      disk.files["B:SUB/DATA.INV"] = std::string("1,") + item + ",2\r\n";
+      files.open_for_input(3, "B:SUB/DATA.INV");
+      EXPECT_EQ(files.read_number_item(3), 1.0f);
+      try {
+        if (serial)
+          files.read_serial_item(3);
+        else
+          files.read_number_item(3);
+        ADD_FAILURE() << "no error";
+      } catch (const RunError& e) {
+        EXPECT_EQ(e.number, err::overflow);
+        EXPECT_EQ(e.detail,
+                  std::string("B:SUB/DATA.INV holds a number beyond single precision: ") + item);
+      }
+      EXPECT_EQ(error_of([&] { files.read_number_item(3); }), bad_file_number);
+    }
+  }
+}
+
 // ---- opening and file numbers ------------------------------------------------
 
 TEST_F(RecordFileTest, OpenErrors) {

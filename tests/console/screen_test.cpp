@@ -189,6 +189,58 @@ TEST_F(FilledScreen, TabWritesSpacesToTheNextStop) {
   }
 }
 
+// A kept text (a name, a customer line) is drawn as typed: no code in it acts
+// on the screen but Tab.
+TEST_F(FilledScreen, StoredTextShowsEveryControlCodeAsItsGlyph) {
+  for (int code = 0; code < 32; ++code) {
+    if (code == 9) continue;
+    SetUp();
+    s.locate(24, 5);
+    s.print_stored_text(std::string(1, static_cast<char>(code)) + "x");
+    SCOPED_TRACE("code " + std::to_string(code));
+    EXPECT_EQ(s.at(24, 5).ch, code);
+    EXPECT_EQ(s.at(24, 6).ch, 'x');
+    EXPECT_EQ(s.cursor_row(), 24);
+    EXPECT_EQ(s.cursor_col(), 7);
+    EXPECT_EQ(s.row_text(1), row_of(1));
+    EXPECT_EQ(s.row_text(23), row_of(23));
+    EXPECT_EQ(s.row_text(25), row_of(25));
+    EXPECT_EQ(bells, 0);
+  }
+  s.locate(6, 1);
+  s.print_stored_text("a\tb");
+  EXPECT_EQ(s.text_at(6, 1, 10), "a       bf");
+}
+
+TEST_F(FilledScreen, StoredTextIsCutAtItsLastColumnAndNeverScrolls) {
+  struct Case {
+    int row, col, last_col;
+    std::string text;
+    std::string shown;  // from col to column 80
+  };
+  const std::vector<Case> cases = {
+      {24, 70, 79, std::string(30, 'z'), std::string(10, 'z') + "x"},
+      {25, 75, 79, "zz\tzz", "zz   y"},
+      {1, 3, 37, std::string(250, 'z'), std::string(35, 'z') + std::string(43, 'a')},
+      {2, 1, 5, "zz\tz", "zz   " + std::string(75, 'b')},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    s.locate(c.row, c.col);
+    s.print_stored_text(c.text, c.last_col);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(s.text_at(c.row, c.col, 81 - c.col), c.shown);
+    EXPECT_EQ(s.cursor_row(), c.row);
+    EXPECT_EQ(s.cursor_col(), c.last_col + 1);
+    EXPECT_FALSE(s.pending_wrap());
+    for (int r = 1; r <= screen_rows; ++r) {
+      if (r != c.row) {
+        EXPECT_EQ(s.row_text(r), row_of(r)) << r;
+      }
+    }
+  }
+}
+
 TEST_F(FilledScreen, FormFeedInATextClearsTheScreen) {
   s.set_colours(2, 1);
   s.locate(10, 10);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/run_binary.h"
+#include "support/session.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -178,6 +179,22 @@ TEST(Cli, FailureAtStartUpIsReportedAfterTheTerminalIsRestored) {
     EXPECT_EQ(r.out.substr(report + std::string(c.report).size()),
               c.explanation + folder.string() + what + "\r\n" + c.hint + "\r\n");
   }
+}
+
+// A number too big for the program in the setup file: the report names the
+// file and says that the number came from it.
+TEST(Cli, ANumberBeyondSinglePrecisionInTheSetupFileIsNamed) {
+  const TempFolder folder("korvane-fatal");
+  std::string setup = korvane::testing::setup_file_text();
+  setup.replace(setup.find("1,196"), 1, "1E39");
+  put_file(folder / "INVSETUP", setup);
+  const Outcome r = run_in_terminal(folder.path());
+  EXPECT_EQ(r.status, 1);
+  const std::size_t report = r.out.find("\x1b[37;40mError 6\x1b[0m\r\n");
+  ASSERT_NE(report, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("(INVSETUP holds a number beyond single precision: 1E39)", report),
+            std::string::npos)
+      << r.out.substr(report);
 }
 
 }  // namespace

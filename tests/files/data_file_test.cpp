@@ -150,6 +150,22 @@ TEST(DataFile, SavesTheExampleSheetByteForByteUnderTheUpperCaseName) {
   EXPECT_EQ(s.beeps(), 0);
 }
 
+// A document numbered beyond single precision keeps its exact number.
+TEST(DataFile, ABigSerialNumberLoadsAndSavesExactly) {
+  std::string file = full_file();
+  file.replace(file.find(",1234\r\n"), 7, ",20260001\r\n");
+  Session s;
+  testing::prepare(s);
+  s.write_file("A:BIG.INV", file);
+  load(s, "big.inv");
+  s.type("xx");
+  s.type(" ");
+  save(s, "COPY.INV");
+  s.run();
+  EXPECT_EQ(s.program().state.serial_number.value(), 20260001);
+  EXPECT_EQ(s.read_file("A:COPY.INV"), file);
+}
+
 TEST(DataFile, AFullSheetLoadsWholeAndSavesBackTheSameBytes) {
   Session s;
   testing::prepare(s);
@@ -163,8 +179,8 @@ TEST(DataFile, AFullSheetLoadsWholeAndSavesBackTheSameBytes) {
 
   const Program& p = s.program();
   expect_same_sheet(p.sheet, full_sheet());
-  EXPECT_EQ(p.state.serial_number, 1234);
-  EXPECT_EQ(p.state.held_serial_number, 1001);
+  EXPECT_EQ(p.state.serial_number.value(), 1234);
+  EXPECT_EQ(p.state.held_serial_number.value(), 1001);
   EXPECT_EQ(s.read_file("A:COPY.INV"), full_file());
 }
 
@@ -237,7 +253,7 @@ TEST(DataFile, FilesOfTheClassicWriteStatementLoad) {
     load(s, "OLD.INV");
     s.run();
     expect_same_sheet(s.program().sheet, want);
-    EXPECT_EQ(s.program().state.serial_number, 990);
+    EXPECT_EQ(s.program().state.serial_number.value(), 990);
     EXPECT_FALSE(error_shown(s, 62));
   }
 }
@@ -282,8 +298,8 @@ TEST(DataFile, AFileThatFailsLeavesTheSheetAsItWas) {
     EXPECT_EQ(p.sheet.item_count, 1);
     EXPECT_EQ(p.sheet.item_capacity, 25);
     EXPECT_EQ(p.sheet.items[1].description, "Widget");
-    EXPECT_EQ(p.state.serial_number, 990);
-    EXPECT_EQ(p.state.held_serial_number, 1001);
+    EXPECT_EQ(p.state.serial_number.value(), 990);
+    EXPECT_EQ(p.state.held_serial_number.value(), 1001);
   }
 }
 
@@ -311,8 +327,8 @@ TEST(DataFile, ALoadedDocumentKeepsItsOwnNumberAndQuitBringsTheRunningOneBack) {
   EXPECT_FALSE(s.was_shown(12, 27, "Saving new serial number..."));
   EXPECT_TRUE(s.ended());
   EXPECT_EQ(s.read_file("INVN"), "1005\r\n");
-  EXPECT_EQ(s.program().state.serial_number, 1005);
-  EXPECT_EQ(s.program().state.held_serial_number, 0);
+  EXPECT_EQ(s.program().state.serial_number.value(), 1005);
+  EXPECT_EQ(s.program().state.held_serial_number.value(), 0);
 }
 
 TEST(DataFile, AFailedSaveLeavesTheOlderFileAndNoTrace) {

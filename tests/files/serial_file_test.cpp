@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/errors.h"
 #include "support/error_of.h"
@@ -25,17 +28,27 @@ class SerialFileTest : public ::testing::Test {
   RecordFiles files{faults};
 };
 
-TEST_F(SerialFileTest, WritesTheNumberAndALineEnd) {
-  write_serial(files, 500);
-  EXPECT_EQ(disk.files["INVN"], "500\r\n");
-  write_serial(files, 1001);
-  EXPECT_EQ(disk.files["INVN"], "1001\r\n");
+SerialNumber serial(std::string_view text) {
+  return SerialNumber::from_text(text);
 }
 
-TEST_F(SerialFileTest, FractionalAndNegativeNumbersReadBackAsStored) {
-  for (float n : {1001.5f, -3.0f, -0.25f, 0.0f, 12.34f, 99999.99f}) {
-    write_serial(files, n);
-    EXPECT_EQ(read_serial(files), n) << disk.files["INVN"];
+// The bytes of INVN for a number, and the number read back from them.
+TEST_F(SerialFileTest, WritesTheNumberAndALineEndAndReadsItBack) {
+  const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+      {"500", "500\r\n"},
+      {"1001", "1001\r\n"},
+      {"12.34", "12.34000015258789\r\n"},
+      {"1001.5", "1001.5\r\n"},
+      {"-3", "-3\r\n"},
+      {"-.25", "-.25\r\n"},
+      {"0", "0\r\n"},
+      {"16777217", "16777217\r\n"},
+      {"9999999999", "9999999999\r\n"},
+  };
+  for (const auto& [typed, bytes] : cases) {
+    write_serial(files, serial(typed));
+    EXPECT_EQ(disk.files["INVN"], bytes) << typed;
+    EXPECT_EQ(read_serial(files), serial(typed)) << bytes;
   }
 }
 
@@ -46,7 +59,7 @@ TEST_F(SerialFileTest, ReadsTheDeliveredAndHandWrittenForms) {
   EXPECT_EQ(delivered.str(), "1001\r\n");
   for (const char* bytes : {"1001\r\n", "1001", " 1001 \r\n", "1001\n", "1001\r\n\x1a"}) {
     disk.files["INVN"] = bytes;
-    EXPECT_EQ(read_serial(files), 1001.0f) << bytes;
+    EXPECT_EQ(read_serial(files).value(), 1001) << bytes;
   }
 }
 
@@ -54,18 +67,18 @@ TEST_F(SerialFileTest, MissingOrEmptyFileFailsAndLeavesNothingOpen) {
   EXPECT_EQ(error_of([&] { read_serial(files); }), err::file_not_found);
   disk.files["INVN"] = "";
   EXPECT_EQ(error_of([&] { read_serial(files); }), err::input_past_end);
-  write_serial(files, 7);  // file number 1 is free
-  EXPECT_EQ(read_serial(files), 7.0f);
+  write_serial(files, serial("7"));  // file number 1 is free
+  EXPECT_EQ(read_serial(files).value(), 7);
 }
 
 TEST_F(SerialFileTest, AFailedWriteKeepsTheOldNumber) {
   disk.files["INVN"] = "1001\r\n";
   faults.fail_write_at(3, testing::DiskError::no_space);
-  EXPECT_EQ(error_of([&] { write_serial(files, 1002); }), err::disk_full);
+  EXPECT_EQ(error_of([&] { write_serial(files, serial("1002")); }), err::disk_full);
   EXPECT_EQ(disk.files["INVN"], "1001\r\n");
   faults.clear_faults();
-  write_serial(files, 1002);
-  EXPECT_EQ(read_serial(files), 1002.0f);
+  write_serial(files, serial("1002"));
+  EXPECT_EQ(read_serial(files).value(), 1002);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/session.h"
 
@@ -19,9 +20,9 @@ enum class After { ended, restarted, at_menu };
 struct SerialCase {
   const char* name;
   Finish finish;
-  float held;            // > 0: a loaded document is current
+  double held;           // > 0: a loaded document is current
   const char* customer;  // customer_name
-  float serial;          // in memory afterwards
+  double serial;         // in memory afterwards
   const char* invn;      // the file afterwards
   After after;
 };
@@ -38,7 +39,7 @@ TEST_P(SerialRules, FinishingASheet) {
   s.write_file("INVSETUP", setup_file_text("1"));
   s.write_file("INVN", "1001\r\n");
   Program& p = s.program();
-  p.state.held_serial_number = c.held;
+  p.state.held_serial_number = SerialNumber(c.held);
   p.sheet.customer_name = c.customer;
   p.sheet.item_count = 3;
   switch (c.finish) {
@@ -55,8 +56,8 @@ TEST_P(SerialRules, FinishingASheet) {
   s.run();
 
   EXPECT_EQ(s.read_file("INVN"), c.invn);
-  EXPECT_EQ(p.state.serial_number, c.serial);
-  EXPECT_EQ(p.state.held_serial_number, 0);
+  EXPECT_EQ(p.state.serial_number.value(), c.serial);
+  EXPECT_EQ(p.state.held_serial_number.value(), 0);
   EXPECT_EQ(s.ended(), c.after == After::ended);
   EXPECT_NE(s.text(25, 1, 9), "Error No.");
   // An advance shows its message while the number is written, also when the
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  After::at_menu}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// A failed save: the report, then the main menu with the new number; the quit
+// A failed save: the report, then the main menu; the quit
 // or restart that was to follow does not happen.
 TEST(SerialRules, FailedSaveOnQuitLeavesTheProgramAtTheMenu) {
   Session s(SessionOptions{.fail_writes_with = 61});
@@ -118,25 +119,118 @@ TEST(SerialRules, FailedSaveOnQuitLeavesTheProgramAtTheMenu) {
   EXPECT_FALSE(s.ended());
 }
 
-TEST(SerialRules, AfterAFailedSaveTheMenuShowsTheNewNumber) {
-  for (const bool by_quit : {true, false}) {
-    Session s(SessionOptions{.fail_writes_with = 70});
+// A save that fails uses up no number: the number in memory changes only once
+// INVN has taken it, however often the operator tries.
+struct FailedSaveCase {
+  const char* name;
+  std::vector<std::string> keys;  // one finishing of the sheet
+  double held;                    // > 0: a document loaded over the running 1001
+  const char* title;              // row 1 after the failures
+  const char* saved;              // INVN once the disk takes the next try
+};
+
+class FailedSaves : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSaves, LeaveTheNumberInMemoryUnchanged) {
+  const FailedSaveCase& c = GetParam();
+  for (const bool disk_recovers : {false, true}) {
+    SCOPED_TRACE(disk_recovers ? "then the disk works" : "three failures");
+    Session s;
     s.write_file("INVSETUP", setup_file_text("1"));
     s.write_file("INVN", "1001\r\n");
-    s.program().sheet.customer_name = "Jane";
-    if (by_quit) {
-      s.type("Q");
-    } else {
-      s.press(key::f3).type("1");
+    for (int i = 0; i < 3; ++i) s.disk().fail_create(testing::DiskError::no_space, {"INVN", true});
+    Program& p = s.program();
+    p.sheet.customer_name = "Jane";
+    p.state.held_serial_number = SerialNumber(c.held);
+    for (int i = 0; i < 3; ++i) {
+      for (const auto& k : c.keys) s.press(k);
+      s.wait(0.5).type("\r");  // the error report's line
     }
-    s.type("\r");
+    if (disk_recovers) {
+      for (const auto& k : c.keys) s.press(k);
+    }
     s.run();
-    EXPECT_FALSE(s.ended()) << by_quit;
-    EXPECT_EQ(s.text(1, 3, 22), "INVOICE Number: 1002  ") << by_quit;
-    EXPECT_EQ(s.text(11, 16, 6), " Jane ") << by_quit;
-    EXPECT_EQ(s.read_file("INVN"), "1001\r\n") << by_quit;
+    if (disk_recovers) {
+      EXPECT_EQ(s.read_file("INVN"), c.saved);
+      continue;
+    }
+    EXPECT_EQ(s.disk().failures(), 3);
+    EXPECT_FALSE(s.ended());
+    EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
+    EXPECT_EQ(s.text(1, 1, 37), c.title);
+    EXPECT_EQ(p.state.held_serial_number.value(), c.held);
+    EXPECT_EQ(s.text(11, 16, 6), " Jane ");
+    // The error report stays as it is.
+    EXPECT_TRUE(s.was_shown(25, 1, "Error No. 61 has occured. [ENTER] for menu: ? "));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailedSaves,
+    ::testing::Values(
+        FailedSaveCase{"Quit", {"Q"}, 0, "  INVOICE Number: 1001               ", "1002\r\n"},
+        FailedSaveCase{
+            "ClearEntire", {key::f3, "1"}, 0, "  INVOICE Number: 1001               ", "1002\r\n"},
+        FailedSaveCase{"ClearButCustomer",
+                       {key::f3, "2"},
+                       0,
+                       "  INVOICE Number: 1001               ",
+                       "1002\r\n"},
+        FailedSaveCase{"QuitALoadedDocument",
+                       {"Q"},
+                       1500,
+                       "  INVOICE Number: 1001               ",
+                       "1500\r\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// ---- Serial numbers beyond single precision: exact, and advancing by one.
+
+struct BigSerialCase {
+  const char* name;
+  const char* invn;   // INVN at start-up
+  const char* typed;  // typed at Reset Serial No. first, or nothing
+  const char* reset;  // the number on the menu after the reset
+  const char* next;   // INVN after "Clear entire invoice" advanced it
+  const char* title;  // row 1 up to "MENU", after the restart
+};
+
+class BigSerials : public ::testing::TestWithParam<BigSerialCase> {};
+
+TEST_P(BigSerials, AdvanceByOneAndKeepTheirFileForm) {
+  const BigSerialCase& c = GetParam();
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("1"));
+  s.write_file("INVN", c.invn);
+  s.program().sheet.customer_name = "Jane";
+  // The pause lets the menu be shown with the number just typed.
+  if (*c.typed != '\0') s.type("R").type(c.typed).type("\r").wait(0.5);
+  s.press(key::f3).type("1");
+  s.run();
+  EXPECT_EQ(s.read_file("INVN"), c.next);
+  EXPECT_EQ(s.text(1, 1, 37), c.title);
+  if (*c.typed != '\0') {
+    EXPECT_TRUE(s.was_shown(1, 1, std::string("  INVOICE Number:") + c.reset));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BigSerials,
+    ::testing::Values(BigSerialCase{"Delivered", "1001\r\n", "", "", "1002\r\n",
+                                    "  INVOICE Number: 1002               "},
+                      BigSerialCase{"LastOfSinglePrecision", "16777215\r\n", "", "", "16777216\r\n",
+                                    "  INVOICE Number: 16777216           "},
+                      BigSerialCase{"PastSinglePrecision", "16777216\r\n", "", "", "16777217\r\n",
+                                    "  INVOICE Number: 16777217           "},
+                      BigSerialCase{"TenDigits", "9999999999\r\n", "", "", "10000000000\r\n",
+                                    "  INVOICE Number: 10000000000        "},
+                      BigSerialCase{"YearBasedReset", "1001\r\n", "20260001", " 20260001 ",
+                                    "20260002\r\n", "  INVOICE Number: 20260002           "},
+                      BigSerialCase{"FractionReset", "1001\r\n", "12.34", " 12.34000015258789 ",
+                                    "13.34000015258789\r\n",
+                                    "  INVOICE Number: 13.34000015258789  "},
+                      BigSerialCase{"NegativeReset", "1001\r\n", "-2.5", "-2.5 ", "-1.5\r\n",
+                                    "  INVOICE Number:-1.5                "}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // ---- Reset Serial No.
 
@@ -185,7 +279,7 @@ TEST(ResetSerialNumber, AnyValueIsTaken) {
   m.s.type("r-2.5\r");
   m.s.run();
   EXPECT_EQ(m.s.read_file("INVN"), "-2.5\r\n");
-  EXPECT_EQ(m.s.program().state.serial_number, -2.5f);
+  EXPECT_EQ(m.s.program().state.serial_number.value(), -2.5);
 }
 
 TEST(ResetSerialNumber, EscLeavesTheNumberAlone) {
@@ -198,14 +292,14 @@ TEST(ResetSerialNumber, EscLeavesTheNumberAlone) {
 
 TEST(ResetSerialNumber, DoesNothingWhileADocumentIsLoaded) {
   Menu m(SessionOptions{.fail_writes_with = 61});
-  m.s.program().state.held_serial_number = 1500;
+  m.s.program().state.held_serial_number = SerialNumber(1500);
   // The bar stays where it was moved: the screen is not drawn again.
   m.s.press(key::down).type("R");
   m.s.run();
   EXPECT_EQ(m.s.text(1, 38, 4), "MENU");
   EXPECT_EQ(m.s.cell(4, 4).fg(), 0);
   EXPECT_EQ(m.s.cell(3, 4).fg(), 15);
-  EXPECT_EQ(m.s.program().state.serial_number, 1001);
+  EXPECT_EQ(m.s.program().state.serial_number.value(), 1001);
 }
 
 TEST(ResetSerialNumber, AFailedSaveKeepsTheNumberInMemory) {
@@ -213,7 +307,7 @@ TEST(ResetSerialNumber, AFailedSaveKeepsTheNumberInMemory) {
   m.s.type("R77\r");
   m.s.run();
   EXPECT_EQ(m.s.text(25, 1, 12), "Error No. 61");
-  EXPECT_EQ(m.s.program().state.serial_number, 77);
+  EXPECT_EQ(m.s.program().state.serial_number.value(), 77);
   EXPECT_EQ(m.s.read_file("INVN"), "1001\r\n");
 }
 

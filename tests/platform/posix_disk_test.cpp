@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -180,6 +181,50 @@ TEST_F(PosixDiskTest, ReadOnlyFolderAndFileRefuseWrites) {
   EXPECT_EQ(error_of([&] { disk.read_file("X"); }), err::access_error);
 }
 
+// What a program killed during a save leaves behind goes at start-up; every
+// other name stays, and so does a temporary file a running save is writing.
+TEST_F(PosixDiskTest, LeftoverTemporariesAreRemoved) {
+  fs::create_directory(root / "b");
+  disk.set_drive('B', root / "b" / "missing");  // a drive that cannot be read is passed over
+  const std::vector<std::string> leftovers = {".INVN.~AB12CD", ".INVSETUP.~000000",
+                                              ".JONES.DAT.~ZZZZZ9", ".X.~Q7Q7Q7"};
+  const std::vector<std::string> kept = {
+      "INVN",         ".INVN.~AB12C", ".INVN.~AB12CDE",    ".INVN.~ab12cd", "..~AB12CD",
+      "INVN.~AB12CD", ".INVN~AB12CD", ".INVN.~AB12CD.BAK", ".INVN.-AB12CD",
+  };
+  for (const char* drive : {"a", "c"}) {
+    for (const auto& name : leftovers) put_file(root / drive / name, "half");
+    for (const auto& name : kept) put_file(root / drive / name, "keep");
+    put_file(root / drive / "SUB" / ".INVN.~AB12CD", "in a subfolder");
+    fs::create_directory(root / drive / ".DIR.~AB12CD");
+    fs::create_symlink(root / "outside" / "TARGET", root / drive / ".LINK.~AB12CD");
+  }
+  put_file(root / "outside" / "TARGET", "target");
+  // A save in progress, as another program sharing the drive would have it.
+  const auto writing = disk.create_file("A:OPEN.DAT");
+  writing->write("busy");
+  const std::vector<std::string> before = names_in(root / "a");
+
+  disk.remove_leftover_temporaries();
+
+  for (const char* drive : {"a", "c"}) {
+    SCOPED_TRACE(drive);
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(root / drive / name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(file_bytes(root / drive / name), "keep") << name;
+    EXPECT_TRUE(fs::exists(root / drive / "SUB" / ".INVN.~AB12CD"));
+    EXPECT_TRUE(fs::is_directory(root / drive / ".DIR.~AB12CD"));
+    EXPECT_TRUE(fs::is_symlink(root / drive / ".LINK.~AB12CD"));
+  }
+  EXPECT_EQ(file_bytes(root / "outside" / "TARGET"), "target");
+  const auto open_temp = std::find_if(before.begin(), before.end(), [](const std::string& n) {
+    return n.starts_with(".OPEN.DAT.~");
+  });
+  ASSERT_NE(open_temp, before.end());
+  EXPECT_TRUE(fs::exists(root / "a" / *open_temp));
+  writing->commit();
+  EXPECT_EQ(file_bytes(root / "a" / "OPEN.DAT"), "busy");
+}
+
 TEST_F(PosixDiskTest, ListsFilesAndFoldersByNameWithoutHiddenOnes) {
   put_file(root / "a" / "ZED.INV", "z");
   put_file(root / "a" / "ALPHA", "a");
@@ -268,8 +313,10 @@ TEST(OsErrors, SystemErrorsBecomeTheOperatorsNumbers) {
     int number;
   };
   const Case cases[] = {
-      {ENOENT, 53},  {ENOSPC, 61}, {EDQUOT, 61}, {EROFS, 70}, {EACCES, 75}, {EPERM, 75},
-      {ENOTDIR, 76}, {EMFILE, 67}, {ENFILE, 67}, {EIO, 72},   {ENXIO, 71},  {ENAMETOOLONG, 64},
+      // EFBIG: a file-size limit, an ordinary failed write once SIGXFSZ is ignored.
+      {ENOENT, 53}, {ENOSPC, 61}, {EDQUOT, 61},       {EFBIG, 61},  {EROFS, 70},
+      {EACCES, 75}, {EPERM, 75},  {ENOTDIR, 76},      {EMFILE, 67}, {ENFILE, 67},
+      {EIO, 72},    {ENXIO, 71},  {ENAMETOOLONG, 64},
   };
   for (const Case& c : cases) EXPECT_EQ(error_number_for_errno(c.errnum), c.number) << c.errnum;
 

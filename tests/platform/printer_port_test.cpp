@@ -1,6 +1,9 @@
 #include "platform/printer_port.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,11 @@ namespace fs = std::filesystem;
 using testing::file_bytes;
 using testing::TempFolder;
 
+// A short limit keeps the time-out cases quick, a long one keeps a slow
+// machine from timing out where another failure is meant; the program's is 10 s.
+constexpr int short_limit_ms = 50;
+constexpr int long_limit_ms = 10'000;
+
 class PrinterPortTest : public ::testing::Test {
  protected:
   // Sends every byte; the first status that is not ok, else ok.
@@ -25,6 +33,13 @@ class PrinterPortTest : public ::testing::Test {
       if (s != PrinterStatus::ok) return s;
     }
     return PrinterStatus::ok;
+  }
+
+  // A named pipe in the test's folder, as a printer device stands in the file system.
+  fs::path make_fifo(const char* name) {
+    const fs::path path = root / name;
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
   }
 
   TempFolder temp{"korvane-printer"};
@@ -39,18 +54,18 @@ TEST_F(PrinterPortTest, FilePrinterAppendsEveryByteOfEachRun) {
       "\x1b\x0e"
       "I N V O I C E\r\n\xcd\xcd\r\n";
   EXPECT_EQ(send_all(printer, run1), PrinterStatus::ok);
-  printer.end_run();
+  EXPECT_EQ(printer.end_run(), PrinterStatus::ok);
   EXPECT_EQ(file_bytes(file), "earlier\r\n" + run1);
 
   EXPECT_EQ(send_all(printer, "no line end"), PrinterStatus::ok);
-  printer.end_run();
+  EXPECT_EQ(printer.end_run(), PrinterStatus::ok);
   EXPECT_EQ(file_bytes(file), "earlier\r\n" + run1 + "no line end");
 }
 
 TEST_F(PrinterPortTest, FilePrinterCreatesAMissingFileButNotAMissingDevice) {
   FilePrinter file_printer(root / "NEW.PRN");
   EXPECT_EQ(send_all(file_printer, "x\r\n"), PrinterStatus::ok);
-  file_printer.end_run();
+  EXPECT_EQ(file_printer.end_run(), PrinterStatus::ok);
   EXPECT_EQ(file_bytes(root / "NEW.PRN"), "x\r\n");
 
   FilePrinter device(root / "lp0", FilePrinter::Kind::device);
@@ -64,6 +79,7 @@ TEST_F(PrinterPortTest, APathNamesAFileOrADevice) {
     PrinterStatus at_line_end;
     bool created;
   };
+  const fs::path fifo = make_fifo("pipe");
   const Case cases[] = {
       // A missing plain name becomes a file that the printout is appended to.
       {(root / "NEW.PRN").string(), PrinterStatus::ok, true},
@@ -73,6 +89,9 @@ TEST_F(PrinterPortTest, APathNamesAFileOrADevice) {
       // A name under /dev/ is a device even while it is missing (unplugged):
       // no file is made in its place.
       {"/dev/korvane-no-such-printer", PrinterStatus::io_error, false},
+      // A named pipe is a device too: with nobody reading it the open fails
+      // at once instead of waiting for a reader.
+      {fifo.string(), PrinterStatus::io_error, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -95,11 +114,42 @@ TEST_F(PrinterPortTest, WriteFailuresAreReportedAtTheLineThatFails) {
   EXPECT_EQ(send_all(device, "abc\r\n"), PrinterStatus::out_of_paper);
 }
 
-TEST_F(PrinterPortTest, AFailureAtTheEndOfARunIsReportedByTheNextByte) {
-  FilePrinter file("/dev/full");
-  EXPECT_EQ(send_all(file, "no line end"), PrinterStatus::ok);
-  file.end_run();
-  EXPECT_EQ(file.send('x'), PrinterStatus::io_error);
+TEST_F(PrinterPortTest, TheLastFlushFailsTheRunItBelongsTo) {
+  struct Case {
+    FilePrinter::Kind kind;
+    PrinterStatus at_end;
+  };
+  for (const Case& c : {Case{FilePrinter::Kind::file, PrinterStatus::io_error},
+                        Case{FilePrinter::Kind::device, PrinterStatus::out_of_paper}}) {
+    FilePrinter printer("/dev/full", c.kind);
+    EXPECT_EQ(send_all(printer, "no line end"), PrinterStatus::ok);
+    EXPECT_EQ(printer.end_run(), c.at_end);
+    // Nothing of it is left over for the next run.
+    EXPECT_EQ(printer.send('x'), PrinterStatus::ok);
+  }
+}
+
+TEST_F(PrinterPortTest, ADeviceIsWrittenAndOneThatTakesNoByteTimesOut) {
+  const fs::path fifo = make_fifo("lp");
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+
+  FilePrinter device(fifo, FilePrinter::Kind::device, short_limit_ms);
+  EXPECT_EQ(send_all(device, "page\r\n"), PrinterStatus::ok);
+  EXPECT_EQ(device.end_run(), PrinterStatus::ok);
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 6);
+  EXPECT_EQ(std::string(got, 6), "page\r\n");
+
+  // The reader stops taking bytes: once the pipe is full, the line that does
+  // not go out within the limit is a time-out, not a wait for ever.
+  const std::string line(1000, 'x');
+  PrinterStatus status = PrinterStatus::ok;
+  for (int i = 0; i < 2000 && status == PrinterStatus::ok; ++i)
+    status = send_all(device, line + "\n");
+  EXPECT_EQ(status, PrinterStatus::time_out);
+  device.end_run();
+  ::close(reader);
 }
 
 TEST_F(PrinterPortTest, SpoolerGetsEachRunAsOneJobWithoutAShell) {
@@ -109,32 +159,47 @@ TEST_F(PrinterPortTest, SpoolerGetsEachRunAsOneJobWithoutAShell) {
   const std::string run = std::string("line 1\r\n\x1b\x0f\0line 2\r\n", 19);
   EXPECT_EQ(send_all(spooler, run), PrinterStatus::ok);
   EXPECT_FALSE(fs::exists(odd)) << "nothing is sent before the run ends";
-  spooler.end_run();
+  EXPECT_EQ(spooler.end_run(), PrinterStatus::ok);
   EXPECT_EQ(file_bytes(odd), run);
   EXPECT_FALSE(fs::exists(root / "injected"));
   EXPECT_FALSE(fs::exists("injected"));
 
-  spooler.end_run();  // an empty run makes no job
+  EXPECT_EQ(spooler.end_run(), PrinterStatus::ok);  // an empty run makes no job
   EXPECT_EQ(send_all(spooler, "second\r\n"), PrinterStatus::ok);
-  spooler.end_run();
+  EXPECT_EQ(spooler.end_run(), PrinterStatus::ok);
   EXPECT_EQ(file_bytes(odd), run + "second\r\n");
 }
 
-TEST_F(PrinterPortTest, AFailedSpoolerJobIsReportedByTheNextByte) {
-  {
-    // A spooler that ends without reading its job (a broken pipe) fails the
-    // run, though it ends well; the program goes on.
-    SpoolerPrinter spooler({"true"});
-    EXPECT_EQ(send_all(spooler, std::string(1 << 20, 'x')), PrinterStatus::ok);
-    spooler.end_run();
-    EXPECT_EQ(spooler.send('x'), PrinterStatus::io_error);
-  }
-  for (const char* command : {"false", "/no/such/spooler"}) {
-    SpoolerPrinter spooler({command});
-    EXPECT_EQ(send_all(spooler, "page\r\n"), PrinterStatus::ok);
-    spooler.end_run();
-    EXPECT_EQ(spooler.send('x'), PrinterStatus::io_error) << command;
-    EXPECT_EQ(spooler.send('x'), PrinterStatus::ok) << command;
+TEST_F(PrinterPortTest, AFailedSpoolerJobFailsItsOwnRun) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> argv;
+    std::size_t job_size;
+    int limit_ms;
+    PrinterStatus at_end;
+  };
+  const Case cases[] = {
+      {"exits with 1", {"false"}, 10, long_limit_ms, PrinterStatus::io_error},
+      {"cannot start", {"/no/such/spooler"}, 10, long_limit_ms, PrinterStatus::io_error},
+      {"exits 0 without reading: the pipe breaks",
+       {"true"},
+       1 << 20,
+       long_limit_ms,
+       PrinterStatus::io_error},
+      {"takes the job but does not end",
+       {"sleep", "5"},
+       10,
+       short_limit_ms,
+       PrinterStatus::time_out},
+      {"takes no byte", {"sleep", "5"}, 1 << 20, short_limit_ms, PrinterStatus::time_out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpoolerPrinter spooler(c.argv, c.limit_ms);
+    EXPECT_EQ(send_all(spooler, std::string(c.job_size, 'x')), PrinterStatus::ok);
+    EXPECT_EQ(spooler.end_run(), c.at_end);
+    // The next run starts afresh: nothing is held over and reported later.
+    EXPECT_EQ(spooler.send('x'), PrinterStatus::ok);
   }
 }
 

@@ -80,6 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"FunctionKeyKeepsTheScheme", key::f1, "3", 15, 0, 14, 1, 9}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A scheme the program does not know (a hand-edited file) is drawn as scheme
+// "1", readable; the stored value is kept, and written back as it is, until
+// the operator chooses a scheme.
+TEST(ColourMenu, AnUnknownSchemeIsDrawnAsMonochromeAndKept) {
+  for (const char* scheme : {"4", "1 ", "", "0", "3x"}) {
+    SCOPED_TRACE(std::string("scheme \"") + scheme + "\"");
+    Session s;
+    s.write_file("INVSETUP", setup_file_text(scheme));
+    s.write_file("INVN", "1001\r\n");
+    s.press(key::f4).press(key::esc);
+    s.run();
+    EXPECT_EQ(s.text(1, 38, 4), "MENU");
+    const Cell& text = s.cell(1, 38);
+    EXPECT_EQ(text.fg(), 7);
+    EXPECT_EQ(text.bg(), 0);
+    EXPECT_EQ(s.cell(3, 4).fg(), 0);  // the bar
+    EXPECT_EQ(s.cell(3, 4).bg(), 7);
+    EXPECT_EQ(s.cell(4, 5).fg(), 15);  // an item
+    EXPECT_EQ(s.cell(2, 1).fg(), 7);   // the frame
+    EXPECT_EQ(s.cell(24, 1).bg(), 0);
+    EXPECT_EQ(s.program().setup.colour_scheme, scheme);
+    EXPECT_EQ(s.read_file("INVSETUP"), setup_file_text(scheme));
+
+    Session chosen;
+    chosen.write_file("INVSETUP", setup_file_text(scheme));
+    chosen.write_file("INVN", "1001\r\n");
+    chosen.press(key::f4).type("2");
+    chosen.run();
+    EXPECT_EQ(chosen.read_file("INVSETUP"), setup_file_text("2"));
+    EXPECT_EQ(chosen.cell(1, 38).bg(), 1);
+  }
+}
+
 // The message stands on the screen while the file is written, also in a
 // real terminal, which is brought up to date only when the program waits.
 TEST(ColourMenu, TheOperatorSeesTheSavingMessage) {
@@ -118,7 +151,7 @@ TEST(ColourMenu, FailedSaveKeepsTheNewColoursAndEscThenLeadsToTheMainMenu) {
   EXPECT_EQ(again.s.text(1, 38, 4), "MENU");
   EXPECT_EQ(again.s.cell(1, 38).fg(), 7);
   EXPECT_EQ(again.s.cell(3, 4).bg(), 7);
-  EXPECT_EQ(again.s.program().state.serial_number, 1001);
+  EXPECT_EQ(again.s.program().state.serial_number.value(), 1001);
 }
 
 }  // namespace

@@ -135,6 +135,22 @@ TEST(SheetDisplay, EndsAnEditOfTheSalesTaxLine) {
   EXPECT_EQ(s.beeps(), 0);
 }
 
+// A description that reached the sheet from a hand-edited file with control
+// codes in it is drawn as their glyphs: rows and rules stay where they are.
+TEST(SheetDisplay, ControlCodesInADescriptionAreDrawnAsGlyphs) {
+  Session s;
+  show_lines(s, {{"Saw\014\013\012\015blade", 1, 10}, {"Nails", 0, 2}});
+  expect_header(s);
+  EXPECT_EQ(s.row(3), row_of({{1, " 1 "},
+                              {6, "     1.00"},
+                              {16, "Saw\014\013\012\015blade"},
+                              {57, "     $10.00"},
+                              {69, "     $10.00"}}));
+  EXPECT_EQ(s.row(4),
+            row_of({{1, " 2 "}, {16, "Nails"}, {57, "      $2.00"}, {69, "      $2.00"}}));
+  for (int r = 5; r <= 23; ++r) EXPECT_EQ(s.row(r), blank_row) << "row " << r;
+}
+
 // Every form, a line that is not drawn (its number is skipped, its amount
 // still counts) and two-digit item numbers.
 const std::vector<Line> every_form = {

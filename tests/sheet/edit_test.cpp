@@ -153,6 +153,50 @@ TEST(EditScreen, LayoutForAnItem) {
   EXPECT_EQ(s.cell(25, 1).fg(), accent_fg);
 }
 
+// Texts from a hand-edited file with control codes in them are drawn as their
+// glyphs, inside the frame.
+TEST(EditScreen, ControlCodesInTextsAreDrawnAsGlyphs) {
+  Session s;
+  SheetSetup setup = no_options();
+  setup.default_comment = "Paid\007";
+  prepare(s, setup);
+  InvoiceSheet& sheet = s.program().sheet;
+  sheet.customer_name = "Acme\014\013";
+  sheet.customer_city = "\012\015Town";
+  put_lines(sheet, {{"Saw\036\037", 1, 10}});
+  s.type("E").type(" ").type("e").type("1\r");
+  s.run();
+  EXPECT_EQ(s.row(1),
+            row_of({{1, "INVOICE"}, {8, "  1001  "}, {36, "EDIT SCREEN"}, {65, "Item no. 1 "}}));
+  const std::string side = "\xba";
+  auto framed = [&](int col, std::string_view text) {
+    return row_of({{1, side}, {col, text}, {79, side}});
+  };
+  EXPECT_EQ(s.row(2), row_of({{1, "\xc9" + std::string(77, '\xcd') + "\xbb"}}));
+  EXPECT_EQ(s.row(3), framed(3, "1) Customer's  Name: Acme\014\013"));
+  EXPECT_EQ(s.row(5), framed(3, "3) City, State, Zip: \012\015Town"));
+  EXPECT_EQ(s.row(7), framed(3, "5) Item Description: Saw\036\037"));
+  EXPECT_EQ(s.row(9), framed(3, "7) Comments: Paid\007"));
+  EXPECT_EQ(s.row(13), row_of({{1, "\xc8" + std::string(77, '\xcd') + "\xbc"}}));
+  EXPECT_EQ(s.beeps(), 0);
+}
+
+// A long screen document name from a hand-edited setup file gives way to the
+// number: the title row keeps "EDIT SCREEN" in its place and never wraps.
+TEST(EditScreen, ALongDocumentNameIsCutBeforeTheNumber) {
+  Session s;
+  s.write_file("INVSETUP", setup_file_text("3", std::string(200, 'N')));
+  s.write_file("INVN", "1001\r\n");
+  put_lines(s.program().sheet, {{"Saw", 1, 10}});
+  s.type("E").type(" ").type("e").type("1\r");
+  s.run();
+  EXPECT_EQ(
+      s.row(1),
+      row_of(
+          {{1, std::string(26, 'N')}, {27, "  1001  "}, {36, "EDIT SCREEN"}, {65, "Item no. 1 "}}));
+  EXPECT_EQ(s.row(2), row_of({{1, "\xc9" + std::string(77, '\xcd') + "\xbb"}}));
+}
+
 TEST(EditScreen, QuantityLineOfAnItemWithAQuantity) {
   Session s;
   two_item_sheet(s);

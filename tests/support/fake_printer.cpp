@@ -1,6 +1,7 @@
 #include "support/fake_printer.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace korvane::testing {
 
@@ -25,8 +26,13 @@ PrinterStatus FakePrinter::send(std::uint8_t byte) {
   return PrinterStatus::ok;
 }
 
-void FakePrinter::end_run() {
+void FakePrinter::fail_next_run_end(PrinterStatus status) {
+  run_end_status_ = status;
+}
+
+PrinterStatus FakePrinter::end_run() {
   run_ends_.push_back(bytes_.size());
+  return std::exchange(run_end_status_, PrinterStatus::ok);
 }
 
 std::string FakePrinter::run_bytes(int index) const {

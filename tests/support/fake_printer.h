@@ -5,7 +5,8 @@
 //
 // Bytes are counted from 1 over everything sent since the printer was made,
 // across runs, whether taken or refused. A refused byte is not printed: `bytes`
-// holds only what the printer took.
+// holds only what the printer took. The end of a run can fail too, as a
+// spooler's job or a last flush does.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,9 +26,11 @@ class FakePrinter : public PrinterPort {
   // Byte `byte_number` (from 1) reports `status` instead of being printed.
   void fail_at(std::size_t byte_number, PrinterStatus status, Span span = Span::from_then_on);
   void clear_fault();
+  // The next end of a run reports `status` (its bytes still count as a run).
+  void fail_next_run_end(PrinterStatus status);
 
   PrinterStatus send(std::uint8_t byte) override;
-  void end_run() override;
+  PrinterStatus end_run() override;
 
   // What the printer took, all runs together.
   const std::string& bytes() const { return bytes_; }
@@ -45,6 +48,7 @@ class FakePrinter : public PrinterPort {
   std::size_t fail_from_ = 0;  // 0: no fault
   PrinterStatus fail_status_ = PrinterStatus::ok;
   Span fail_span_ = Span::from_then_on;
+  PrinterStatus run_end_status_ = PrinterStatus::ok;
 };
 
 }  // namespace korvane::testing

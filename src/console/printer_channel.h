@@ -1,0 +1,85 @@
+#pragma once
+// The one way to the printer: bytes out through the printer port, the print
+// column counted, text placed at columns, lines ended, and long output
+// wrapped at 80 columns. The page layouts rely on its column rules; it knows
+// nothing of pages.
+//
+// Column count: bytes sent since the last line end, every byte alike (letters,
+// spaces, line feeds, ESC and other codes), so a line of at most 79 bytes is
+// never wrapped. It outlives print runs: a run that failed leaves it where the
+// last byte taken put it, and the next line end brings it back to 0.
+//
+// Every byte's status is tested as it is sent: out of paper raises RunError
+// 27, an I/O error 57, a time-out 24, and the column keeps the value it had
+// before the byte that failed.
+#include <cstdint>
+#include <string_view>
+
+#include "console/ports.h"
+
+namespace korvane {
+
+class PrinterChannel {
+ public:
+  static constexpr int line_width = 80;
+
+  explicit PrinterChannel(PrinterPort& port) : port_(port) {}
+
+  // Fit rule: a text of up to 80 bytes that would pass column 80 starts on a
+  // new line; a longer one starts where the head stands. Wrap rule: when the
+  // count reaches 80 a line end follows at once.
+  void send_text(std::string_view text);
+  // The plain number form (" 12 ", "-3 ") as one text.
+  void send_number(float value);
+  // A printer code as a one-byte text; RunError 5 for a code outside 0 to
+  // 255, before anything is sent.
+  void send_code(int code);
+  // Spaces up to column n (1-based, taken modulo 80; 0 and above 256 mean
+  // column 1), after a line end when the head is already past it.
+  void tab_to(int n);
+  // CR LF; the count becomes 0.
+  void end_line();
+  // A space and the line end: a page's empty line is never a bare line end.
+  void blank_line();
+  // n line feeds as one text, then a line end: the paper moves n + 1 lines.
+  // RunError 5 for n below 0.
+  void send_lf_run(int n);
+
+  int column() const { return column_; }
+
+  // The print run is over: the port hands it on. Raises the failure of doing
+  // so (27, 57, 24) in this run.
+  void end_run();
+  // The run is over after a failure already raised (or an Esc): the port
+  // hands on what it took, and a further failure of its end is not reported
+  // over the first.
+  void abandon_run() noexcept;
+
+ private:
+  void send_byte(std::uint8_t byte);
+  void send_raw(std::uint8_t byte);
+
+  PrinterPort& port_;
+  int column_ = 0;
+};
+
+// A printer code as the byte it becomes; RunError 5 outside 0 to 255.
+std::uint8_t printer_code_byte(int code);
+
+// The error number the operator sees for a printer status; 0 for ok.
+int printer_error(PrinterStatus status);
+
+// One print run: `body` sends it, and the run is ended on every way out. A
+// failure of the end itself is raised when the body succeeded.
+template <typename Body>
+void in_print_run(PrinterChannel& channel, Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    channel.abandon_run();
+    throw;
+  }
+  channel.end_run();
+}
+
+}  // namespace korvane

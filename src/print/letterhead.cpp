@@ -1,0 +1,90 @@
+#include "print/letterhead.h"
+
+#include <string>
+
+namespace korvane {
+
+namespace {
+
+bool is_y_or_n(const std::string& flag) {
+  return flag == "Y" || flag == "N";
+}
+
+// One code sequence: ESC and the code byte for flag "Y", the byte alone for
+// "N", each sent as a text of its own. Nothing without codes.
+void send_sequence(PrinterChannel& out, bool with_codes, const std::string& flag, int code) {
+  if (!with_codes) return;
+  printer_code_byte(code);  // an unusable code fails before ESC goes out
+  if (flag == "Y") out.send_text("\x1b");
+  out.send_code(code);
+}
+
+}  // namespace
+
+LetterheadCodes letterhead_codes(const Setup& s) {
+  const std::string* flags[] = {&s.expanded_on_esc, &s.expanded_off_esc, &s.condensed_on_esc,
+                                &s.condensed_off_esc};
+  bool all_y_or_n = true;
+  bool all_empty = true;
+  for (const std::string* f : flags) {
+    all_y_or_n = all_y_or_n && is_y_or_n(*f);
+    all_empty = all_empty && f->empty();
+  }
+  if (all_y_or_n) return LetterheadCodes::with_codes;
+  if (all_empty) return LetterheadCodes::without_codes;
+  return LetterheadCodes::unusable;
+}
+
+bool print_letterhead_header(PrinterChannel& out, const PrintedDocument& doc, float copy,
+                             float copies) {
+  const Setup& s = doc.setup;
+  const LetterheadCodes codes = letterhead_codes(s);
+  if (codes == LetterheadCodes::unusable) return false;
+  const bool with_codes = codes == LetterheadCodes::with_codes;
+  const int tab = whole_column(s.letterhead_tab);
+
+  auto condensed = [&](const std::string& text) {
+    out.tab_to(tab);
+    send_sequence(out, with_codes, s.condensed_on_esc, s.condensed_on_code);
+    out.send_text(text);
+    send_sequence(out, with_codes, s.condensed_off_esc, s.condensed_off_code);
+    out.end_line();
+  };
+
+  out.send_text(s.print_document_name);
+  out.tab_to(tab);
+  send_sequence(out, with_codes, s.expanded_on_esc, s.expanded_on_code);
+  out.send_text(s.company_name);
+  send_sequence(out, with_codes, s.expanded_off_esc, s.expanded_off_code);
+  out.end_line();
+
+  send_copy_line(out, doc, copy, copies);
+  condensed(s.company_street);
+
+  out.send_text("DATE " + doc.date);
+  condensed(s.company_city_state_zip);
+
+  condensed(s.company_phone);
+  return true;
+}
+
+void set_printer_codes(Setup& s, const PrinterCodes& codes) {
+  auto flag = [](const PrinterCode& c) { return std::string(c.esc ? "Y" : "N"); };
+  s.expanded_on_esc = flag(codes[0]);
+  s.expanded_on_code = codes[0].code;
+  s.expanded_off_esc = flag(codes[1]);
+  s.expanded_off_code = codes[1].code;
+  s.condensed_on_esc = flag(codes[2]);
+  s.condensed_on_code = codes[2].code;
+  s.condensed_off_esc = flag(codes[3]);
+  s.condensed_off_code = codes[3].code;
+}
+
+void clear_printer_codes(Setup& s) {
+  for (std::string* f :
+       {&s.expanded_on_esc, &s.expanded_off_esc, &s.condensed_on_esc, &s.condensed_off_esc})
+    f->clear();
+  s.expanded_on_code = s.expanded_off_code = s.condensed_on_code = s.condensed_off_code = 0;
+}
+
+}  // namespace korvane

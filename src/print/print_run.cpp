@@ -1,0 +1,99 @@
+#include "print/print_run.h"
+
+#include <string>
+
+#include "app/colour_pairs.h"
+#include "app/field_editor.h"
+#include "console/keys.h"
+#include "console/numbers.h"
+#include "print/labels.h"
+#include "print/printout.h"
+
+namespace korvane {
+
+namespace {
+
+// Taken from the defaults only when the sheet was started with them and the
+// defaults say not to ask.
+bool defaults_decide(const Program& p, const std::string& ask) {
+  return p.control.use_defaults == "Y" && ask == "N";
+}
+
+// Asked until the answer is at least 1; Esc in the field leaves the command.
+float ask_copies(Program& p) {
+  for (;;) {
+    p.con.print_at(16, 1, std::string(30, '\xDB'));
+    p.con.delay(0.2);
+    p.con.print_at(16, 1, std::string(30, ' '));
+    p.con.print_at(16, 1, "Enter No. of Copies: ");
+    const float copies = text_value(edit_field(p.con));
+    if (copies >= 1) return copies;
+    p.con.beep();
+  }
+}
+
+enum class LabelsAnswer { print, skip };
+
+// "Print cut-and-paste labels and envelope insert? (Y/N) " and, on Y, the
+// paper prompt. Esc at the paper prompt leaves the labels out: the operator
+// who has no label paper at hand gets back to the menu without printing.
+LabelsAnswer ask_labels(Program& p) {
+  for (;;) {
+    p.con.clear_prompt_area();
+    p.con.print_at(17, 1, "Print cut-and-paste labels and envelope insert? (Y/N) ");
+    use_accent(p);
+    p.con.print_at(17, 50, "Y");
+    p.con.print_at(17, 52, "N");
+    const char answer = key_letter(p.con.wait_key());
+    use_normal(p);
+    if (answer == 'N') return LabelsAnswer::skip;
+    if (answer != 'Y') {
+      p.con.beep();
+      continue;
+    }
+    p.con.print_at(17, 1, std::string(78, ' '));
+    p.con.print_at(17, 1, "Please ready paper in printer and press any key to continue");
+    if (p.con.wait_key() == key::esc) return LabelsAnswer::skip;
+    p.con.clear_screen();
+    p.con.print_at(12, 36, "Printing...");
+    // The operator sees this while the printer works; no key is read meanwhile.
+    p.con.flush();
+    return LabelsAnswer::print;
+  }
+}
+
+// The labels step after the last copy.
+void labels_step(Program& p) {
+  const bool print = defaults_decide(p, p.setup.ask_labels) ? p.setup.auto_labels == "Y"
+                                                            : ask_labels(p) == LabelsAnswer::print;
+  if (print) print_labels(p.printer_channel, p.sheet, p.setup);
+}
+
+}  // namespace
+
+Next run_print(Program& p) {
+  const float copies =
+      defaults_decide(p, p.setup.ask_copies) ? p.setup.default_copies : ask_copies(p);
+  p.con.clear_prompt_area();
+  p.con.print_at(16, 1, "Press any key to stop printing");
+  p.con.flush();
+
+  const PrintedDocument doc = document_of(p);
+  const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().empty(); };
+  in_print_run(p.printer_channel, [&] {
+    // Counted in double so that a huge number of copies cannot stall the count.
+    for (double copy = 1; copy <= copies; ++copy) {
+      const CopyResult result =
+          print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key);
+      if (result == CopyResult::stopped) return;
+    }
+    labels_step(p);
+  });
+  return Next::main_menu;
+}
+
+void form_feed_page(Program& p) {
+  in_print_run(p.printer_channel, [&] { p.printer_channel.send_lf_run(65); });
+}
+
+}  // namespace korvane

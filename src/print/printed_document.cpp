@@ -1,0 +1,30 @@
+#include "print/printed_document.h"
+
+#include <cmath>
+
+#include "console/numbers.h"
+
+namespace korvane {
+
+PrintedDocument document_of(Program& p) {
+  return {p.sheet, p.totals, p.setup, p.state.serial_number, p.con.today()};
+}
+
+void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy, float copies) {
+  out.send_text("NUMBER");
+  out.send_text(doc.serial_number.plain_form());
+  out.tab_to(16);
+  out.send_text("COPY");
+  out.send_number(copy);
+  out.send_text("of");
+  out.send_number(copies);
+}
+
+int whole_column(float column) {
+  const double rounded = std::nearbyint(static_cast<double>(column));
+  // tab_to treats everything beyond 256 alike; this keeps the conversion defined.
+  if (!(rounded >= -1 && rounded <= 1000)) return 0;
+  return static_cast<int>(rounded);
+}
+
+}  // namespace korvane

@@ -1,0 +1,32 @@
+#pragma once
+// What a printed copy is made of: the sheet, the totals of its last display,
+// the setup, the serial number and the date, all read only, so that the
+// printout needs no screen and a preview can print the same bytes.
+#include <string>
+
+#include "app/program.h"
+#include "console/printer_channel.h"
+
+namespace korvane {
+
+struct PrintedDocument {
+  const InvoiceSheet& sheet;
+  const SheetTotals& totals;
+  const Setup& setup;
+  decltype(ProgramState::serial_number) serial_number;
+  std::string date;  // mm-dd-yyyy
+};
+
+// The document as it stands, dated today.
+PrintedDocument document_of(Program& p);
+
+// "NUMBER", the serial number, "COPY" at column 16, the copy number, "of" and
+// the number of copies, each number in the plain form; the line is not ended.
+// The only place that prints the serial number.
+void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy, float copies);
+
+// A column given as a setup number, rounded, for tab_to; one far out of range
+// gives 0, which tab_to takes as column 1.
+int whole_column(float column);
+
+}  // namespace korvane
