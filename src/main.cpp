@@ -211,12 +211,11 @@ int main(int argc, char** argv) {
     if (letter == 'C') setup_folder = folder;
   // Held until the program ends; only then may the leftovers of a killed
   // program be cleared.
-  const std::filesystem::path working = setup_folder.empty() ? "." : setup_folder;
+  const std::string working = setup_folder.empty() ? "." : setup_folder;
   const FolderLock folder_lock(working);
   if (folder_lock.taken_by_another()) {
-    std::error_code ec;
     std::fprintf(stderr, "korvane: another Korvane is running in the working folder %s\n",
-                 std::filesystem::weakly_canonical(working, ec).c_str());
+                 real_path(working).c_str());
     return 1;
   }
 

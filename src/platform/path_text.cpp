@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace korvane {
@@ -65,6 +66,14 @@ std::string absolute_path(std::string_view path) {
   if (path.starts_with('/')) return std::string(path);
   const std::optional<std::string> here = current_folder();
   return here ? join_path(*here, path) : std::string(path);
+}
+
+std::string real_path(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return absolute_path(path);
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
 }
 
 bool same_file(const std::string& a, const std::string& b) {

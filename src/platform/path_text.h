@@ -29,6 +29,10 @@ std::optional<std::string> current_folder();
 // otherwise; not normalised, so "shop/" stays "/work/shop/".
 std::string absolute_path(std::string_view path);
 
+// `path` with every link resolved, as the system finds it; `absolute_path`
+// of it when it cannot be resolved (it is not there, say).
+std::string real_path(const std::string& path);
+
 // True when both paths name the same existing file or folder, however spelled.
 bool same_file(const std::string& a, const std::string& b);
 

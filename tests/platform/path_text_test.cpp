@@ -61,6 +61,8 @@ TEST(PathText, SameFileAndFolderFollowLinks) {
   EXPECT_TRUE(same_file((temp / "link").string(), (temp / "build" / ".").string()));
   EXPECT_FALSE(same_file((temp / "file").string(), (temp / "build").string()));
   EXPECT_FALSE(same_file((temp / "gone").string(), (temp / "gone").string()));
+  EXPECT_EQ(real_path((temp / "link" / ".").string()), fs::canonical(temp / "build").string());
+  EXPECT_EQ(real_path((temp / "gone").string()), (temp / "gone").string());
   EXPECT_TRUE(is_folder((temp / "link").string()));
   EXPECT_FALSE(is_folder((temp / "file").string()));
   EXPECT_FALSE(is_folder((temp / "gone").string()));
