@@ -17,14 +17,12 @@
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
 #include "platform/path_text.h"
+#include "platform/pdf_printer.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
-#ifdef KORVANE_PDF_PRINTER
-#include "preview/pdf_printer.h"
 #include "print/printer_family.h"
-#endif
 
 namespace {
 
@@ -140,14 +138,15 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 }
 
 // `setup` is the program's setup record once the program exists.
-std::unique_ptr<PrinterPort> make_printer(const Options& o, [[maybe_unused]] ClockPort& clock,
-                                          [[maybe_unused]] const Setup* const& setup) {
-#ifdef KORVANE_PDF_PRINTER
+// Print to PDF runs korvane-preview from this program's own folder only, so
+// that nothing else can be run in its place.
+std::unique_ptr<PrinterPort> make_printer(const Options& o, ClockPort& clock,
+                                          const Setup* const& setup) {
   if (o.pdf_dir)
-    return std::make_unique<PdfPrinter>(*o.pdf_dir, clock, [&setup] {
-      return setup ? printer_family(*setup) : PrinterFamily::proprinter;
-    });
-#endif
+    return std::make_unique<PdfPrinter>(
+        *o.pdf_dir, clock,
+        [&setup] { return setup ? printer_family(*setup) : PrinterFamily::proprinter; },
+        program_beside_me("korvane-preview").value_or(""));
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
   // The working folder given with --dir is also the home of the default printer file.
   if (!o.printer)

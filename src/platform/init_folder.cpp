@@ -43,25 +43,6 @@ std::vector<std::string> delivered_names(const std::string& folder) {
   return names;
 }
 
-// Makes `folder` and every missing folder above it. Gives 0 or the errno of
-// the step that failed; `made` tells whether `folder` itself was made.
-int make_folders(const std::string& folder, bool& made) {
-  made = false;
-  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-    const std::string step = folder.substr(0, end);
-    struct stat st {};
-    if (::stat(step.c_str(), &st) != 0) {
-      if (errno != ENOENT) return errno;
-      if (::mkdir(step.c_str(), 0777) == 0)
-        made = end == std::string::npos;
-      else if (errno != EEXIST)
-        return errno;
-    }
-    if (end == std::string::npos) break;
-  }
-  return is_folder(folder) ? 0 : ENOTDIR;
-}
-
 // The whole of a file; false with errno set when it cannot be read.
 bool read_whole(const std::string& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -180,7 +161,7 @@ int init_folder(const std::string& folder, const std::optional<std::string>& del
 
   const std::string where = shown_folder(folder);
   bool made = false;
-  if (const int e = make_folders(where, made); e != 0) {
+  if (const int e = make_folders(where, &made); e != 0) {
     say(err, "korvane: cannot make the folder " + where + ": " + system_words(e) + "\n");
     return 1;
   }

@@ -76,6 +76,24 @@ std::string real_path(const std::string& path) {
   return resolved;
 }
 
+int make_folders(const std::string& folder, bool* made) {
+  if (made != nullptr) *made = false;
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string step = folder.substr(0, end);
+    struct stat st {};
+    if (::stat(step.c_str(), &st) != 0) {
+      if (errno != ENOENT) return errno;
+      if (::mkdir(step.c_str(), 0777) == 0) {
+        if (made != nullptr && end == std::string::npos) *made = true;
+      } else if (errno != EEXIST) {
+        return errno;
+      }
+    }
+    if (end == std::string::npos) break;
+  }
+  return is_folder(folder) ? 0 : ENOTDIR;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa {};
   struct stat sb {};

@@ -33,6 +33,11 @@ std::string absolute_path(std::string_view path);
 // of it when it cannot be resolved (it is not there, say).
 std::string real_path(const std::string& path);
 
+// Makes `folder` and every missing folder above it. Gives 0 or the errno of
+// the step that failed (ENOTDIR when something else has the name);
+// `made`, when given, tells whether `folder` itself was made.
+int make_folders(const std::string& folder, bool* made = nullptr);
+
 // True when both paths name the same existing file or folder, however spelled.
 bool same_file(const std::string& a, const std::string& b);
 
