@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
   std::string problem;
   const std::optional<std::string> stream = read_stream(o.in, problem);
   const std::string in_name = o.in == "-" ? "the standard input" : o.in;
+  const std::string out_name = o.out == "-" ? "the standard output" : o.out;
   if (!stream) return fail("cannot read " + in_name + ": " + problem);
   if (!o.family) o.family = family_from_setup(problem);
   if (!o.family) return fail(problem);
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
 
   try {
     if (const auto why = write_file(o.out, render_pdf(layout)))
-      return fail("cannot write " + o.out + ": " + *why);
+      return fail("cannot write " + out_name + ": " + *why);
     if (o.png_dir) {
       const fs::path dir = *o.png_dir;
       std::error_code ec;
