@@ -2,6 +2,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS korvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# korvane runs it from its own folder for print to PDF.
+if(TARGET korvane-preview)
+  install(TARGETS korvane-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -46,13 +50,20 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# The dependencies are read off the binary itself, so they stay right however
-# it is linked; without dpkg-shlibdeps they are the C and C++ run-time libraries.
+# The dependencies are read off the binaries themselves, so they stay right
+# however they are linked (korvane is static; korvane-preview needs cairo);
+# without dpkg-shlibdeps they are the run-time libraries named here.
 find_program(DPKG_SHLIBDEPS_COMMAND dpkg-shlibdeps)
 find_program(FILE_COMMAND file)
 if(DPKG_SHLIBDEPS_COMMAND AND FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(TARGET korvane-preview)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libcairo2, libfontconfig1")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+# The preview draws with this font, found through fontconfig, not linked.
+if(TARGET korvane-preview)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 endif()
 include(CPack)

@@ -2,8 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,14 +16,13 @@
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
+#include "platform/path_text.h"
+#include "platform/pdf_printer.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
-#ifdef KORVANE_PDF_PRINTER
-#include "preview/pdf_printer.h"
 #include "print/printer_family.h"
-#endif
 
 namespace {
 
@@ -141,28 +138,26 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 }
 
 // `setup` is the program's setup record once the program exists.
-std::unique_ptr<PrinterPort> make_printer(const Options& o, [[maybe_unused]] ClockPort& clock,
-                                          [[maybe_unused]] const Setup* const& setup) {
-#ifdef KORVANE_PDF_PRINTER
+// Print to PDF runs korvane-preview from this program's own folder only, so
+// that nothing else can be run in its place.
+std::unique_ptr<PrinterPort> make_printer(const Options& o, ClockPort& clock,
+                                          const Setup* const& setup) {
   if (o.pdf_dir)
-    return std::make_unique<PdfPrinter>(*o.pdf_dir, clock, [&setup] {
-      return setup ? printer_family(*setup) : PrinterFamily::proprinter;
-    });
-#endif
+    return std::make_unique<PdfPrinter>(
+        *o.pdf_dir, clock,
+        [&setup] { return setup ? printer_family(*setup) : PrinterFamily::proprinter; },
+        program_beside_me("korvane-preview").value_or(""));
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
   // The working folder given with --dir is also the home of the default printer file.
   if (!o.printer)
-    return std::make_unique<FilePrinter>(o.dir ? std::filesystem::path(*o.dir) / "PRINTER.PRN"
-                                               : std::filesystem::path("PRINTER.PRN"));
+    return std::make_unique<FilePrinter>(join_path(o.dir.value_or(""), "PRINTER.PRN"));
   return printer_for_path(*o.printer);
 }
 
 // A failure before the program could show errors itself; the terminal is ours again.
 // `folder` is where INVSETUP was looked for, as the operator named it ("": here).
 void report_fatal(const RunError& e, const std::string& folder) {
-  std::error_code ec;
-  const std::string where = folder.empty() ? std::filesystem::current_path(ec).string()
-                                           : std::filesystem::absolute(folder, ec).string();
+  const std::string where = folder.empty() ? current_folder().value_or(".") : absolute_path(folder);
   std::printf("\x1b[37;40mError %d\x1b[0m\n", e.number);
   switch (e.number) {
     case err::file_not_found:
@@ -198,9 +193,9 @@ int main(int argc, char** argv) {
   }
   if (options.init) {
     const std::string folder = options.init_folder.value_or(options.dir.value_or("."));
-    return init_folder(folder, delivered_folder(), std::cout, std::cerr);
+    return init_folder(folder, delivered_folder(), stdout, stderr);
   }
-  if (std::error_code ec; options.dir && !std::filesystem::is_directory(*options.dir, ec)) {
+  if (options.dir && !is_folder(*options.dir)) {
     std::fprintf(stderr, "korvane: --dir %s: there is no such folder\n", options.dir->c_str());
     return 1;
   }
@@ -215,12 +210,11 @@ int main(int argc, char** argv) {
     if (letter == 'C') setup_folder = folder;
   // Held until the program ends; only then may the leftovers of a killed
   // program be cleared.
-  const std::filesystem::path working = setup_folder.empty() ? "." : setup_folder;
+  const std::string working = setup_folder.empty() ? "." : setup_folder;
   const FolderLock folder_lock(working);
   if (folder_lock.taken_by_another()) {
-    std::error_code ec;
     std::fprintf(stderr, "korvane: another Korvane is running in the working folder %s\n",
-                 std::filesystem::weakly_canonical(working, ec).c_str());
+                 real_path(working).c_str());
     return 1;
   }
 

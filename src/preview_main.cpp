@@ -28,7 +28,8 @@ constexpr const char* usage =
     "usage: korvane-preview IN OUT.pdf [--png DIR] [--printer-type proprinter|tandy]\n"
     "  Lays out the printer stream IN (for example PRINTER.PRN) as the pages of\n"
     "  US letter continuous paper that a dot-matrix printer makes of it, one page\n"
-    "  per 66-line form, and writes them to the PDF file OUT.pdf.\n"
+    "  per 66-line form, and writes them to the PDF file OUT.pdf. An IN or\n"
+    "  OUT.pdf of - is the standard input or output.\n"
     "  --png DIR                 also write each page as DIR/page-001.png, ... at\n"
     "                            150 dots per inch (the folder is made if missing)\n"
     "  --printer-type TYPE       read the letterhead codes as those of an IBM\n"
@@ -69,12 +70,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       if (value->empty()) return "--png needs a folder";
       o.png_dir = *value;
     } else if (arg == "--printer-type") {
-      if (*value == "proprinter")
-        o.family = PrinterFamily::proprinter;
-      else if (*value == "tandy")
-        o.family = PrinterFamily::tandy;
-      else
-        return "--printer-type is proprinter or tandy, not '" + *value + "'";
+      o.family = printer_type_named(*value);
+      if (!o.family) return "--printer-type is proprinter or tandy, not '" + *value + "'";
     } else if (arg.starts_with("-") && arg != "-") {
       return "unknown option '" + arg + "'";
     } else if (positional == 0) {
@@ -100,9 +97,9 @@ std::string system_words(int e) {
   return std::strerror(e);
 }
 
-// The whole file, or the reason it cannot be read.
+// The whole file ("-": the standard input), or the reason it cannot be read.
 std::optional<std::string> read_stream(const std::string& path, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     problem = system_words(errno);
     return std::nullopt;
@@ -124,9 +121,13 @@ std::optional<std::string> read_stream(const std::string& path, std::string& pro
   return bytes;
 }
 
-// Writes the whole file; the reason when it cannot. A file left half-written
-// is removed.
+// Writes the whole file ("-": to the standard output); the reason when it
+// cannot. A file left half-written is removed.
 std::optional<std::string> write_file(const fs::path& path, std::string_view bytes) {
+  if (path == "-") {
+    if (!write_and_sync(STDOUT_FILENO, bytes)) return system_words(errno);
+    return std::nullopt;
+  }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return system_words(errno);
   const bool written = write_and_sync(fd, bytes);
@@ -173,16 +174,18 @@ int main(int argc, char** argv) {
 
   std::string problem;
   const std::optional<std::string> stream = read_stream(o.in, problem);
-  if (!stream) return fail("cannot read " + o.in + ": " + problem);
+  const std::string in_name = o.in == "-" ? "the standard input" : o.in;
+  const std::string out_name = o.out == "-" ? "the standard output" : o.out;
+  if (!stream) return fail("cannot read " + in_name + ": " + problem);
   if (!o.family) o.family = family_from_setup(problem);
   if (!o.family) return fail(problem);
 
   const PreviewLayout layout = lay_out_stream(*stream, *o.family);
-  if (layout.page_count == 0) return fail(o.in + " holds no form to preview");
+  if (layout.page_count == 0) return fail(in_name + " holds no form to preview");
 
   try {
     if (const auto why = write_file(o.out, render_pdf(layout)))
-      return fail("cannot write " + o.out + ": " + *why);
+      return fail("cannot write " + out_name + ": " + *why);
     if (o.png_dir) {
       const fs::path dir = *o.png_dir;
       std::error_code ec;

@@ -16,4 +16,13 @@ inline std::string box_top(int width) {
   return "\xDA" + std::string(static_cast<std::size_t>(width), '\xC4') + "\xBF";
 }
 
+// Character 16 marks where an answer is typed; 16 and 17 bracket a current value.
+inline const std::string pointer_right = "\x10";
+inline const std::string pointer_left = "\x11";
+
+// A current value shown between the two pointers, a blank on each side.
+inline std::string bracketed(const std::string& value) {
+  return pointer_right + " " + value + " " + pointer_left;
+}
+
 }  // namespace korvane

@@ -9,17 +9,12 @@
 #include "files/serial_file.h"
 #include "setup/colour_scheme.h"
 #include "setup/setup_file.h"
+#include "setup/setup_menu.h"
 #include "sheet/display.h"
 
 namespace korvane {
 
 namespace {
-
-// The setup menu and its dialogs come later; until then the step that leads
-// there shows the main menu.
-Next setup_menu_placeholder(Program&) {
-  return Next::main_menu;
-}
 
 Next run_step(Program& p, Next next) {
   switch (next) {
@@ -28,7 +23,7 @@ Next run_step(Program& p, Next next) {
     case Next::main_menu:
       return main_menu(p);
     case Next::setup_menu:
-      return setup_menu_placeholder(p);
+      return show_setup_menu(p);
     case Next::show_sheet:
       return show_sheet(p);
     case Next::restart:

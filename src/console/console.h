@@ -38,6 +38,11 @@ class Console {
   }
   void print_number(float value);
   void new_line() { screen.new_line(); }
+  // print_text, then a line end.
+  void print_line(std::string_view text) {
+    print_text(text);
+    new_line();
+  }
   void screen_tab(int n) { screen.screen_tab(n); }
   // locate, then print_text.
   void print_at(int row, int col, std::string_view text);

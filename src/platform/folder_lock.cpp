@@ -6,10 +6,12 @@
 
 #include <cerrno>
 
+#include "platform/path_text.h"
+
 namespace korvane {
 
-FolderLock::FolderLock(const std::filesystem::path& folder) {
-  const std::filesystem::path file = folder / file_name;
+FolderLock::FolderLock(const std::string& folder) {
+  const std::string file = join_path(folder, file_name);
   // Close-on-exec, so that a spooler started for a print run never keeps it.
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   // Left by another user: a lock on a file only read is a lock all the same.

@@ -5,7 +5,7 @@
 // advisory lock (flock) on the file ".korvane.lock" in the folder; the system
 // releases it when the program ends, however it ends, so a program killed
 // with SIGKILL leaves nothing that keeps the next one out.
-#include <filesystem>
+#include <string>
 
 namespace korvane {
 
@@ -13,7 +13,7 @@ class FolderLock {
  public:
   // Takes the lock of `folder`. A folder the program may not write in, or
   // whose file system has no locks, is not locked: it starts as before.
-  explicit FolderLock(const std::filesystem::path& folder);
+  explicit FolderLock(const std::string& folder);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;

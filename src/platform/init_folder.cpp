@@ -1,5 +1,6 @@
 #include "platform/init_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,43 +10,60 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "platform/write_all.h"
 
 namespace korvane {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::size_t hint_width = 80;
 
+bool is_regular_file(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // The delivered files, by name; none when the folder lacks the setup file,
 // without which the program cannot start.
-std::vector<std::string> delivered_names(const fs::path& folder) {
+std::vector<std::string> delivered_names(const std::string& folder) {
   std::vector<std::string> names;
-  std::error_code ec;
-  if (!fs::is_regular_file(folder / "INVSETUP", ec)) return names;
-  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::end(it); it.increment(ec)) {
-    if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+  if (!is_regular_file(join_path(folder, "INVSETUP"))) return names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (is_regular_file(join_path(folder, name))) names.push_back(name);
   }
+  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
 
+// The whole of a file; false with errno set when it cannot be read.
+bool read_whole(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = errno;
+      ::close(fd);
+      errno = e;
+      return n == 0;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 // "/work/shop" for "/work/shop/", "/work/shop/." and "shop" alike.
-fs::path shown_folder(const fs::path& folder) {
-  std::error_code ec;
-  fs::path p = fs::absolute(folder, ec);
-  if (ec) p = folder;
-  p = p.lexically_normal();
-  if (p.filename().empty() && p.has_relative_path()) p = p.parent_path();
-  return p;
+std::string shown_folder(const std::string& folder) {
+  return normal_path(absolute_path(folder));
 }
 
 std::string system_words(int errnum) {
@@ -56,18 +74,19 @@ enum class Placed { copied, kept };
 
 // Puts `bytes` at `target` unless that name is taken (by anything, even a
 // dangling link). Gives the failure in words, or nothing.
-std::optional<std::string> place(const fs::path& target, const std::string& bytes, Placed& placed) {
+std::optional<std::string> place(const std::string& folder, const std::string& name,
+                                 const std::string& bytes, Placed& placed) {
+  const std::string target = join_path(folder, name);
   struct stat st {};
   placed = Placed::kept;
   if (::lstat(target.c_str(), &st) == 0) return std::nullopt;
 
-  std::string temp = (target.parent_path() / ("." + target.filename().string() + ".~XXXXXX"));
+  std::string temp = join_path(folder, "." + name + ".~XXXXXX");
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    return "cannot write in " + target.parent_path().string() + ": " + system_words(errno);
+  if (fd < 0) return "cannot write in " + folder + ": " + system_words(errno);
   const auto failed = [&](int errnum) {
     ::unlink(temp.c_str());
-    return "cannot write " + target.string() + ": " + system_words(errnum);
+    return "cannot write " + target + ": " + system_words(errnum);
   };
 
   // The permissions a file made by the operator's own tools would get.
@@ -109,6 +128,10 @@ std::optional<std::string> place(const fs::path& target, const std::string& byte
   return std::nullopt;
 }
 
+void say(std::FILE* to, const std::string& line) {
+  std::fputs(line.c_str(), to);
+}
+
 // A word the shell takes as it is: quoted when it holds anything but letters,
 // digits and the punctuation of ordinary paths.
 std::string shell_word(const std::string& word) {
@@ -124,50 +147,45 @@ std::string shell_word(const std::string& word) {
 
 }  // namespace
 
-int init_folder(const fs::path& folder, const std::optional<fs::path>& delivered, std::ostream& out,
-                std::ostream& err) {
+int init_folder(const std::string& folder, const std::optional<std::string>& delivered,
+                std::FILE* out, std::FILE* err) {
   if (!delivered) {
-    err << "korvane: cannot find the delivered files: the program's own location is unknown\n";
+    say(err, "korvane: cannot find the delivered files: the program's own location is unknown\n");
     return 1;
   }
   const std::vector<std::string> names = delivered_names(*delivered);
   if (names.empty()) {
-    err << "korvane: cannot find the delivered files: no INVSETUP in " << delivered->string()
-        << "\n";
+    say(err, "korvane: cannot find the delivered files: no INVSETUP in " + *delivered + "\n");
     return 1;
   }
 
-  const fs::path where = shown_folder(folder);
-  std::error_code ec;
-  const bool made = fs::create_directories(where, ec);
-  if (ec || !fs::is_directory(where, ec)) {
-    err << "korvane: cannot make the folder " << where.string() << ": "
-        << (ec ? ec.message() : system_words(ENOTDIR)) << "\n";
+  const std::string where = shown_folder(folder);
+  bool made = false;
+  if (const int e = make_folders(where, &made); e != 0) {
+    say(err, "korvane: cannot make the folder " + where + ": " + system_words(e) + "\n");
     return 1;
   }
-  if (made) out << "made the folder " << where.string() << "\n";
+  if (made) say(out, "made the folder " + where + "\n");
 
   for (const std::string& name : names) {
-    const fs::path source = *delivered / name;
-    const fs::path target = where / name;
+    const std::string source = join_path(*delivered, name);
+    const std::string target = join_path(where, name);
+    std::string bytes;
     errno = 0;
-    std::ifstream in(source, std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();
-    if (!in || in.bad()) {
-      err << "korvane: cannot read the delivered file " << source.string() << ": "
-          << system_words(errno != 0 ? errno : EIO) << "\n";
+    if (!read_whole(source, bytes)) {
+      say(err, "korvane: cannot read the delivered file " + source + ": " +
+                   system_words(errno != 0 ? errno : EIO) + "\n");
       return 1;
     }
     Placed placed = Placed::kept;
-    if (const auto failure = place(target, bytes.str(), placed)) {
-      err << "korvane: " << *failure << "\n";
+    if (const auto failure = place(where, name, bytes, placed)) {
+      say(err, "korvane: " + *failure + "\n");
       return 1;
     }
     if (placed == Placed::copied)
-      out << "copied " << source.string() << " to " << target.string() << "\n";
+      say(out, "copied " + source + " to " + target + "\n");
     else
-      out << "kept " << target.string() << ", which is already there\n";
+      say(out, "kept " + target + ", which is already there\n");
   }
   return 0;
 }

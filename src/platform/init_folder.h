@@ -4,9 +4,8 @@
 // it holds; each file is written under a temporary name and moved into place
 // only when complete, and only if the name is still free, so a failure never
 // leaves a half-written INVSETUP that a later --init would then keep.
-#include <filesystem>
+#include <cstdio>
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace korvane {
@@ -15,9 +14,8 @@ namespace korvane {
 // its parents) when missing. Says what it did on `out`, one line per file
 // (and one for a folder it made); a failure is one line on `err` and stops
 // the work. Gives the exit status: 0 done, 1 failed.
-int init_folder(const std::filesystem::path& folder,
-                const std::optional<std::filesystem::path>& delivered, std::ostream& out,
-                std::ostream& err);
+int init_folder(const std::string& folder, const std::optional<std::string>& delivered,
+                std::FILE* out, std::FILE* err);
 
 // The last line of the report of a setup file that is missing (or, with
 // `replace`, unusable): the command that puts the delivered files there, for

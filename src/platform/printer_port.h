@@ -10,7 +10,8 @@
 //
 // SpoolerPrinter: a run's bytes are collected and, at the end of the run,
 // piped to a command (argv[0] looked up on PATH, no shell involved) as one
-// job. The command's own output is discarded, so it cannot disturb the screen.
+// job (platform/print_job). The command's own output is discarded, so it
+// cannot disturb the screen.
 // A command that cannot start, stops reading or exits with a status other
 // than 0 fails the run (an I/O error); one that takes no byte or does not end
 // within the time limit is stopped and the run has timed out.

@@ -29,7 +29,8 @@ bool printable(std::uint8_t b) {
 
 class Head {
  public:
-  explicit Head(PrinterFamily family) : family_(family) {}
+  // Without `keep_glyphs` only the page count is made.
+  Head(PrinterFamily family, bool keep_glyphs) : family_(family), keep_glyphs_(keep_glyphs) {}
 
   void feed(std::uint8_t b) {
     if (after_esc_) {
@@ -53,11 +54,7 @@ class Head {
     }
   }
 
-  PreviewLayout finish() {
-    for (const PlacedGlyph& g : layout_.glyphs)
-      if (g.code != ' ') layout_.page_count = std::max(layout_.page_count, g.page + 1);
-    return std::move(layout_);
-  }
+  PreviewLayout finish() { return std::move(layout_); }
 
  private:
   void escape(std::uint8_t b) {
@@ -149,11 +146,13 @@ class Head {
     g.width = width;
     g.weight = bold_ ? Weight::bold : Weight::normal;
     g.code = code;
-    layout_.glyphs.push_back(g);
+    if (code != ' ') layout_.page_count = std::max(layout_.page_count, g.page + 1);
+    if (keep_glyphs_) layout_.glyphs.push_back(g);
     x_ += width;
   }
 
   PrinterFamily family_;
+  bool keep_glyphs_;
   PreviewLayout layout_;
   double x_ = 0;  // from the start of the print line
   int line_ = 0;  // from the top of the first form
@@ -165,10 +164,32 @@ class Head {
 
 }  // namespace
 
-PreviewLayout lay_out_stream(std::string_view bytes, PrinterFamily family) {
-  Head head(family);
+const char* printer_type_name(PrinterFamily family) {
+  return family == PrinterFamily::tandy ? "tandy" : "proprinter";
+}
+
+std::optional<PrinterFamily> printer_type_named(std::string_view name) {
+  for (const PrinterFamily f : {PrinterFamily::proprinter, PrinterFamily::tandy})
+    if (name == printer_type_name(f)) return f;
+  return std::nullopt;
+}
+
+namespace {
+
+PreviewLayout play(std::string_view bytes, PrinterFamily family, bool keep_glyphs) {
+  Head head(family, keep_glyphs);
   for (char c : bytes) head.feed(static_cast<std::uint8_t>(c));
   return head.finish();
+}
+
+}  // namespace
+
+PreviewLayout lay_out_stream(std::string_view bytes, PrinterFamily family) {
+  return play(bytes, family, true);
+}
+
+int count_pages(std::string_view bytes, PrinterFamily family) {
+  return play(bytes, family, false).page_count;
 }
 
 }  // namespace korvane

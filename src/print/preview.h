@@ -10,6 +10,7 @@
 // head moves by cells, never by a font's advance, so rules of 196 and 205
 // join and columns line up exactly as on paper.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace korvane {
 // tandy (Tandy DMP in Tandy mode): ESC 14 double width on, ESC 15 off;
 // ESC 20 condensed on, ESC 19 standard pitch.
 enum class PrinterFamily { proprinter, tandy };
+
+// The family's name on a command line, "proprinter" or "tandy", and back.
+const char* printer_type_name(PrinterFamily family);
+std::optional<PrinterFamily> printer_type_named(std::string_view name);
 
 enum class Weight { normal, bold };
 
@@ -64,5 +69,9 @@ struct PreviewLayout {
 // after ESC is always a line end. A glyph that would pass the end of the print
 // line goes to the start of the next line first, as the printer wraps.
 PreviewLayout lay_out_stream(std::string_view bytes, PrinterFamily family);
+
+// lay_out_stream's page_count alone, without keeping the glyphs: whether a
+// print run makes any page at all.
+int count_pages(std::string_view bytes, PrinterFamily family);
 
 }  // namespace korvane

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#ifdef KORVANE_PREVIEW_BINARY
+#include "preview/pdf_tools.h"
+#endif
 #include "support/run_binary.h"
 #include "support/temp_folder.h"
 #include "support/tmux_pane.h"
@@ -67,6 +70,12 @@ TEST_F(InstalledProgram, ThePrefixHoldsTheProgramItsFilesItsManualAndItsDocument
               fs::is_regular_file(prefix / "share/man/man1/korvane.1"));
   EXPECT_NE(fs::status(binary).permissions() & fs::perms::others_exec, fs::perms::none);
   EXPECT_EQ(run_binary(binary, {"--version"}).out, "korvane " KORVANE_VERSION "\n");
+#ifdef KORVANE_PREVIEW_BINARY
+  // Print to PDF runs it from the program's own folder.
+  const fs::path preview = prefix / "bin" / "korvane-preview";
+  EXPECT_NE(fs::status(preview).permissions() & fs::perms::others_exec, fs::perms::none);
+  EXPECT_TRUE(run_binary(preview, {"--help"}).out.starts_with("usage: korvane-preview"));
+#endif
 }
 
 TEST_F(InstalledProgram, InitInAFreshFolderThenTheProgramStartsThereOnTheMainMenu) {
@@ -111,6 +120,65 @@ TEST_F(InstalledProgram, InitNamesAFolderToMakeOrTakesTheWorkingFolderOfDir) {
   EXPECT_TRUE(fs::is_regular_file(shop / "other/INVSETUP")) << with_dir.out;
   EXPECT_FALSE(fs::exists(shop / "INVSETUP"));
 }
+
+#ifdef KORVANE_PREVIEW_BINARY
+// A one-item sheet from the main menu, then Print Sheet with `copies`.
+void print_a_sheet(TmuxPane& pane, const std::string& copies) {
+  ASSERT_TRUE(pane.shows("Load Data")) << pane.text();
+  pane.send_keys("N");
+  pane.send_keys("-l Cust");
+  pane.send_keys("Enter Enter Enter");
+  pane.send_keys("-l 'Item 1'");
+  pane.send_keys("Enter 1 Enter 2 Enter Escape");
+  ASSERT_TRUE(pane.shows("Customer  :  Cust")) << pane.text();
+  pane.send_keys("P");
+  ASSERT_TRUE(pane.shows("Enter No. of Copies:")) << pane.text();
+  pane.send_keys(copies + " Enter");
+}
+
+TEST_F(InstalledProgram, PrintToPdfRunsThePreviewBesideTheProgramAndNoOtherOne) {
+  if (!TmuxPane::available()) GTEST_SKIP() << "tmux is missing";
+  ASSERT_EQ(korvane({"--init"}).status, 0);
+  // A korvane-preview on the search path must never be run in place of the real one.
+  const fs::path fake_bin = root / "fake-bin";
+  const fs::path fake_ran = root / "fake-ran";
+  put_file(fake_bin / "korvane-preview", "#!/bin/sh\ntouch " + fake_ran.string() + "\n");
+  fs::permissions(fake_bin / "korvane-preview", fs::perms::owner_all);
+  const std::string path = "PATH=" + shell_quoted(fake_bin.string()) + ":$PATH ";
+
+  {
+    TmuxPane pane(shop);
+    pane.type_line(path + shell_quoted(binary.string()) + " --pdf-dir out");
+    print_a_sheet(pane, "2");
+    ASSERT_TRUE(pane.shows("Print cut-and-paste labels")) << pane.text();
+    pane.send_keys("N");
+    // The file is made at the run's first byte and filled at its end.
+    fs::path pdf;
+    ASSERT_TRUE(pane.eventually([&] {
+      std::error_code ec;
+      for (const auto& entry : fs::directory_iterator(shop / "out", ec)) pdf = entry.path();
+      return file_bytes(pdf).find("%%EOF") != std::string::npos;
+    })) << pane.text();
+    EXPECT_TRUE(pdf.filename().string().starts_with("korvane-")) << pdf;
+    EXPECT_EQ(korvane::testing::pdf_page_count(pdf), 2) << pdf;
+    EXPECT_FALSE(fs::exists(fake_ran));
+    pane.send_keys("q");
+    // Gone, so that its folder is free for the next program.
+    ASSERT_TRUE(pane.eventually([&] { return pane.format("#{pane_current_command}") == "sh"; }));
+  }
+
+  // Copied away from its preview, the program has no PDF to give: error 57 at
+  // the run's first byte.
+  fs::create_directories(root / "lone");
+  fs::copy_file(binary, root / "lone" / "korvane");
+  TmuxPane lone(shop);
+  lone.type_line(path + shell_quoted((root / "lone" / "korvane").string()) + " --pdf-dir lone-out");
+  print_a_sheet(lone, "1");
+  EXPECT_TRUE(lone.shows("Error No. 57 has occured. [ENTER] for menu:")) << lone.text();
+  EXPECT_FALSE(fs::exists(fake_ran));
+  EXPECT_TRUE(!fs::exists(shop / "lone-out") || fs::is_empty(shop / "lone-out"));
+}
+#endif
 
 TEST_F(InstalledProgram, ABinaryCopiedAwayFromItsFilesSaysWhereItLookedForThem) {
   fs::create_directories(root / "lone");

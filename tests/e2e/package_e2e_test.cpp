@@ -66,21 +66,37 @@ TEST_F(DebianPackage, HoldsTheProgramItsFilesAndItsManualUnderUsr) {
     EXPECT_TRUE(modes.contains(file)) << file << "\n" << listed.out;
   }
   EXPECT_EQ(modes["./usr/bin/korvane"], "-rwxr-xr-x");
+#ifdef KORVANE_PREVIEW_BINARY
+  // Print to PDF runs it from the program's own folder.
+  EXPECT_EQ(modes["./usr/bin/korvane-preview"], "-rwxr-xr-x") << listed.out;
+#endif
   EXPECT_EQ(modes["./usr/share/korvane/INVSETUP"], "-rw-r--r--");
   for (const auto& [path, mode] : modes)
     EXPECT_TRUE(path == "./" || path.starts_with("./usr/")) << path;
 }
 
-TEST_F(DebianPackage, DependsOnTheCLibraryAndNamesItself) {
+// The line of the control field `name` ("Depends"), or "".
+std::string field_line(const std::string& fields, const std::string& name) {
+  const std::size_t at = fields.find("\n" + name + ": ");
+  if (at == std::string::npos) return "";
+  return fields.substr(at + 1, fields.find('\n', at + 1) - at - 1);
+}
+
+TEST_F(DebianPackage, NamesItselfAndWhatThePreviewNeeds) {
   const Outcome fields = dpkg_deb("-f");
   ASSERT_EQ(fields.status, 0) << fields.err;
   EXPECT_NE(fields.out.find("Package: korvane\n"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("Version: " KORVANE_VERSION "\n"), std::string::npos) << fields.out;
-  const std::size_t depends = fields.out.find("\nDepends: ");
-  ASSERT_NE(depends, std::string::npos) << fields.out;
-  const std::string line =
-      fields.out.substr(depends + 1, fields.out.find('\n', depends + 1) - depends);
-  EXPECT_NE(line.find("libc6"), std::string::npos) << line;
+#ifdef KORVANE_PREVIEW_BINARY
+  // The program is static; korvane-preview draws with cairo and the font.
+  const std::string depends = field_line(fields.out, "Depends");
+  for (const char* library : {"libc6", "libcairo2", "libfontconfig1"})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << fields.out;
+  EXPECT_NE(field_line(fields.out, "Recommends").find("fonts-dejavu-core"), std::string::npos)
+      << fields.out;
+#else
+  GTEST_SKIP() << "without the preview the static program depends on nothing";
+#endif
 }
 
 TEST_F(DebianPackage, TheUnpackedProgramInitsAFolderFromItsOwnShare) {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -27,11 +28,37 @@ class InitFolderTest : public ::testing::Test {
     fs::create_directories(delivered / "not-a-file");  // only files are delivered
   }
 
-  int init(const fs::path& folder) {
-    out.str("");
-    err.str("");
-    return init_folder(folder, delivered, out, err);
+  // What a stdio stream took, as text.
+  class Captured {
+   public:
+    Captured() : file_(::open_memstream(&data_, &size_)) {}
+    ~Captured() {
+      std::fclose(file_);
+      std::free(data_);
+    }
+    Captured(const Captured&) = delete;
+    Captured& operator=(const Captured&) = delete;
+    std::FILE* file() const { return file_; }
+    std::string text() {
+      std::fflush(file_);
+      return std::string(data_, size_);
+    }
+
+   private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;
+  };
+
+  int init(const fs::path& folder, const std::optional<fs::path>& from) {
+    Captured o, e;
+    const int status = init_folder(folder, from ? std::optional(from->string()) : std::nullopt,
+                                   o.file(), e.file());
+    out = o.text();
+    err = e.text();
+    return status;
   }
+  int init(const fs::path& folder) { return init(folder, delivered); }
   static std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -45,14 +72,14 @@ class InitFolderTest : public ::testing::Test {
   TempFolder temp{"korvane-init"};
   const fs::path delivered = temp / "share" / "korvane";
   const fs::path shop = temp / "shop";
-  std::ostringstream out, err;
+  std::string out, err;
 };
 
 TEST_F(InitFolderTest, AFreshFolderGetsEveryDeliveredFileAndNothingElse) {
   fs::create_directory(shop);
   EXPECT_EQ(init(shop), 0);
-  EXPECT_EQ(out.str(), copied(shop, "INVN") + copied(shop, "INVSETUP"));
-  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out, copied(shop, "INVN") + copied(shop, "INVSETUP"));
+  EXPECT_EQ(err, "");
   EXPECT_EQ(names_in(shop), (std::set<std::string>{"INVN", "INVSETUP"}));
   EXPECT_EQ(file_bytes(shop / "INVSETUP"), "\"delivered setup\"\r\n");
   EXPECT_EQ(file_bytes(shop / "INVN"), "1001\r\n");
@@ -68,8 +95,8 @@ TEST_F(InitFolderTest, AFileAlreadyThereIsKeptWhateverItHolds) {
   put_file(shop / "INVSETUP", "");  // even empty, it is the operator's
   fs::create_symlink(temp / "nowhere", shop / "INVN");
   EXPECT_EQ(init(shop), 0);
-  EXPECT_EQ(out.str(), "kept " + (shop / "INVN").string() + ", which is already there\nkept " +
-                           (shop / "INVSETUP").string() + ", which is already there\n");
+  EXPECT_EQ(out, "kept " + (shop / "INVN").string() + ", which is already there\nkept " +
+                     (shop / "INVSETUP").string() + ", which is already there\n");
   EXPECT_EQ(file_bytes(shop / "INVSETUP"), "");
   EXPECT_TRUE(fs::is_symlink(shop / "INVN"));
   EXPECT_FALSE(fs::exists(temp / "nowhere"));  // the link was not followed
@@ -78,15 +105,15 @@ TEST_F(InitFolderTest, AFileAlreadyThereIsKeptWhateverItHolds) {
   // Only what is missing is copied.
   fs::remove(shop / "INVN");
   EXPECT_EQ(init(shop), 0);
-  EXPECT_EQ(out.str(), copied(shop, "INVN") + "kept " + (shop / "INVSETUP").string() +
-                           ", which is already there\n");
+  EXPECT_EQ(out, copied(shop, "INVN") + "kept " + (shop / "INVSETUP").string() +
+                     ", which is already there\n");
 }
 
 TEST_F(InitFolderTest, AMissingFolderIsMadeWithItsParentsAndNamedInFull) {
   const fs::path deep = shop / "2024" / "march";
   EXPECT_EQ(init(deep / "."), 0);
-  EXPECT_EQ(out.str(), "made the folder " + deep.string() + "\n" + copied(deep, "INVN") +
-                           copied(deep, "INVSETUP"));
+  EXPECT_EQ(out, "made the folder " + deep.string() + "\n" + copied(deep, "INVN") +
+                     copied(deep, "INVSETUP"));
   EXPECT_EQ(file_bytes(deep / "INVN"), "1001\r\n");
 }
 
@@ -117,11 +144,9 @@ TEST_F(InitFolderTest, FailuresAreOneLineWithStatus1) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
-    out.str("");
-    err.str("");
-    EXPECT_EQ(init_folder(c.folder, c.delivered, out, err), 1);
-    EXPECT_EQ(err.str(), c.error);
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(init(c.folder, c.delivered), 1);
+    EXPECT_EQ(err, c.error);
+    EXPECT_EQ(out, "");
   }
   EXPECT_FALSE(fs::exists(shop));
 }

@@ -42,8 +42,17 @@ TEST(InstallPaths, DeliveredFilesFollowTheBinaryOrComeFromTheSourceTreeInTheBuil
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary.string());
-    EXPECT_EQ(delivered_folder_for(c.binary, build, source_data, c.share_from_bin), c.expected);
+    EXPECT_EQ(delivered_folder_for(c.binary.string(), build.string(), source_data.string(),
+                                   c.share_from_bin.string()),
+              c.expected.string());
   }
+}
+
+TEST(InstallPaths, TheSecondProgramIsLookedForBesideTheRunningBinaryOnly) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  EXPECT_EQ(own_binary(), self.string());
+  EXPECT_EQ(program_beside_me("korvane-preview"),
+            (self.parent_path() / "korvane-preview").string());
 }
 
 }  // namespace

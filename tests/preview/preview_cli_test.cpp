@@ -25,13 +25,14 @@ struct Outcome {
   std::string err;
 };
 
-// Runs `binary` with `args` in the folder `cwd`, stdin from /dev/null.
-Outcome run(const char* binary, const fs::path& cwd, const std::vector<std::string>& args) {
+// Runs `binary` with `args` in the folder `cwd`, stdin from `input`.
+Outcome run(const char* binary, const fs::path& cwd, const std::vector<std::string>& args,
+            const fs::path& input = "/dev/null") {
   const TempFolder dir("korvane-preview-cli");
   const fs::path out = dir / "out", err = dir / "err";
   const pid_t pid = fork();
   if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = ::open(input.c_str(), O_RDONLY);
     const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(in, 0);
@@ -51,8 +52,8 @@ Outcome run(const char* binary, const fs::path& cwd, const std::vector<std::stri
 
 class PreviewCli : public ::testing::Test {
  protected:
-  Outcome preview(const std::vector<std::string>& args) {
-    return run(KORVANE_PREVIEW_BINARY, folder, args);
+  Outcome preview(const std::vector<std::string>& args, const fs::path& input = "/dev/null") {
+    return run(KORVANE_PREVIEW_BINARY, folder, args, input);
   }
 
   // Two copies with the letterhead of printer selection choice `choice`.
@@ -75,7 +76,8 @@ TEST_F(PreviewCli, HelpSaysWhatItDoes) {
   const Outcome r = preview({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(r.out.starts_with("usage: korvane-preview IN OUT.pdf [--png DIR]")) << r.out;
-  for (const char* word : {"--printer-type", "proprinter", "tandy", "INVSETUP", "66-line"})
+  for (const char* word : {"--printer-type", "proprinter", "tandy", "INVSETUP", "66-line",
+                           "OUT.pdf of - is the standard input or output"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   EXPECT_EQ(r.err, "");
 }
@@ -90,6 +92,21 @@ TEST_F(PreviewCli, AStreamBecomesAPdfAndOnePngPerPage) {
   for (const char* png : {"page-001.png", "page-002.png"})
     EXPECT_EQ(png_size(file_bytes(folder / "pages" / png)), (PngSize{1275, 1650})) << png;
   EXPECT_FALSE(fs::exists(folder / "pages" / "page-003.png"));
+}
+
+TEST_F(PreviewCli, TheStreamMayComeOnTheStandardInputAndThePdfGoToTheStandardOutput) {
+  put_stream(1);
+  const Outcome r = preview({"-", "-", "--printer-type", "proprinter"}, folder / "PRINTER.PRN");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  put_file(folder / "piped.pdf", r.out);
+  EXPECT_EQ(pdf_page_count(folder / "piped.pdf"), 2);
+  EXPECT_NE(pdf_page_text(folder / "piped.pdf", 1).find("COPY 1 of 2"), std::string::npos);
+
+  const Outcome empty = preview({"-", "-"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "korvane-preview: the standard input holds no form to preview\n");
+  EXPECT_EQ(empty.out, "");
 }
 
 TEST_F(PreviewCli, FailuresAreOneLineEach) {

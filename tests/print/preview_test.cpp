@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/form_stream.h"
@@ -114,12 +115,33 @@ TEST(PreviewLayout, LinesAreTwelvePointsDownTheirPage) {
 
 TEST(PreviewLayout, PagesWithNothingVisibleAtTheEndAreNoPages) {
   const std::string form = form_stream(1, 1, selection_codes(1));
-  EXPECT_EQ(lay_out_stream("", PrinterFamily::proprinter).page_count, 0);
-  EXPECT_EQ(lay_out_stream(form_feed_stream(), PrinterFamily::proprinter).page_count, 0);
-  EXPECT_EQ(lay_out_stream(" \r\n  \r\n\x1b\x0f\x12", PrinterFamily::proprinter).page_count, 0);
-  EXPECT_EQ(lay_out_stream(form + form_feed_stream(), PrinterFamily::proprinter).page_count, 1);
-  // A blank page between forms is paper that went through the printer.
-  EXPECT_EQ(lay_out_stream(form_feed_stream() + form, PrinterFamily::proprinter).page_count, 2);
+  const std::pair<std::string, int> cases[] = {
+      {"", 0},
+      {form_feed_stream(), 0},
+      {" \r\n  \r\n\x1b\x0f\x12", 0},
+      // ESC then a letter is a code, and no glyph, to a Proprinter.
+      {"\x1b"
+       "E\r\n",
+       0},
+      {form + form_feed_stream(), 1},
+      // A blank page between forms is paper that went through the printer.
+      {form_feed_stream() + form, 2},
+  };
+  for (const auto& [stream, pages] : cases) {
+    SCOPED_TRACE(pages);
+    EXPECT_EQ(lay_out_stream(stream, PrinterFamily::proprinter).page_count, pages);
+    // Counted alone, as a print run is before anything is drawn.
+    EXPECT_EQ(count_pages(stream, PrinterFamily::proprinter), pages);
+  }
+}
+
+TEST(PreviewLayout, TheFamiliesHaveOneNameEach) {
+  for (const PrinterFamily f : {PrinterFamily::proprinter, PrinterFamily::tandy})
+    EXPECT_EQ(printer_type_named(printer_type_name(f)), f);
+  EXPECT_STREQ(printer_type_name(PrinterFamily::tandy), "tandy");
+  EXPECT_STREQ(printer_type_name(PrinterFamily::proprinter), "proprinter");
+  EXPECT_EQ(printer_type_named("epson"), std::nullopt);
+  EXPECT_EQ(printer_type_named("Tandy"), std::nullopt);
 }
 
 struct LetterheadCase {

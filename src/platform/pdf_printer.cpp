@@ -1,4 +1,4 @@
-#include "preview/pdf_printer.h"
+#include "platform/pdf_printer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,11 +7,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
 #include <utility>
 
-#include "preview/file_output.h"
-#include "preview/page_render.h"
+#include "platform/path_text.h"
+#include "platform/print_job.h"
 
 namespace korvane {
 
@@ -30,32 +29,37 @@ std::string run_file_name(const CalendarDate& date, double seconds, int serial) 
 
 }  // namespace
 
-PdfPrinter::PdfPrinter(std::filesystem::path folder, ClockPort& clock,
-                       std::function<PrinterFamily()> family)
-    : folder_(std::move(folder)), clock_(clock), family_(std::move(family)) {}
+PdfPrinter::PdfPrinter(std::string folder, ClockPort& clock, std::function<PrinterFamily()> family,
+                       std::string preview, int time_limit_ms)
+    : folder_(std::move(folder)),
+      clock_(clock),
+      family_(std::move(family)),
+      preview_(std::move(preview)),
+      time_limit_ms_(time_limit_ms) {}
 
 PdfPrinter::~PdfPrinter() {
   end_run();
 }
 
 bool PdfPrinter::make_file() {
-  // Without the fonts no PDF can be made: better the run fails now than loses its pages.
-  try {
-    load_fonts();
-  } catch (const PreviewError&) {
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
+  // Without its program no PDF can be made: better the run fails now than at its end.
+  if (::access(preview_.c_str(), X_OK) != 0) return false;
+  make_folders(folder_);  // a failure shows as the file cannot be made
   const CalendarDate date = clock_.today();
   const double seconds = clock_.seconds_since_midnight();
   for (int serial = 1; serial <= serials_per_second; ++serial) {
-    file_ = folder_ / run_file_name(date, seconds, serial);
+    file_ = join_path(folder_, run_file_name(date, seconds, serial));
     fd_ = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) return true;
     if (errno != EEXIST) return false;
   }
   return false;
+}
+
+void PdfPrinter::drop_file() {
+  ::close(fd_);
+  fd_ = -1;
+  ::unlink(file_.c_str());
 }
 
 PrinterStatus PdfPrinter::send(std::uint8_t byte) {
@@ -69,20 +73,25 @@ PrinterStatus PdfPrinter::send(std::uint8_t byte) {
 
 PrinterStatus PdfPrinter::end_run() {
   if (fd_ < 0) return PrinterStatus::ok;
-  const PreviewLayout layout = lay_out_stream(run_, run_family_);
-  run_.clear();
-  bool written = false;
-  if (layout.page_count > 0) {
-    try {
-      written = write_and_sync(fd_, render_pdf(layout));
-    } catch (const PreviewError&) {
-      written = false;
-    }
+  const std::string run = std::exchange(run_, {});
+  if (count_pages(run, run_family_) == 0) {
+    drop_file();
+    return PrinterStatus::ok;
   }
-  ::close(fd_);
-  fd_ = -1;
-  if (!written) ::unlink(file_.c_str());
-  return written || layout.page_count == 0 ? PrinterStatus::ok : PrinterStatus::io_error;
+  const PrintJob job{{preview_, "--printer-type", printer_type_name(run_family_), "-", "-"},
+                     false,
+                     fd_,
+                     time_limit_ms_};
+  const PrinterStatus status = run_print_job(job, run);
+  if (status != PrinterStatus::ok) {
+    drop_file();
+    return status;
+  }
+  if (::close(std::exchange(fd_, -1)) != 0) {
+    ::unlink(file_.c_str());
+    return PrinterStatus::io_error;
+  }
+  return PrinterStatus::ok;
 }
 
 }  // namespace korvane
