@@ -42,6 +42,8 @@ void put_old_document(Session& s) {
 const std::vector<Save>& saves() {
   static const std::vector<Save> all = {
       {"colour scheme", 'C', "INVSETUP", [](Session& s) { s.press(key::f4).type("1"); }},
+      {"default comment", 'C', "INVSETUP",
+       [](Session& s) { s.press(key::f5).type("C").type("Call again\r"); }},
       {"serial number", 'C', "INVN", [](Session& s) { s.type("R500\r"); }},
       {"document", 'A', "A:JOB1.INV", [](Session& s) { s.press(key::f9).type("Ajob1.inv\r"); }},
   };
