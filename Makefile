@@ -5,8 +5,7 @@ JOBS ?= $(shell nproc)
 # Options for `make run`, e.g. ARGS="--pdf-dir out"
 ARGS ?=
 
-.PHONY: all deps build run test install package bench bench-render clean
-.PHONY: all build run test bench bench-render clean
+.PHONY: all deps build built run test install package bench bench-render clean
 
 all: build
 
@@ -37,12 +36,19 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The benchmarks measure what `make build` made: an existing build folder is
+# brought up to date as it was configured (its build type kept), a missing one
+# made by `make build`.
+built:
+	if [ -f $(BUILD)/CMakeCache.txt ]; then cmake --build $(BUILD) -j $(JOBS); \
+	else $(MAKE) build; fi
+
 # Korvane beside dialog and whiptail (not part of the test run); writes
 # bench/RESULTS.md. bench-render times the renderer alone (needs libbenchmark-dev).
-bench: build
+bench: built
 	bench/run --binary $(BUILD)/korvane
 
-bench-render: build
+bench-render: built
 	cmake --build $(BUILD) --target korvane_bench
 	$(BUILD)/bench/korvane_bench
 
