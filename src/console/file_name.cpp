@@ -87,4 +87,8 @@ bool safe_typed_name(std::string_view typed) {
   return fault_of(typed) == Fault::none;
 }
 
+bool has_wildcard(std::string_view typed) {
+  return typed.find_first_of("*?") != std::string_view::npos;
+}
+
 }  // namespace korvane

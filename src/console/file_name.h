@@ -29,4 +29,7 @@ std::size_t drive_of(std::string_view drive_text);
 // leaves the drive's folder nor holds a control character.
 bool safe_typed_name(std::string_view typed);
 
+// "*" or "?": a pattern of many names, not the name of one file.
+bool has_wildcard(std::string_view typed);
+
 }  // namespace korvane

@@ -25,7 +25,8 @@ std::optional<std::string> choose_data_file(Program& p) {
     con.print_text("Enter filename (8 char.Max + 3 char.Max extension):");
     con.locate(con.cursor_row(), name_column);
     const std::string typed = edit_field(con, name_limit);
-    if (safe_typed_name(typed)) return *drive + upper_case(typed);
+    // A wildcard would make a file that F1 could never delete.
+    if (safe_typed_name(typed) && !has_wildcard(typed)) return *drive + upper_case(typed);
     con.beep();
     // The Enter left the cursor on the row below the question (on the last
     // scrolling row it scrolled the question up): ask again on that row.

@@ -66,8 +66,7 @@ bool guarded(std::string_view typed) {
 
 // Exactly one file, on the drive just listed, that is not one of the program's.
 bool may_delete(std::string_view typed) {
-  return !typed.empty() && typed.find_first_of("*?") == std::string_view::npos &&
-         safe_typed_name(typed) && !guarded(typed);
+  return !typed.empty() && !has_wildcard(typed) && safe_typed_name(typed) && !guarded(typed);
 }
 
 }  // namespace

@@ -353,9 +353,12 @@ TEST(DataFile, AFailedSaveLeavesTheOlderFileAndNoTrace) {
 
 // A name that would leave the drive's folder beeps and the name is asked
 // again on the same row; the next answer is taken.
-TEST(DataFile, ANameThatLeavesTheDriveIsAskedAgain) {
+// A name that leaves the drive, and a wildcard, which would make a file that
+// F1 could never delete.
+TEST(DataFile, ARefusedNameIsAskedAgain) {
   const std::string names[] = {"../OUT.INV",   "..\\OUT.INV", "SUB/../../OUT.INV",
-                               "/tmp/OUT.INV", "\\OUT.INV",   std::string("X") + key::f1};
+                               "/tmp/OUT.INV", "\\OUT.INV",   std::string("X") + key::f1,
+                               "*.INV",        "OUT.IN?"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     Session s;
@@ -372,6 +375,10 @@ TEST(DataFile, ANameThatLeavesTheDriveIsAskedAgain) {
     EXPECT_EQ(s.screen().cursor_row(), 6);
     EXPECT_EQ(s.screen().cursor_col(), 52);
     EXPECT_FALSE(std::filesystem::exists(s.drive('A').parent_path() / "OUT.INV"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.drive('A')))
+      ++entries;
+    EXPECT_EQ(entries, 1u);  // OLD.INV alone
   }
 }
 
