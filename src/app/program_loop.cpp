@@ -60,7 +60,6 @@ Next start_up(Program& p) {
   p.con.clear_screen();
   p.sheet.list_code = "L";
   p.sheet.item_capacity = 25;
-  p.con.clear_screen();
   p.setup = read_setup(p.files);
   p.sheet.comment = p.setup.default_comment;
   apply_colour_scheme(p);
