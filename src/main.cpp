@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
+#include "ui/program.h"
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
@@ -22,7 +22,7 @@
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
-#include "print/printer_family.h"
+#include "stream/printer_family.h"
 
 namespace {
 

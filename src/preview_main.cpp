@@ -16,8 +16,8 @@
 #include "platform/posix_disk.h"
 #include "preview/file_output.h"
 #include "preview/page_render.h"
-#include "print/preview.h"
-#include "print/printer_family.h"
+#include "stream/preview.h"
+#include "stream/printer_family.h"
 
 namespace {
 

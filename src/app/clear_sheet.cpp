@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/colour_pairs.h"
+#include "ui/colour_pairs.h"
 #include "console/keys.h"
 #include "files/serial_number.h"
 

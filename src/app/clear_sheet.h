@@ -1,8 +1,8 @@
 #pragma once
 // F3, and New Sheet with a customer present: clear the whole sheet or all but
 // the customer, finishing the sheet's serial number first.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/clear_sheet.h"
-#include "app/colour_pairs.h"
+#include "ui/colour_pairs.h"
 #include "app/program_loop.h"
 #include "console/keys.h"
 #include "files/data_file.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/colour_pairs.h"
+#include "ui/colour_pairs.h"
 #include "app/main_menu.h"
 #include "console/errors.h"
 #include "console/numbers.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/field_editor.h"
+#include "ui/field_editor.h"
 #include "console/file_name.h"
 #include "files/directory.h"
 #include "files/document_file.h"

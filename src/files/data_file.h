@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/colour_pairs.h"
-#include "app/field_editor.h"
+#include "ui/colour_pairs.h"
+#include "ui/field_editor.h"
 #include "console/errors.h"
 #include "console/file_name.h"
 #include "console/keys.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/field_editor.h"
+#include "ui/field_editor.h"
 #include "files/serial_file.h"
 
 namespace korvane {

@@ -2,7 +2,7 @@
 // The running serial number: restored, advanced and saved to INVN when a sheet
 // is finished, typed anew by the operator, held aside while a document loaded
 // from a file is current. The caller then ends, restarts or clears.
-#include "app/program.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/colour_pairs.h"
+#include "ui/colour_pairs.h"
 #include "console/keys.h"
 
 namespace korvane {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "console/ports.h"
-#include "print/preview.h"
+#include "stream/preview.h"
 
 namespace korvane {
 

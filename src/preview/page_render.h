@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "print/preview.h"
+#include "stream/preview.h"
 
 namespace korvane {
 

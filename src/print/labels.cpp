@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/fixed_texts.h"
+#include "ui/fixed_texts.h"
 
 namespace korvane {
 

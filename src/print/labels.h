@@ -3,8 +3,8 @@
 // under "TO:", the company under "FROM:") and an insert that puts the
 // customer's address behind the window of a #10 envelope. 66 lines, like a
 // document copy, so the forms stay aligned.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 #include "console/printer_channel.h"
 
 namespace korvane {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/colour_pairs.h"
-#include "app/field_editor.h"
+#include "ui/colour_pairs.h"
+#include "ui/field_editor.h"
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "print/labels.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The Print Sheet command and Form Feed 1 Page. Printing never changes the
 // serial number: every copy and every reprint carries the same one.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

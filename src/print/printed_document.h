@@ -4,7 +4,7 @@
 // printout needs no screen and a preview can print the same bytes.
 #include <string>
 
-#include "app/program.h"
+#include "ui/program.h"
 #include "console/printer_channel.h"
 
 namespace korvane {

@@ -1,6 +1,6 @@
 #include "setup/colour_menu.h"
 
-#include "app/colour_pairs.h"
+#include "ui/colour_pairs.h"
 #include "setup/colour_scheme.h"
 #include "setup/save_setup.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/field_editor.h"
+#include "ui/field_editor.h"
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "setup/setup_menu.h"

@@ -2,8 +2,8 @@
 // The defaults menu (setup H): the eight stored answers that a sheet begun
 // with "Use Defaults" Y follows. Left with Esc it always saves; Esc in the
 // copies entry leads to the setup menu without saving.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

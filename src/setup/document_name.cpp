@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/field_editor.h"
-#include "app/fixed_texts.h"
+#include "ui/field_editor.h"
+#include "ui/fixed_texts.h"
 #include "console/keys.h"
 #include "setup/setup_menu.h"
 

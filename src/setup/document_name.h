@@ -1,8 +1,8 @@
 #pragma once
 // The horizontal line style (setup F) and the document name (setup G). Both
 // end in the setup menu, saving when a choice was made.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "console/keys.h"
-#include "print/letterhead_dialogs.h"
+#include "setup/letterhead_dialogs.h"
 #include "setup/defaults_menu.h"
 #include "setup/document_name.h"
 #include "setup/save_setup.h"

@@ -2,8 +2,8 @@
 // The setup menu: the hub from which every lasting setting is changed. Each
 // entry opens a dialog that ends back here; a dialog that completes writes
 // INVSETUP first, one left with Esc writes nothing.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "app/field_editor.h"
-#include "app/fixed_texts.h"
+#include "ui/field_editor.h"
+#include "ui/fixed_texts.h"
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "setup/setup_menu.h"

@@ -4,8 +4,8 @@
 // disclaimer (D). Each answer is stored as soon as it is given, so Esc in a
 // later field (Abandon, from the field editor) keeps the earlier ones in
 // memory, unsaved. In the typed answers "OK" in any case keeps the value.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

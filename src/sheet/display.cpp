@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/colour_pairs.h"
-#include "app/fixed_texts.h"
+#include "ui/colour_pairs.h"
+#include "ui/fixed_texts.h"
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "sheet/edit.h"

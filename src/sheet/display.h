@@ -1,7 +1,7 @@
 #pragma once
 // The sheet display: the item pages and the totals, then the edit bar.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

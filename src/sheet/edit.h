@@ -2,8 +2,8 @@
 // The edit bar under every sheet display, the edit screen with its numbered
 // lines, the line commands (add, delete) and the main-menu commands that work
 // on a filled sheet. Every change ends in a fresh sheet display.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

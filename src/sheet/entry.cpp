@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/colour_pairs.h"
-#include "app/field_editor.h"
-#include "app/fixed_texts.h"
+#include "ui/colour_pairs.h"
+#include "ui/field_editor.h"
+#include "ui/fixed_texts.h"
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "sheet/display.h"

@@ -2,8 +2,8 @@
 // New Sheet: the guided dialogue that fills the sheet, and the parts of it
 // that Add Item, Comment Line, Sales Tax Status and edit line 8 enter directly.
 // Each returns where the program goes next.
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "print/preview.h"
+#include "stream/preview.h"
 
 namespace korvane::testing {
 

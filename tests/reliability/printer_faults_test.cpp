@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "ui/program.h"
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"

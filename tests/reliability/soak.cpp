@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/program.h"
+#include "ui/program.h"
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"

@@ -3,7 +3,7 @@
 // of single procedures that need no folder. The scripted session (session.h)
 // runs the whole program loop over the same keyboard, clock, display and
 // printer, with the real disk over temporary folders.
-#include "app/program.h"
+#include "ui/program.h"
 #include "console/console.h"
 #include "support/captured_display.h"
 #include "support/fake_printer.h"

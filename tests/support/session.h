@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/program.h"
+#include "ui/program.h"
 #include "console/keys.h"
 #include "console/screen.h"
 #include "support/fake_printer.h"

@@ -1,4 +1,4 @@
-#include "print/printer_family.h"
+#include "stream/printer_family.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/colour_pairs.h"
+#include "ui/colour_pairs.h"
 
 namespace korvane {
 

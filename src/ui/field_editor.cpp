@@ -1,6 +1,6 @@
-#include "app/field_editor.h"
+#include "ui/field_editor.h"
 
-#include "app/control.h"
+#include "ui/control.h"
 #include "console/keys.h"
 
 namespace korvane {

@@ -1,6 +1,6 @@
 #pragma once
 // The four colour pairs every screen draws with; the colour scheme fills them.
-#include "app/program.h"
+#include "ui/program.h"
 
 namespace korvane {
 

@@ -5,8 +5,8 @@
 // leaves without saving (what was already changed stays in memory).
 #include <optional>
 
-#include "app/control.h"
-#include "app/program.h"
+#include "ui/control.h"
+#include "ui/program.h"
 
 namespace korvane {
 

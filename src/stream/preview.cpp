@@ -1,4 +1,4 @@
-#include "print/preview.h"
+#include "stream/preview.h"
 
 #include <algorithm>
 

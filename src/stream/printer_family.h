@@ -3,7 +3,7 @@
 // the two Tandy choices of the printer selection mean a Tandy DMP in Tandy
 // mode, any other codes an IBM Proprinter or compatible.
 #include "console/record_file.h"
-#include "print/preview.h"
+#include "stream/preview.h"
 #include "setup/setup_record.h"
 
 namespace korvane {

@@ -1,12 +1,12 @@
 // The field editor, called on its own over the session's ports.
-#include "app/field_editor.h"
+#include "ui/field_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/control.h"
+#include "ui/control.h"
 #include "support/session.h"
 
 namespace korvane {

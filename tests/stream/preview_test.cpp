@@ -1,6 +1,6 @@
 // The print preview's layout of printer streams: pages, cells, and the two
 // printer families' codes. No pixels: the placed glyphs are the result.
-#include "print/preview.h"
+#include "stream/preview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The printer family of the letterhead codes, from the setup record and from
 // INVSETUP.
-#include "print/printer_family.h"
+#include "stream/printer_family.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "print/letterhead_dialogs.h"
+#include "setup/letterhead_dialogs.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "app/field_editor.h"
+#include "ui/field_editor.h"
 #include "console/errors.h"
 #include "console/keys.h"
 #include "console/numbers.h"

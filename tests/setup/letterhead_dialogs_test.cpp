@@ -1,6 +1,6 @@
 // The letterhead's setup dialogs: their screens, what each answer stores,
 // what is saved and what Esc leaves.
-#include "print/letterhead_dialogs.h"
+#include "setup/letterhead_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/control.h"
+#include "ui/control.h"
 #include "console/errors.h"
 #include "console/keys.h"
 #include "print/letterhead.h"
-#include "print_session.h"
+#include "print/print_session.h"
 #include "setup/setup_file.h"
 
 namespace korvane {
