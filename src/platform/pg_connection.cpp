@@ -1,6 +1,7 @@
 #include "platform/pg_connection.h"
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -57,6 +58,16 @@ struct Libpq {
 const Libpq& libpq() {
   static const Libpq pq = [] {
     Libpq l;
+    // A static program loads shared objects with the C library of the system
+    // beside its own, which works only when the two are the same release.
+    if (void* libc = ::dlopen("libc.so.6", RTLD_NOW | RTLD_LOCAL)) {
+      using Version = const char* (*)();
+      const auto theirs = reinterpret_cast<Version>(::dlsym(libc, "gnu_get_libc_version"));
+      if (theirs != nullptr && std::strcmp(theirs(), ::gnu_get_libc_version()) != 0)
+        throw RunError{err::journal_server, std::string("this korvane was built with glibc ") +
+                                                ::gnu_get_libc_version() + ", the system has " +
+                                                theirs() + ": libpq cannot be loaded"};
+    }
     void* lib = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) {
       const char* why = ::dlerror();

@@ -8,7 +8,8 @@
 // RunError{err::journal_server} whose detail never holds a password.
 //
 // libpq is loaded when the first connection is made, so a program that keeps
-// its journal in a file never loads it or the libraries it needs.
+// its journal in a file never loads it or the libraries it needs, and the
+// program itself stays statically linked.
 #include <initializer_list>
 #include <memory>
 #include <optional>

@@ -114,7 +114,7 @@ std::optional<fs::path> PgServer::binaries() {
   return std::nullopt;
 }
 
-PgServer::PgServer() {
+PgServer::PgServer(bool durable) : durable_(durable) {
   const auto bin = binaries();
   if (!bin) throw std::runtime_error("PostgreSQL server binaries not found");
   bin_ = *bin;
@@ -140,11 +140,14 @@ PgServer::~PgServer() {
 void PgServer::start() {
   if (running()) return;
   const fs::path data = folder() / "data";
-  pid_ = spawn({(bin_ / "postgres").string(), "-D", data.string(), "-k", folder().string(),
-                "-c", "listen_addresses=", "-c", "fsync=off", "-c", "synchronous_commit=off",
-                "-c", "full_page_writes=off", "-c", "max_connections=60", "-c",
-                "shared_buffers=16MB", "-c", "max_wal_size=256MB"},
-               folder() / "server.log", true);
+  std::vector<std::string> args = {(bin_ / "postgres").string(), "-D", data.string(),
+                                   "-k", folder().string(), "-c", "listen_addresses=",
+                                   "-c", "max_connections=60", "-c", "shared_buffers=16MB",
+                                   "-c", "max_wal_size=256MB"};
+  if (!durable_)
+    for (const char* fast : {"fsync=off", "synchronous_commit=off", "full_page_writes=off"})
+      args.insert(args.end(), {"-c", fast});
+  pid_ = spawn(args, folder() / "server.log", true);
   // A limit on the wait for a server that will not come up, not a timing.
   for (int tries = 0; tries < 3000; ++tries) {
     if (ready(data)) return;

@@ -21,8 +21,9 @@ class PgServer {
   static std::optional<std::filesystem::path> binaries();
 
   // Makes the cluster and starts the server; throws std::runtime_error (with
-  // the server's log) when either fails. Check binaries() first.
-  PgServer();
+  // the server's log) when either fails. Check binaries() first. A durable
+  // server syncs every commit as a real one does (for the benchmarks).
+  explicit PgServer(bool durable = false);
   ~PgServer();
   PgServer(const PgServer&) = delete;
   PgServer& operator=(const PgServer&) = delete;
@@ -45,6 +46,7 @@ class PgServer {
  private:
   std::filesystem::path bin_;
   TempFolder folder_{"korvane-pg"};
+  bool durable_ = false;
   pid_t pid_ = -1;
 };
 
