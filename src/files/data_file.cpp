@@ -37,11 +37,11 @@ std::optional<std::string> choose_data_file(Program& p) {
 }
 
 void save_document(Program& p, std::string_view path) {
-  write_document(p.files, path, p.sheet, p.state.serial_number);
+  write_document(p.disk, path, p.sheet, p.state.serial_number);
 }
 
 Next load_document(Program& p, std::string_view path) {
-  DocumentFile loaded = read_document(p.files, path);
+  DocumentFile loaded = read_document(p.disk, path);
   take_document_serial(p.state, loaded.serial_number);
   p.sheet = std::move(loaded.sheet);
   return Next::show_sheet;

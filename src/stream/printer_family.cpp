@@ -34,8 +34,8 @@ PrinterFamily printer_family(const Setup& setup) {
   return tandy_codes(setup) ? PrinterFamily::tandy : PrinterFamily::proprinter;
 }
 
-PrinterFamily read_printer_family(RecordFiles& files) {
-  return printer_family(read_setup(files));
+PrinterFamily read_printer_family(DiskPort& disk) {
+  return printer_family(read_setup(disk));
 }
 
 }  // namespace korvane
