@@ -8,7 +8,7 @@
 #include "console/errors.h"
 #include "console/file_name.h"
 #include "console/keys.h"
-#include "setup/setup_record.h"
+#include "records/setup_record.h"
 
 namespace korvane {
 

@@ -9,7 +9,7 @@
 
 #include "console/ports.h"
 #include "console/serial_value.h"
-#include "sheet/model.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 

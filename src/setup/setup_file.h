@@ -3,7 +3,7 @@
 // disk, so any program (or test) can read and write it without a
 // terminal.
 #include "console/ports.h"
-#include "setup/setup_record.h"
+#include "records/setup_record.h"
 
 namespace korvane {
 

@@ -5,8 +5,8 @@
 #include "console/ports.h"
 #include "console/printer_channel.h"
 #include "console/serial_value.h"
-#include "setup/setup_record.h"
-#include "sheet/model.h"
+#include "records/setup_record.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 
