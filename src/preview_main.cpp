@@ -17,6 +17,7 @@
 #include "preview/file_output.h"
 #include "preview/page_render.h"
 #include "stream/preview.h"
+#include "setup/printer_codes.h"
 #include "stream/printer_family.h"
 
 namespace {

@@ -52,6 +52,7 @@ void run_program(Program& p) {
     // Reported outside the catch, so the handler's own key reads unwind normally.
     if (failure != 0) next = report_error(p, failure);
   }
+  end_program(p);
 }
 
 Next start_up(Program& p) {

@@ -10,7 +10,7 @@
 #include "console/keys.h"
 #include "console/own_files.h"
 #include "files/listed_names.h"
-#include "setup/setup_record.h"
+#include "records/setup_record.h"
 
 namespace korvane {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/record_file.h"
-#include "sheet/model.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 

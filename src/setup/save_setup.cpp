@@ -13,4 +13,9 @@ void save_setup(Program& p) {
   write_setup(p.files, p.setup);
 }
 
+Next save_and_show_setup_menu(Program& p) {
+  save_setup(p);
+  return Next::setup_menu;
+}
+
 }  // namespace korvane

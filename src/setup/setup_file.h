@@ -3,7 +3,7 @@
 // record files, so any program (or test) can read and write it without a
 // terminal.
 #include "console/record_file.h"
-#include "setup/setup_record.h"
+#include "records/setup_record.h"
 
 namespace korvane {
 

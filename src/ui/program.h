@@ -6,8 +6,8 @@
 #include "console/printer_channel.h"
 #include "console/record_file.h"
 #include "console/serial_value.h"
-#include "setup/setup_record.h"
-#include "sheet/model.h"
+#include "records/setup_record.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
-// The printer family of the letterhead codes, from the setup record and from
-// INVSETUP.
-#include "stream/printer_family.h"
+// The letterhead codes of the setup record and the printer family they give,
+// from the record and from INVSETUP.
+#include "setup/printer_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,23 @@ TEST_P(PrinterFamilyOfCodes, FromTheSetupFile) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, PrinterFamilyOfCodes, ::testing::ValuesIn(codes_cases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Each choice of the printer selection, set into a record, reads back as
+// itself, and only the Tandy ones give the Tandy family.
+TEST(PrinterCodes, EachChoiceSetReadsBackAsItself) {
+  for (std::size_t i = 0; i < printer_choices.size(); ++i) {
+    korvane::Setup s;
+    set_printer_codes(s, printer_choices[i]);
+    EXPECT_EQ(printer_codes(s), printer_choices[i]) << "choice " << i + 1;
+    EXPECT_EQ(printer_family(s), i == 1 || i == 3 ? PrinterFamily::tandy : PrinterFamily::proprinter)
+        << "choice " << i + 1;
+  }
+  korvane::Setup s;
+  set_printer_codes(s, printer_choices[1]);
+  clear_printer_codes(s);
+  EXPECT_EQ(s.expanded_on_esc + s.expanded_off_esc + s.condensed_on_esc + s.condensed_off_esc, "");
+  EXPECT_EQ(printer_codes(s), (PrinterCodes{{{false, 0}, {false, 0}, {false, 0}, {false, 0}}}));
+}
 
 TEST(PrinterFamilyFile, CodesAreRoundedAsTheSetupReaderRoundsThem) {
   MemoryDisk disk;
