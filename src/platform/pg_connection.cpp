@@ -25,33 +25,36 @@ constexpr int statement_deadline_ms = 6000;
 constexpr unsigned bytea_oid = 17;
 
 // libpq's calls, found in libpq.so.5 when the first connection is made.
+#define KORVANE_PQ_CALLS(X) \
+  X(PQconnectdbParams) \
+  X(PQstatus) \
+  X(PQerrorMessage) \
+  X(PQfinish) \
+  X(PQhost) \
+  X(PQport) \
+  X(PQsocket) \
+  X(PQsetnonblocking) \
+  X(PQsendPrepare) \
+  X(PQsendQueryPrepared) \
+  X(PQflush) \
+  X(PQisBusy) \
+  X(PQconsumeInput) \
+  X(PQgetResult) \
+  X(PQresultStatus) \
+  X(PQresultErrorMessage) \
+  X(PQclear) \
+  X(PQntuples) \
+  X(PQnfields) \
+  X(PQftype) \
+  X(PQgetisnull) \
+  X(PQgetvalue) \
+  X(PQgetlength) \
+  X(PQunescapeBytea) \
+  X(PQfreemem)
+
 struct Libpq {
-#define KORVANE_PQ(name) decltype(&::name) name = nullptr
-  KORVANE_PQ(PQconnectdbParams);
-  KORVANE_PQ(PQstatus);
-  KORVANE_PQ(PQerrorMessage);
-  KORVANE_PQ(PQfinish);
-  KORVANE_PQ(PQhost);
-  KORVANE_PQ(PQport);
-  KORVANE_PQ(PQsocket);
-  KORVANE_PQ(PQsetnonblocking);
-  KORVANE_PQ(PQsendPrepare);
-  KORVANE_PQ(PQsendQueryPrepared);
-  KORVANE_PQ(PQflush);
-  KORVANE_PQ(PQisBusy);
-  KORVANE_PQ(PQconsumeInput);
-  KORVANE_PQ(PQgetResult);
-  KORVANE_PQ(PQresultStatus);
-  KORVANE_PQ(PQresultErrorMessage);
-  KORVANE_PQ(PQclear);
-  KORVANE_PQ(PQntuples);
-  KORVANE_PQ(PQnfields);
-  KORVANE_PQ(PQftype);
-  KORVANE_PQ(PQgetisnull);
-  KORVANE_PQ(PQgetvalue);
-  KORVANE_PQ(PQgetlength);
-  KORVANE_PQ(PQunescapeBytea);
-  KORVANE_PQ(PQfreemem);
+#define KORVANE_PQ(name) decltype(&::name) name = nullptr;
+  KORVANE_PQ_CALLS(KORVANE_PQ)
 #undef KORVANE_PQ
 };
 
@@ -79,32 +82,8 @@ const Libpq& libpq() {
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
       all = all && fn != nullptr;
     };
-#define KORVANE_PQ(name) find(l.name, #name)
-    KORVANE_PQ(PQconnectdbParams);
-    KORVANE_PQ(PQstatus);
-    KORVANE_PQ(PQerrorMessage);
-    KORVANE_PQ(PQfinish);
-    KORVANE_PQ(PQhost);
-    KORVANE_PQ(PQport);
-    KORVANE_PQ(PQsocket);
-    KORVANE_PQ(PQsetnonblocking);
-    KORVANE_PQ(PQsendPrepare);
-    KORVANE_PQ(PQsendQueryPrepared);
-    KORVANE_PQ(PQflush);
-    KORVANE_PQ(PQisBusy);
-    KORVANE_PQ(PQconsumeInput);
-    KORVANE_PQ(PQgetResult);
-    KORVANE_PQ(PQresultStatus);
-    KORVANE_PQ(PQresultErrorMessage);
-    KORVANE_PQ(PQclear);
-    KORVANE_PQ(PQntuples);
-    KORVANE_PQ(PQnfields);
-    KORVANE_PQ(PQftype);
-    KORVANE_PQ(PQgetisnull);
-    KORVANE_PQ(PQgetvalue);
-    KORVANE_PQ(PQgetlength);
-    KORVANE_PQ(PQunescapeBytea);
-    KORVANE_PQ(PQfreemem);
+#define KORVANE_PQ(name) find(l.name, #name);
+    KORVANE_PQ_CALLS(KORVANE_PQ)
 #undef KORVANE_PQ
     if (!all) throw RunError{err::journal_server, "libpq.so.5 lacks a call this program needs"};
     return l;
