@@ -12,7 +12,6 @@
 #include "ui/fixed_texts.h"
 #include "console/keys.h"
 #include "console/numbers.h"
-#include "sheet/display.h"
 
 namespace korvane {
 

@@ -4,8 +4,8 @@
 // An amount beyond single precision (a huge quantity times a huge price)
 // throws RunError 6, as a typed one does. Nothing here draws: the sheet
 // display calls these as it draws, and the printout reads what it left.
-#include "setup/setup_record.h"
-#include "sheet/model.h"
+#include "records/setup_record.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 
