@@ -256,33 +256,11 @@ class SqliteJournal final : public Journal {
   }
 
   EntryId open_number(SerialNumber number, std::string_view time) override {
-    Transaction t(*this);
-    Statement& latest = prepare(
-        "SELECT id, status FROM entries WHERE number = ?1 AND status <> 'skipped' "
-        "ORDER BY id DESC LIMIT 1");
-    latest.bind(1, number);
-    {
-      Rows r{latest};
-      if (latest.step() && latest.text(1) == "open") return latest.integer(0);
-    }
-    const EntryId id = insert_entry(number, time, true);
-    t.commit();
-    return id;
+    return latest_or_new(number, time, true);
   }
 
   EntryId entry_for_loaded(SerialNumber number, std::string_view time) override {
-    Transaction t(*this);
-    Statement& latest = prepare(
-        "SELECT id FROM entries WHERE number = ?1 AND status <> 'skipped' "
-        "ORDER BY id DESC LIMIT 1");
-    latest.bind(1, number);
-    {
-      Rows r{latest};
-      if (latest.step()) return latest.integer(0);
-    }
-    const EntryId id = insert_entry(number, time, false);
-    t.commit();
-    return id;
+    return latest_or_new(number, time, false);
   }
 
   RunId begin_run(EntryId entry, const JournalDocument& document,
@@ -588,6 +566,24 @@ class SqliteJournal final : public Journal {
     if (it == statements_.end())
       it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
     return *it->second;
+  }
+
+  // The latest entry of the number when it fits (for the running number:
+  // still open; for a loaded one: any), else a new one. Found without a
+  // write, so that a start that shows the same number again waits for no disk.
+  EntryId latest_or_new(SerialNumber number, std::string_view time, bool running) {
+    Statement& latest = prepare(
+        "SELECT id, status FROM entries WHERE number = ?1 AND status <> 'skipped' "
+        "ORDER BY id DESC LIMIT 1");
+    latest.bind(1, number);
+    {
+      Rows r{latest};
+      if (latest.step() && (!running || latest.text(1) == "open")) return latest.integer(0);
+    }
+    Transaction t(*this);
+    const EntryId id = insert_entry(number, time, running);
+    t.commit();
+    return id;
   }
 
   EntryId insert_entry(SerialNumber number, std::string_view time, bool in_sequence) {
