@@ -35,8 +35,8 @@ void clear_printer_codes(Setup& s) {
 
 PrinterFamily printer_family(const Setup& setup) { return printer_family(printer_codes(setup)); }
 
-PrinterFamily read_printer_family(RecordFiles& files) {
-  return printer_family(read_setup(files));
+PrinterFamily read_printer_family(DiskPort& disk) {
+  return printer_family(read_setup(disk));
 }
 
 }  // namespace korvane

@@ -1,7 +1,7 @@
 #pragma once
 // The letterhead's printer codes as the setup record holds them: an ESC flag
 // ("Y" for ESC before the code) and a code for each of the four.
-#include "console/record_file.h"
+#include "console/ports.h"
 #include "records/setup_record.h"
 #include "stream/printer_family.h"
 
@@ -19,6 +19,6 @@ PrinterFamily printer_family(const Setup& setup);
 
 // The family of the codes in INVSETUP; throws RunError as reading the file
 // does (53 when it is missing, 62 when it is short).
-PrinterFamily read_printer_family(RecordFiles& files);
+PrinterFamily read_printer_family(DiskPort& disk);
 
 }  // namespace korvane

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "console/errors.h"
-#include "console/record_file.h"
 #include "support/error_of.h"
 #include "support/memory_disk.h"
 
@@ -72,10 +71,7 @@ std::string setup_file(const CodesCase& c) {
 TEST_P(PrinterFamilyOfCodes, FromTheSetupFile) {
   MemoryDisk disk;
   disk.files["INVSETUP"] = setup_file(GetParam());
-  RecordFiles files(disk);
-  EXPECT_EQ(read_printer_family(files), GetParam().family);
-  // The file is closed again: the setup reader can have its number.
-  EXPECT_EQ(error_of([&] { files.open_for_input(1, "INVSETUP"); }), 0);
+  EXPECT_EQ(read_printer_family(disk), GetParam().family);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PrinterFamilyOfCodes, ::testing::ValuesIn(codes_cases),
@@ -103,21 +99,19 @@ TEST(PrinterFamilyFile, CodesAreRoundedAsTheSetupReaderRoundsThem) {
   std::string f = setup_file(codes_cases[1]);
   f.replace(f.find(",14,15,20,19"), 12, ",13.6,15.4,20,19.2");
   disk.files["INVSETUP"] = f;
-  RecordFiles files(disk);
-  EXPECT_EQ(read_printer_family(files), PrinterFamily::tandy);
+  EXPECT_EQ(read_printer_family(disk), PrinterFamily::tandy);
 }
 
 TEST(PrinterFamilyFile, AMissingOrShortFileIsAnError) {
   MemoryDisk disk;
-  RecordFiles files(disk);
-  EXPECT_EQ(error_of([&] { read_printer_family(files); }), err::file_not_found);
+  EXPECT_EQ(error_of([&] { read_printer_family(disk); }), err::file_not_found);
 
   const std::string whole = setup_file(codes_cases[1]);
   disk.files["INVSETUP"] = whole.substr(0, whole.find(",20,19"));
-  EXPECT_EQ(error_of([&] { read_printer_family(files); }), err::input_past_end);
+  EXPECT_EQ(error_of([&] { read_printer_family(disk); }), err::input_past_end);
   // A failed read leaves nothing open.
   disk.files["INVSETUP"] = whole;
-  EXPECT_EQ(read_printer_family(files), PrinterFamily::tandy);
+  EXPECT_EQ(read_printer_family(disk), PrinterFamily::tandy);
 }
 
 }  // namespace
