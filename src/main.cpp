@@ -22,7 +22,7 @@
 #include "platform/printer_choice.h"
 #include "platform/temp_files.h"
 #include "platform/terminal.h"
-#include "stream/printer_family.h"
+#include "setup/printer_codes.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "app/clear_sheet.h"
 #include "ui/colour_pairs.h"
-#include "app/program_loop.h"
 #include "console/keys.h"
 #include "files/data_file.h"
 #include "files/directory.h"
@@ -220,7 +219,6 @@ Outcome needs_items(Program& p, Next (*command)(Program&)) {
 
 Outcome quit(Program& p) {
   finish_sheet_on_quit(p);
-  end_program(p);
   return Next::end;
 }
 

@@ -52,6 +52,7 @@ void run_program(Program& p) {
     // Reported outside the catch, so the handler's own key reads unwind normally.
     if (failure != 0) next = report_error(p, failure);
   }
+  end_program(p);
 }
 
 Next start_up(Program& p) {
@@ -60,13 +61,13 @@ Next start_up(Program& p) {
   p.con.clear_screen();
   p.sheet.list_code = "L";
   p.sheet.item_capacity = 25;
-  p.setup = read_setup(p.files);
+  p.setup = read_setup(p.disk);
   p.sheet.comment = p.setup.default_comment;
   apply_colour_scheme(p);
   use_normal(p);
   p.state.handler_armed = true;
   // A missing INVN is reported by the handler; the menu then shows serial 0.
-  p.state.serial_number = read_serial(p.files);
+  p.state.serial_number = read_serial(p.disk);
   return Next::main_menu;
 }
 

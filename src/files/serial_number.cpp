@@ -23,7 +23,7 @@ void restore(Program& p) {
 // fails throws first, so no number is used up or skipped, and the caller's
 // end, restart or clear does not happen.
 void restore_and_save(Program& p) {
-  write_serial(p.files, p.state.held_serial_number);
+  write_serial(p.disk, p.state.held_serial_number);
   restore(p);
 }
 
@@ -33,7 +33,7 @@ void advance_and_save(Program& p) {
   p.con.print_at(12, 27, "Saving new serial number...");
   // Shown while the disk works; otherwise the next screen would cover it unseen.
   p.con.flush();
-  write_serial(p.files, next);
+  write_serial(p.disk, next);
   p.state.serial_number = next;
 }
 
@@ -72,7 +72,7 @@ void reset_serial_number(Program& p) {
   // Any value is taken, fractions and negatives too; it stays in memory even
   // when the save fails, as the operator typed it.
   p.state.serial_number = SerialNumber::from_text(edit_field(p.con));
-  write_serial(p.files, p.state.serial_number);
+  write_serial(p.disk, p.state.serial_number);
 }
 
 void take_document_serial(ProgramState& state, SerialNumber document_serial) {

@@ -12,7 +12,6 @@
 #include "ui/fixed_texts.h"
 #include "console/keys.h"
 #include "console/numbers.h"
-#include "sheet/display.h"
 
 namespace korvane {
 
@@ -78,6 +77,12 @@ bool defaults_decide(const Program& p, const std::string& setup_default) {
   return defaults_say(p, setup_default, "Y") || defaults_say(p, setup_default, "N");
 }
 
+// Once the third tax has been asked about, its name stands in capitals (a
+// name from a setup file may not); a setup saved later keeps it so.
+void capitalise_third_tax_name(Setup& setup) {
+  setup.third_tax_name = upper_case(setup.third_tax_name);
+}
+
 // A tax question; false on Esc (flag left as it was).
 bool ask_tax(Program& p, const std::string& question, std::string& flag) {
   const std::optional<char> k = ask_yes_no(p, question);
@@ -130,7 +135,7 @@ Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   } else if (!ask_tax(p, "Add " + p.setup.third_tax_name + " Sales Tax (Y/N)", s.third_tax_flag)) {
     return Next::main_menu;
   }
-  p.setup.third_tax_name = upper_case(p.setup.third_tax_name);
+  capitalise_third_tax_name(p.setup);
   if (line_8 || mode == EntryMode::sales_tax_only) return Next::show_sheet;
   return ask_shipping(p);
 }

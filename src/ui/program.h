@@ -4,10 +4,9 @@
 #include "console/console.h"
 #include "console/ports.h"
 #include "console/printer_channel.h"
-#include "console/record_file.h"
 #include "console/serial_value.h"
-#include "setup/setup_record.h"
-#include "sheet/model.h"
+#include "records/setup_record.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 
@@ -41,8 +40,7 @@ struct Program {
       : con(console),
         disk(disk_port),
         printer(printer_port),
-        printer_channel(printer_port),
-        files(disk_port) {}
+        printer_channel(printer_port) {}
 
   Console& con;
   DiskPort& disk;
@@ -50,7 +48,6 @@ struct Program {
   // Where the print head stands is the printer's, not the document's: a
   // restart leaves it as it is.
   PrinterChannel printer_channel;
-  RecordFiles files;
 
   InvoiceSheet sheet;
   SheetTotals totals;
@@ -58,14 +55,13 @@ struct Program {
   Setup setup;
   ProgramState state;
 
-  // Every record back to its initial value, every file dropped.
+  // Every record back to its initial value.
   void reset() {
     sheet = {};
     totals = {};
     control = {};
     setup = {};
     state = {};
-    files.discard_all_files();
   }
 };
 
