@@ -328,7 +328,9 @@ TEST_F(PdfPrinterTest, TheCommandGetsTheWholePdfAndAFolderKeepsACopy) {
               PrinterStatus::ok);
     EXPECT_EQ(printer->end_run(), PrinterStatus::ok);
     EXPECT_EQ(pdf_page_count(stored), 2);
-    if (keep) EXPECT_EQ(file_bytes(out / "INVOICE-1001-19900305-100000.pdf"), file_bytes(stored));
+    if (keep) {
+      EXPECT_EQ(file_bytes(out / "INVOICE-1001-19900305-100000.pdf"), file_bytes(stored));
+    }
   }
   EXPECT_EQ(files_in(out), std::set<std::string>{"INVOICE-1001-19900305-100000.pdf"});
 

@@ -207,7 +207,9 @@ TEST_F(PrinterPortTest, AFailedSpoolerJobFailsItsOwnRun) {
     EXPECT_EQ(send_all(spooler, std::string(c.job_size, 'x')), c.at_send);
     EXPECT_EQ(spooler.end_run(), c.at_end);
     // The next run starts afresh: nothing is held over and reported later.
-    if (c.at_send == PrinterStatus::ok) EXPECT_EQ(spooler.send('x'), PrinterStatus::ok);
+    if (c.at_send == PrinterStatus::ok) {
+      EXPECT_EQ(spooler.send('x'), PrinterStatus::ok);
+    }
   }
   // What the system said of the last one, for a report.
   SpoolerPrinter failing({"sh", "-c", "echo 'lp: The printer or class does not exist.' >&2; exit 4"});
