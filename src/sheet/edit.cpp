@@ -151,8 +151,8 @@ Next edit_chosen_line(Program& p, int k, int line) {
       return edit_price(p, s.items[k]);
     case 7:
       return edit_comment(p);
-    case 8:
-      // edit_line is 8 now: every tax is asked.
+    case tax_status_line:
+      // The line is chosen now: every tax is asked.
       return ask_city_tax_question(p, EntryMode::sales_tax_only);
     case 10:
       return edit_amount(p, "Enter % Discount If Any or [ENTER] Only If None:       %", 50,
