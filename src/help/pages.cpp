@@ -353,23 +353,21 @@ void show_lines(Program& p, const std::vector<HelpLine>& lines) {
 }
 
 // Any key goes on; Esc leaves.
-bool next_page(Program& p) {
-  return p.con.wait_key() != key::esc;
+bool next_page(Console& con) {
+  return con.wait_key() != key::esc;
 }
 
 }  // namespace
 
 Next show_help(Program& p) {
-  p.con.clear_screen();
-  use_accent(p);
-  p.con.clear_screen();
+  clear_screen_in(p.con, p.state.colours.accent);
   for (const HelpLine& line : intro_heading) {
     p.con.print_text(line.text);
     p.con.new_line();
   }
   use_normal(p);
   show_lines(p, intro_text);
-  if (!next_page(p)) return Next::main_menu;
+  if (!next_page(p.con)) return Next::main_menu;
 
   for (const HelpPage& page : numbered_pages()) {
     p.con.clear_screen();
@@ -382,7 +380,7 @@ Next show_help(Program& p) {
     use_normal(p);
     p.con.new_line();
     show_lines(p, page.lines);
-    if (!next_page(p)) return Next::main_menu;
+    if (!next_page(p.con)) return Next::main_menu;
   }
   return Next::main_menu;
 }

@@ -40,12 +40,9 @@ enum class LabelsAnswer { print, skip };
 LabelsAnswer ask_labels(Program& p) {
   for (;;) {
     p.con.clear_prompt_area();
-    p.con.print_at(17, 1, "Print cut-and-paste labels and envelope insert? (Y/N) ");
-    use_accent(p);
-    p.con.print_at(17, 50, "Y");
-    p.con.print_at(17, 52, "N");
+    print_with_hot_letters(p.con, p.state.colours, 17, 1,
+                           "Print cut-and-paste labels and envelope insert? ({Y}/{N}) ");
     const char answer = key_letter(p.con.wait_key());
-    use_normal(p);
     if (answer == 'N') return LabelsAnswer::skip;
     if (answer != 'Y') {
       p.con.beep();

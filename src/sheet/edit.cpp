@@ -169,17 +169,10 @@ Next edit_chosen_line(Program& p, int k, int line) {
 
 Next edit_bar(Program& p) {
   p.con.flash_bottom_row();
-  use_normal(p);
-  p.con.print_at(25, 1,
-                 " [E] Edit line  [O] Edit Other  [A] Add line  [D] Delete line  [SPACEBAR] Menu");
-  use_accent(p);
-  p.con.print_at(25, 3, "E");
-  p.con.print_at(25, 18, "O");
-  p.con.print_at(25, 34, "A");
-  p.con.print_at(25, 48, "D");
   p.con.show_cursor(false);
-  p.con.print_at(25, 65, "SPACEBAR");
-  use_normal(p);
+  print_with_hot_letters(
+      p.con, p.state.colours, 25, 1,
+      " [{E}] Edit line  [{O}] Edit Other  [{A}] Add line  [{D}] Delete line  [{SPACEBAR}] Menu");
 
   for (;;) {
     const std::string k = p.con.wait_key();
