@@ -157,7 +157,7 @@ void draw_main_screen(Program& p) {
   if (!has_customer(p.sheet)) draw_banner(p);
 }
 
-void move_bar(Program& p, BarPosition& bar, const std::string& k) {
+void move_bar(Console& con, const ColourPairs& colours, BarPosition& bar, const std::string& k) {
   BarPosition next = bar;
   if (k == key::up)
     next.row = bar.row == 3 ? 7 : bar.row - 1;
@@ -168,13 +168,13 @@ void move_bar(Program& p, BarPosition& bar, const std::string& k) {
   else
     return;
   const auto& labels = menu_labels;
-  use_accent(p);
-  p.con.print_at(bar.row, bar.screen_col(), labels[bar.item()]);
-  use_bar(p);
-  p.con.print_at(next.row, next.screen_col(), labels[next.item()]);
+  use_pair(con, colours.accent);
+  con.print_at(bar.row, bar.screen_col(), labels[bar.item()]);
+  use_pair(con, colours.bar);
+  con.print_at(next.row, next.screen_col(), labels[next.item()]);
   bar = next;
-  p.con.locate(bar.row, bar.screen_col());
-  p.con.show_cursor(false);
+  con.locate(bar.row, bar.screen_col());
+  con.show_cursor(false);
 }
 
 // Black screen until the space bar; every other key is ignored.
@@ -223,7 +223,7 @@ Outcome reset_serial(Program& p) {
 
 // The paper moves on; the bar stays where it was.
 Outcome form_feed(Program& p) {
-  form_feed_page(p);
+  form_feed_page(p.printer_channel);
   return std::nullopt;
 }
 
@@ -308,7 +308,7 @@ Next main_menu(Program& p) {
     const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p.con, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
-    move_bar(p, bar, k);
+    move_bar(p.con, p.state.colours, bar, k);
     if (!k.empty()) idle_timer = whole_seconds(p.con);
     // Left by "Clear all but customer": New Sheet goes on with the items.
     if (p.control.customer_kept) return new_sheet(p);

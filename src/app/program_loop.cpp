@@ -50,7 +50,7 @@ void run_program(Program& p) {
       failure = e.number;
     }
     // Reported outside the catch, so the handler's own key reads unwind normally.
-    if (failure != 0) next = report_error(p, failure);
+    if (failure != 0) next = report_error(p.con, failure);
   }
   end_program(p.con);
 }
@@ -82,12 +82,12 @@ void end_program(Console& con) {
   con.flush();
 }
 
-Next report_error(Program& p, int number) {
-  p.con.clear_screen();
-  p.con.print_at(
+Next report_error(Console& con, int number) {
+  con.clear_screen();
+  con.print_at(
       25, 1,
       "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");
-  p.con.read_line_text("", {.question_mark = true, .stay_on_line = true});
+  con.read_line_text("", {.question_mark = true, .stay_on_line = true});
   return Next::main_menu;
 }
 

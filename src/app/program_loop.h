@@ -16,6 +16,6 @@ Next restart_program(Program& p);
 // Clears the screen in white on black: the last the program draws.
 void end_program(Console& con);
 // The error handler: row 25 "Error No. n has occured. [ENTER] for menu: ".
-Next report_error(Program& p, int number);
+Next report_error(Console& con, int number);
 
 }  // namespace korvane

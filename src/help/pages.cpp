@@ -343,12 +343,12 @@ const std::vector<HelpPage>& numbered_pages() {
 
 // The lines in turn, each but the last followed by a line end, so the cursor
 // stays at the end of the page.
-void show_lines(Program& p, const std::vector<HelpLine>& lines) {
+void show_lines(Console& con, const ColourPairs& colours, const std::vector<HelpLine>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) p.con.new_line();
-    if (lines[i].heading) use_accent(p);
-    p.con.print_text(lines[i].text);
-    if (lines[i].heading) use_normal(p);
+    if (i > 0) con.new_line();
+    if (lines[i].heading) use_pair(con, colours.accent);
+    con.print_text(lines[i].text);
+    if (lines[i].heading) use_pair(con, colours.normal);
   }
 }
 
@@ -366,7 +366,7 @@ Next show_help(Program& p) {
     p.con.new_line();
   }
   use_normal(p);
-  show_lines(p, intro_text);
+  show_lines(p.con, p.state.colours, intro_text);
   if (!next_page(p.con)) return Next::main_menu;
 
   for (const HelpPage& page : numbered_pages()) {
@@ -379,7 +379,7 @@ Next show_help(Program& p) {
     p.con.new_line();
     use_normal(p);
     p.con.new_line();
-    show_lines(p, page.lines);
+    show_lines(p.con, p.state.colours, page.lines);
     if (!next_page(p.con)) return Next::main_menu;
   }
   return Next::main_menu;

@@ -6,10 +6,6 @@
 
 namespace korvane {
 
-PrintedDocument document_of(Program& p) {
-  return {p.sheet, p.totals, p.setup, p.state.serial_number, p.con.today()};
-}
-
 void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy, float copies) {
   out.send_text("NUMBER");
   out.send_text(doc.serial_number.plain_form());
