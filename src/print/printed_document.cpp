@@ -16,6 +16,12 @@ void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy,
   out.send_number(copies);
 }
 
+PrintRunTitle run_title(const InvoiceSheet& sheet, const Setup& setup, SerialNumber serial,
+                        const std::string& document) {
+  return {document.empty() ? setup.screen_document_name : document, serial.file_form(),
+          sheet.customer_name};
+}
+
 int whole_column(float column) {
   const double rounded = std::nearbyint(static_cast<double>(column));
   // tab_to treats everything beyond 256 alike; this keeps the conversion defined.
