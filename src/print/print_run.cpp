@@ -76,8 +76,9 @@ void labels_step(Program& p) {
 }  // namespace
 
 Next run_print(Program& p) {
-  const float copies =
-      defaults_skip_question(p.control, p.setup.ask_copies) ? p.setup.default_copies : ask_copies(p.con);
+  const float copies = defaults_skip_question(p.control, p.setup.ask_copies)
+                           ? p.setup.default_copies
+                           : ask_copies(p.con);
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Press any key to stop printing");
   p.con.flush();

@@ -135,7 +135,8 @@ Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   }
   if (p.setup.third_tax_name.empty()) {
     s.third_tax_flag = "N";
-  } else if (!ask_tax(p.con, "Add " + p.setup.third_tax_name + " Sales Tax (Y/N)", s.third_tax_flag)) {
+  } else if (!ask_tax(p.con, "Add " + p.setup.third_tax_name + " Sales Tax (Y/N)",
+                      s.third_tax_flag)) {
     return Next::main_menu;
   }
   capitalise_third_tax_name(p.setup);
