@@ -157,6 +157,9 @@ std::string masked_conninfo(std::string_view text) {
 }
 
 void hide_password_in_argument(char* argument) {
+  // --journal=VALUE: the value alone is the address.
+  if (argument[0] == '-' && argument[1] == '-')
+    if (char* eq = std::strchr(argument, '='); eq != nullptr) argument = eq + 1;
   const std::string_view text(argument);
   for (const auto& [begin, end] : password_spans(text)) std::memset(argument + begin, '*', end - begin);
 }

@@ -57,6 +57,9 @@ TEST(ServerAddress, ArgumentLosesItsPasswordInPlace) {
   std::string argument = "postgresql://ann:s3cret@db1/shop";
   hide_password_in_argument(argument.data());
   EXPECT_EQ(argument, "postgresql://ann:******@db1/shop");
+  std::string option = "--journal=postgresql://ann:s3cret@db1/shop";
+  hide_password_in_argument(option.data());
+  EXPECT_EQ(option, "--journal=postgresql://ann:******@db1/shop");
   std::string keywords = "--journal=host=db1 password=s3cret";
   hide_password_in_argument(keywords.data());
   EXPECT_EQ(keywords, "--journal=host=db1 password=******");
