@@ -13,6 +13,7 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/error_log_file.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
@@ -150,7 +151,8 @@ std::unique_ptr<PrinterPort> make_printer(const Options& o, ClockPort& clock,
   if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
   // The working folder given with --dir is also the home of the default printer file.
   if (!o.printer)
-    return std::make_unique<FilePrinter>(join_path(o.dir.value_or(""), "PRINTER.PRN"));
+    return std::make_unique<FilePrinter>(join_path(o.dir.value_or(""), "PRINTER.PRN"),
+                                         FilePrinter::Kind::own_file);
   return printer_for_path(*o.printer);
 }
 
@@ -229,6 +231,8 @@ int main(int argc, char** argv) {
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  FileErrorLog error_log(setup_folder);
+  program.error_log = &error_log;
   setup_in_use = &program.setup;
   try {
     run_program(program);

@@ -49,7 +49,9 @@ class ClockPort {
   virtual void sleep(double seconds) = 0;
 };
 
-enum class PrinterStatus { ok, out_of_paper, io_error, time_out };
+// refused: a destination the program will not write, such as a link put in
+// the place of the printer file it keeps in its folder.
+enum class PrinterStatus { ok, out_of_paper, io_error, time_out, refused };
 
 // A print run is every byte from the first after the last end_run() up to the
 // next end_run(): all copies and the labels of one Print Sheet, or one Labels
@@ -63,6 +65,9 @@ class PrinterPort {
   // Gives what went wrong doing so, so that the run that failed reports it;
   // the next run starts afresh either way.
   virtual PrinterStatus end_run() { return PrinterStatus::ok; }
+  // What the last failure met, for the error log: the destination and the
+  // system's own reason ("spooler lp: ended with status 1: lp: no printer").
+  virtual std::string failure() const { return {}; }
 };
 
 // A file being written: bytes go to a temporary file beside the real one,

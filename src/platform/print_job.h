@@ -1,7 +1,7 @@
 #pragma once
 // A print run handed to another program, for the spooler and print to PDF.
 // The program runs without a shell, the run's bytes go to its standard input,
-// its standard error goes nowhere (it cannot disturb the screen), and it gets
+// its standard error is read back (it cannot disturb the screen), and it gets
 // SIGPIPE and SIGXFSZ back as the system gives them, whatever this program
 // does with them.
 #include <string>
@@ -23,7 +23,13 @@ struct PrintJob {
 // Runs the job's program with `bytes` on its standard input. ok when it took
 // them all and ended with status 0; an I/O error when it cannot start, stops
 // reading or ends otherwise; a time-out, after which it is stopped, when it
-// takes no byte or does not end within the time limit.
-PrinterStatus run_print_job(const PrintJob& job, std::string_view bytes);
+// takes no byte or does not end within the time limit. For a failure,
+// `failure` (when given) gets how it ended and the first line the program
+// wrote to its standard error: "ended with status 1: lp: no such printer".
+PrinterStatus run_print_job(const PrintJob& job, std::string_view bytes,
+                            std::string* failure = nullptr);
+
+// A time limit as a report says it: "10 s", "50 ms".
+std::string time_limit_text(int ms);
 
 }  // namespace korvane

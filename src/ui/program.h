@@ -1,7 +1,10 @@
 #pragma once
 // The program context: every record of the program and the ports it works
 // through. Procedures take Program& and read and write the records directly.
+#include <string>
+
 #include "console/console.h"
+#include "console/error_log.h"
 #include "console/ports.h"
 #include "console/printer_channel.h"
 #include "console/record_file.h"
@@ -34,6 +37,9 @@ struct ProgramState {
   bool in_setup = false;
   // Once armed, a RunError is reported on row 25; before that it ends the program.
   bool handler_armed = false;
+  // Outlives the steps of the control loop: what the operator is doing (the
+  // command or setup dialog under way), for the error log.
+  std::string doing;
 };
 
 struct Program {
@@ -51,6 +57,8 @@ struct Program {
   // restart leaves it as it is.
   PrinterChannel printer_channel;
   RecordFiles files;
+  // Where the handler keeps every error it reports; none in most tests.
+  ErrorLog* error_log = nullptr;
 
   InvoiceSheet sheet;
   SheetTotals totals;
