@@ -11,10 +11,6 @@ namespace korvane {
 
 namespace {
 
-// The program always opens before use, so these only show a programming slip.
-constexpr int bad_file_number = 52;
-constexpr int bad_file_mode = 54;
-
 constexpr char ctrl_z = 26;
 constexpr std::size_t item_limit = 255;
 
@@ -143,9 +139,10 @@ RecordFiles::~RecordFiles() = default;
 
 RecordFiles::OpenFile& RecordFiles::file(int file_number, bool output) {
   auto it = open_.find(file_number);
-  if (it == open_.end()) throw RunError{bad_file_number, number_text(file_number) + " is not open"};
+  if (it == open_.end())
+    throw RunError{err::bad_file_number, number_text(file_number) + " is not open"};
   if (it->second->output != output)
-    throw RunError{bad_file_mode, number_text(file_number) +
+    throw RunError{err::bad_file_mode, number_text(file_number) +
                                       (output ? " is open for input" : " is open for output")};
   return *it->second;
 }
