@@ -9,7 +9,6 @@
 #include <string>
 
 #include "console/errors.h"
-#include "console/record_file.h"
 #include "fuzz_check.h"
 #include "support/memory_disk.h"
 
@@ -19,10 +18,9 @@ using korvane::fuzz::check;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   korvane::testing::MemoryDisk disk;
   disk.files["A:DOC"] = std::string(reinterpret_cast<const char*>(data), size);
-  korvane::RecordFiles files(disk);
   korvane::DocumentFile doc;
   try {
-    doc = korvane::read_document(files, "A:DOC");
+    doc = korvane::read_document(disk, "A:DOC");
   } catch (const RunError& e) {
     check(e.number == 62 || e.number == 6, "a document is refused only as short or out of range");
     return 0;
@@ -32,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "a loaded sheet has at most 40 slots");
   check(s.item_count >= 0 && s.item_count <= s.item_capacity,
         "a loaded sheet's item_count is within 0 and item_capacity");
-  korvane::write_document(files, "A:COPY", s, doc.serial_number);
+  korvane::write_document(disk, "A:COPY", s, doc.serial_number);
   const std::string first = disk.files["A:COPY"];
-  const korvane::DocumentFile again = korvane::read_document(files, "A:COPY");
-  korvane::write_document(files, "A:COPY", again.sheet, again.serial_number);
+  const korvane::DocumentFile again = korvane::read_document(disk, "A:COPY");
+  korvane::write_document(disk, "A:COPY", again.sheet, again.serial_number);
   check(disk.files["A:COPY"] == first, "a saved document loads and saves unchanged");
   check(disk.open_outputs == 0, "no file is left open");
   return 0;

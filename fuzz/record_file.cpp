@@ -1,8 +1,7 @@
 // Any bytes as a record file, read item by item as texts, numbers or serial
 // numbers in an order the input chooses. Every item read must come back
-// unchanged when it is written and read again, a read past the end must free
-// the file number, and reading must always move on, so a file of n bytes gives
-// out after n + 1 reads.
+// unchanged when it is written and read again, and reading must always move
+// on, so a file of n bytes gives out after n + 1 reads.
 //
 // Input: the file's bytes, then at the end the reading order, one byte an item
 // (modulo 3: 0 a text, 1 a number, 2 a serial number), taken from the last
@@ -20,7 +19,8 @@
 #include "fuzz_check.h"
 #include "support/memory_disk.h"
 
-using korvane::RecordFiles;
+using korvane::RecordReader;
+using korvane::RecordWriter;
 using korvane::RunError;
 using korvane::fuzz::check;
 using korvane::testing::MemoryDisk;
@@ -34,20 +34,19 @@ using Item = std::variant<std::string, float, SerialNumber>;
 
 constexpr int number_overflow = 6;
 constexpr int past_end = 62;
-constexpr int not_open = 52;
 
 // Reads one item of the kind asked for; false once the data has given out.
-bool read_item(RecordFiles& files, Kind kind, std::vector<Item>& items) {
+bool read_item(RecordReader& file, Kind kind, std::vector<Item>& items) {
   try {
     switch (kind) {
       case Kind::text:
-        items.emplace_back(files.read_text_item(1));
+        items.emplace_back(file.text());
         break;
       case Kind::number:
-        items.emplace_back(files.read_number_item(1));
+        items.emplace_back(file.number());
         break;
       case Kind::serial:
-        items.emplace_back(files.read_serial_item(1));
+        items.emplace_back(file.serial());
         break;
     }
     return true;
@@ -66,63 +65,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t order_length = input.ConsumeIntegralInRange<std::size_t>(0, 64);
   for (std::size_t i = 0; i < order_length && input.remaining_bytes() > 0; ++i)
     kinds.push_back(static_cast<Kind>(input.ConsumeIntegral<std::uint8_t>() % 3));
-  const std::string file = input.ConsumeRemainingBytesAsString();
+  const std::string file_bytes = input.ConsumeRemainingBytesAsString();
 
   MemoryDisk disk;
-  disk.files["FILE"] = file;
-  RecordFiles files(disk);
+  disk.files["FILE"] = file_bytes;
 
   // The items in the order chosen, then texts until the data gives out.
   std::vector<Item> items;
-  files.open_for_input(1, "FILE");
-  bool open = true;
+  RecordReader file(disk, "FILE");
+  bool more = true;
   for (Kind kind : kinds) {
-    if (!(open = read_item(files, kind, items))) break;
+    if (!(more = read_item(file, kind, items))) break;
   }
   std::size_t reads = items.size();
-  while (open && (open = read_item(files, Kind::text, items))) {
+  while (more && (more = read_item(file, Kind::text, items))) {
     ++reads;
-    check(reads <= file.size() + 1, "every read moves on through the file");
+    check(reads <= file_bytes.size() + 1, "every read moves on through the file");
   }
-  if (!open) {
-    // The failed read freed the number: a read now is refused, an open works.
-    try {
-      files.read_text_item(1);
-      check(false, "a read after a failed read is refused");
-    } catch (const RunError& e) {
-      check(e.number == not_open, "the failed read freed its file number");
-    }
-  }
-  files.close_all_files();
 
   // Each item written back and read again as the same kind gives the same item.
-  files.open_for_output(2, "COPY");
+  RecordWriter copy(disk, "COPY");
   for (const Item& item : items) {
     if (const auto* text = std::get_if<std::string>(&item)) {
       check(text->size() <= 255, "an item holds at most 255 characters");
-      files.write_text_item(2, *text);
+      copy.text(*text);
     } else if (const auto* number = std::get_if<float>(&item)) {
-      files.write_number_item(2, *number);
+      copy.number(*number);
     } else {
-      files.write_serial_item(2, std::get<SerialNumber>(item));
+      copy.serial(std::get<SerialNumber>(item));
     }
-    files.end_record_line(2);
+    copy.end_line();
   }
-  files.close_all_files();
-  files.open_for_input(2, "COPY");
+  copy.commit();
+  RecordReader again(disk, "COPY");
   for (const Item& item : items) {
     if (const auto* text = std::get_if<std::string>(&item)) {
       std::string expected = *text;
       for (char& c : expected)
         if (c == '"') c = '\'';
-      check(files.read_text_item(2) == expected, "a text comes back as written");
+      check(again.text() == expected, "a text comes back as written");
     } else if (const auto* number = std::get_if<float>(&item)) {
-      check(files.read_number_item(2) == *number, "a number comes back as written");
+      check(again.number() == *number, "a number comes back as written");
     } else {
-      check(files.read_serial_item(2) == std::get<SerialNumber>(item),
+      check(again.serial() == std::get<SerialNumber>(item),
             "a serial number comes back as written");
     }
   }
-  files.close_all_files();
   return 0;
 }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "console/errors.h"
-#include "console/record_file.h"
 #include "fuzz_check.h"
 #include "support/memory_disk.h"
 
@@ -17,16 +16,15 @@ using korvane::fuzz::check;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   korvane::testing::MemoryDisk disk;
   disk.files["INVN"] = std::string(reinterpret_cast<const char*>(data), size);
-  korvane::RecordFiles files(disk);
-  decltype(korvane::read_serial(files)) serial{};
+  decltype(korvane::read_serial(disk)) serial{};
   try {
-    serial = korvane::read_serial(files);
+    serial = korvane::read_serial(disk);
   } catch (const RunError& e) {
     check(e.number == 62 || e.number == 6, "INVN is refused only as empty or out of range");
     return 0;
   }
   check(std::isfinite(serial.value()), "a serial number is finite");
-  korvane::write_serial(files, serial);
-  check(korvane::read_serial(files) == serial, "the serial number reads back as written");
+  korvane::write_serial(disk, serial);
+  check(korvane::read_serial(disk) == serial, "the serial number reads back as written");
   return 0;
 }

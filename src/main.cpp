@@ -23,7 +23,7 @@
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
 #include "platform/terminal.h"
-#include "stream/printer_family.h"
+#include "setup/printer_codes.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "console/errors.h"
-#include "console/record_file.h"
 #include "platform/posix_disk.h"
 #include "preview/file_output.h"
 #include "preview/page_render.h"
 #include "stream/preview.h"
+#include "setup/printer_codes.h"
 #include "stream/printer_family.h"
 
 namespace {
@@ -142,9 +142,8 @@ std::optional<std::string> write_file(const fs::path& path, std::string_view byt
 // The family of the working folder's INVSETUP; Proprinter when there is none.
 std::optional<PrinterFamily> family_from_setup(std::string& problem) {
   PosixDisk disk;
-  RecordFiles files(disk);
   try {
-    return read_printer_family(files);
+    return read_printer_family(disk);
   } catch (const RunError& e) {
     if (e.number == err::file_not_found) return PrinterFamily::proprinter;
     problem = "cannot read the printer codes in INVSETUP (error " + std::to_string(e.number) +

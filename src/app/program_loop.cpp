@@ -56,6 +56,7 @@ void run_program(Program& p) {
       next = report_error(p, failure->number);
     }
   }
+  end_program(p);
 }
 
 Next start_up(Program& p) {
@@ -65,13 +66,13 @@ Next start_up(Program& p) {
   p.state.doing = "start-up";
   p.sheet.list_code = "L";
   p.sheet.item_capacity = 25;
-  p.setup = read_setup(p.files);
+  p.setup = read_setup(p.disk);
   p.sheet.comment = p.setup.default_comment;
   apply_colour_scheme(p);
   use_normal(p);
   p.state.handler_armed = true;
   // A missing INVN is reported by the handler; the menu then shows serial 0.
-  p.state.serial_number = read_serial(p.files);
+  p.state.serial_number = read_serial(p.disk);
   return Next::main_menu;
 }
 

@@ -13,7 +13,7 @@ void run_program(Program& p);
 Next start_up(Program& p);
 // Clear, reset every value, start again.
 Next restart_program(Program& p);
-// Clears the screen in white on black.
+// Clears the screen in white on black: the last the program draws.
 void end_program(Program& p);
 // The error handler: row 25 "Error No. n has occured. [ENTER] for menu: ".
 Next report_error(Program& p, int number);

@@ -87,6 +87,11 @@ bool safe_typed_name(std::string_view typed) {
   return fault_of(typed) == Fault::none;
 }
 
+std::string_view last_part(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 bool has_wildcard(std::string_view typed) {
   return typed.find_first_of("*?") != std::string_view::npos;
 }

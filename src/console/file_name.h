@@ -29,6 +29,9 @@ std::size_t drive_of(std::string_view drive_text);
 // leaves the drive's folder nor holds a control character.
 bool safe_typed_name(std::string_view typed);
 
+// The file's own name: the last part of a name with subfolders.
+std::string_view last_part(std::string_view name);
+
 // "*" or "?": a pattern of many names, not the name of one file.
 bool has_wildcard(std::string_view typed);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The four narrow ports between the program and the machine. The real ones live
-// in platform/ and console/terminal; tests supply scripted and captured ones.
+// in platform/ (the keyboard and display in platform/terminal); tests supply
+// scripted and captured ones.
 #include <cstdint>
 #include <memory>
 #include <optional>

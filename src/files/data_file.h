@@ -10,11 +10,16 @@
 
 namespace korvane {
 
+enum class DataFileUse { save, load };
+
 // The drive and its listing, then "Enter filename (8 char.Max + 3 char.Max
 // extension):". Gives the path, the drive text and the name in upper case;
 // nothing after Esc at the drive question. A name that would leave the
-// drive's folder beeps and the name is asked again.
-std::optional<std::string> choose_data_file(Program& p);
+// drive's folder, a wildcard, or one of the program's own files beeps and the
+// name is asked again. Saving may choose a drive with no file yet. Loading
+// takes the file the name stands for in any letter case, or as the listing
+// cut it (listed_file); a name that several files answer to is asked again.
+std::optional<std::string> choose_data_file(Program& p, DataFileUse use);
 
 // Writes the sheet and its serial number; an older file of that name is
 // replaced, and stays as it was if the write fails.

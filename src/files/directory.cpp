@@ -8,34 +8,33 @@
 #include "console/errors.h"
 #include "console/file_name.h"
 #include "console/keys.h"
-#include "setup/setup_record.h"
+#include "console/own_files.h"
+#include "files/listed_names.h"
+#include "records/setup_record.h"
 
 namespace korvane {
 
 namespace {
 
-constexpr std::size_t name_columns = 8;
-constexpr std::size_t extension_columns = 3;
 constexpr int entry_columns = 18;
 
-// `text` in exactly `columns` columns: padded with blanks, or cut with "~".
-std::string fitted(std::string_view text, std::size_t columns) {
-  if (text.size() <= columns) return std::string(text) + std::string(columns - text.size(), ' ');
-  return std::string(text.substr(0, columns - 1)) + "~";
+std::string padded(const std::string& text, std::size_t columns) {
+  return text + std::string(columns - text.size(), ' ');
 }
 
 // A drive's folder as a list: the entries four to a line, then the free space.
-void show_listing(Program& p, const std::string& drive) {
+void show_listing(Program& p, const std::string& drive, EmptyDrive empty) {
   Console& con = p.con;
   con.new_line();
   const std::vector<DirectoryEntry> entries = p.disk.list_drive(drive);
-  if (entries.empty()) throw RunError{err::file_not_found, drive + " holds no entry"};
+  if (entries.empty() && empty == EmptyDrive::refused)
+    throw RunError{err::file_not_found, drive + " holds no entry"};
   for (const DirectoryEntry& entry : entries) {
     // An entry that would reach column 80 starts the next line.
     if (con.cursor_col() + entry_columns - 1 >= screen_cols) con.new_line();
     con.print_text(listing_entry(entry));
   }
-  con.new_line();
+  if (!entries.empty()) con.new_line();
   // The plain number form of a whole count, exact however many bytes there are.
   con.print_text(" " + std::to_string(p.disk.free_bytes(drive)) + " Bytes free");
   con.new_line();
@@ -48,20 +47,15 @@ void draw_rule(Program& p) {
   use_normal(p);
 }
 
-// The program itself and other programs, by extension, and the setup and
-// serial-number files, by name, compared exactly as typed. A name with
+// The program itself and other programs, by extension compared exactly as
+// typed, and the program's own files by name in any letter case. A name with
 // subfolders is judged by its own last part, so "./INVN" is guarded too.
-bool guarded(std::string_view typed) {
-  const std::size_t slash = typed.find_last_of("/\\");
-  const std::string_view own = slash == std::string_view::npos ? typed : typed.substr(slash + 1);
+bool guarded(std::string_view name) {
+  const std::string_view own = last_part(name);
   static constexpr std::array<std::string_view, 4> extensions = {"BAS", "EXE", "COM", "BAT"};
-  static constexpr std::array<std::string_view, 6> names = {"INVSETUP", "invsetup", "Invsetup",
-                                                            "INVN",     "invn",     "Invn"};
   for (std::string_view e : extensions)
     if (own.ends_with(e)) return true;
-  for (std::string_view n : names)
-    if (own == n) return true;
-  return false;
+  return is_own_file(own);
 }
 
 // Exactly one file, on the drive just listed, that is not one of the program's.
@@ -72,22 +66,29 @@ bool may_delete(std::string_view typed) {
 }  // namespace
 
 std::string listing_entry(const DirectoryEntry& entry) {
-  std::string name = entry.name;
-  // A control character would move the cursor and shift every later column.
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  const std::size_t point = name.rfind('.');
-  std::string text;
-  if (point == std::string::npos || point == 0) {
-    text = fitted(name, name_columns) + "    ";
-  } else {
-    text = fitted(std::string_view(name).substr(0, point), name_columns) + "." +
-           fitted(std::string_view(name).substr(point + 1), extension_columns);
-  }
+  const ListedName listed = listed_name(entry.name);
+  const std::string text = padded(listed.name, listed_name_columns) +
+                           (listed.extension ? "." + padded(*listed.extension, listed_extension_columns)
+                                             : std::string(listed_extension_columns + 1, ' '));
   return text + (entry.is_directory ? "<DIR> " : "      ");
 }
 
-std::optional<std::string> choose_drive_and_list(Program& p) {
+std::optional<std::string> listed_file(Program& p, const std::string& drive,
+                                       std::string_view typed) {
+  if (last_part(typed) != typed) return std::string(typed);
+  const FoundName found = find_listed(p.disk.list_drive(drive), typed);
+  switch (found.match) {
+    case Match::one:
+      return found.name;
+    case Match::several:
+      return std::nullopt;
+    case Match::none:
+      break;
+  }
+  return std::string(typed);
+}
+
+std::optional<std::string> choose_drive_and_list(Program& p, EmptyDrive empty) {
   std::string drive;
   while (drive.empty()) {
     p.con.clear_screen();
@@ -103,7 +104,7 @@ std::optional<std::string> choose_drive_and_list(Program& p) {
   }
   p.con.clear_screen();
   draw_rule(p);
-  show_listing(p, drive);
+  show_listing(p, drive, empty);
   draw_rule(p);
   return drive;
 }
@@ -122,11 +123,14 @@ Next directory_command(Program& p) {
     }
     p.con.print_text("Enter FILENAME to delete: ");
     const std::string typed = edit_field(p.con, 77);
-    if (!may_delete(typed)) {
+    // The file found is judged too: "main.exe" may stand for MAIN.EXE.
+    const std::optional<std::string> file =
+        may_delete(typed) ? listed_file(p, *drive, typed) : std::nullopt;
+    if (!file || guarded(*file)) {
       p.con.beep();
       continue;
     }
-    p.disk.remove_file(*drive + typed);
+    p.disk.remove_file(*drive + *file);
     return Next::main_menu;
   }
 }

@@ -7,8 +7,9 @@
 // stored; the sheet display computes them again.
 #include <string_view>
 
-#include "console/record_file.h"
-#include "sheet/model.h"
+#include "console/ports.h"
+#include "console/serial_value.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 
@@ -22,11 +23,11 @@ struct DocumentFile {
 // file, 62 for one that ends early, and 62 before reading any slot for one
 // that no sheet of 40 slots can hold: an item_capacity below 0 or above 40, or
 // an item_count below 0 or above its item_capacity.
-DocumentFile read_document(RecordFiles& files, std::string_view name);
+DocumentFile read_document(DiskPort& disk, std::string_view name);
 
 // Writes slots 1 to item_capacity. Replaces the file; a failed write leaves an
 // older file of that name as it was.
-void write_document(RecordFiles& files, std::string_view name, const InvoiceSheet& sheet,
+void write_document(DiskPort& disk, std::string_view name, const InvoiceSheet& sheet,
                     SerialNumber serial_number);
 
 }  // namespace korvane

@@ -6,6 +6,9 @@
 // releases it when the program ends, however it ends, so a program killed
 // with SIGKILL leaves nothing that keeps the next one out.
 #include <string>
+#include <string_view>
+
+#include "console/own_files.h"
 
 namespace korvane {
 
@@ -21,7 +24,7 @@ class FolderLock {
   // Another program holds the folder: this one must not start.
   bool taken_by_another() const { return taken_by_another_; }
 
-  static constexpr const char* file_name = ".korvane.lock";
+  static constexpr std::string_view file_name = own_file::lock;
 
  private:
   int fd_ = -1;

@@ -1,5 +1,5 @@
 #pragma once
-// Draws a laid-out printer stream (print/preview) as pages of paper with cairo:
+// Draws a laid-out printer stream (stream/preview) as pages of paper with cairo:
 // PDF pages of 612 x 792 points with the text embedded and searchable, and
 // PNG pages from the same drawing. The font is DejaVu Sans Mono through
 // fontconfig, its bold face for emphasized print; each glyph is scaled to its

@@ -13,9 +13,9 @@ namespace korvane {
 
 namespace {
 
-// Taken from the defaults only when the sheet was started with them and the
-// defaults say not to ask.
-bool defaults_decide(const Program& p, const std::string& ask) {
+// The question is left out, its answer taken from the setup, only when the
+// sheet was started with the defaults and the setup says not to ask.
+bool defaults_skip_question(const Program& p, const std::string& ask) {
   return p.control.use_defaults == "Y" && ask == "N";
 }
 
@@ -64,8 +64,9 @@ LabelsAnswer ask_labels(Program& p) {
 
 // The labels step after the last copy.
 void labels_step(Program& p) {
-  const bool print = defaults_decide(p, p.setup.ask_labels) ? p.setup.auto_labels == "Y"
-                                                            : ask_labels(p) == LabelsAnswer::print;
+  const bool print = defaults_skip_question(p, p.setup.ask_labels)
+                         ? p.setup.auto_labels == "Y"
+                         : ask_labels(p) == LabelsAnswer::print;
   if (print) print_labels(p.printer_channel, p.sheet, p.setup);
 }
 
@@ -73,7 +74,7 @@ void labels_step(Program& p) {
 
 Next run_print(Program& p) {
   const float copies =
-      defaults_decide(p, p.setup.ask_copies) ? p.setup.default_copies : ask_copies(p);
+      defaults_skip_question(p, p.setup.ask_copies) ? p.setup.default_copies : ask_copies(p);
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Press any key to stop printing");
   p.con.flush();

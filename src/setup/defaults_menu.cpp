@@ -6,7 +6,7 @@
 #include "ui/field_editor.h"
 #include "console/keys.h"
 #include "console/numbers.h"
-#include "setup/setup_menu.h"
+#include "setup/save_setup.h"
 
 namespace korvane {
 

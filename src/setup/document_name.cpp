@@ -7,7 +7,7 @@
 #include "ui/field_editor.h"
 #include "ui/fixed_texts.h"
 #include "console/keys.h"
-#include "setup/setup_menu.h"
+#include "setup/save_setup.h"
 
 namespace korvane {
 

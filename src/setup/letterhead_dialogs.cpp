@@ -10,7 +10,7 @@
 #include "console/errors.h"
 #include "console/keys.h"
 #include "console/numbers.h"
-#include "print/letterhead.h"
+#include "setup/printer_codes.h"
 #include "setup/save_setup.h"
 
 namespace korvane {
@@ -24,11 +24,6 @@ const std::string left_pointer = "\x11";
 void show_line(Console& con, const std::string& text) {
   con.print_text(text);
   con.new_line();
-}
-
-Next saved(Program& p) {
-  save_setup(p);
-  return Next::setup_menu;
 }
 
 // ---- The printer selection menu.
@@ -109,7 +104,7 @@ Next ask_own_codes(Program& p) {
   for (const CodeQuestion& q : code_questions) {
     if (!ask_code(p, q)) return Next::setup_menu;
   }
-  return saved(p);
+  return save_and_show_setup_menu(p);
 }
 
 Next printer_selection(Program& p) {
@@ -127,7 +122,7 @@ Next printer_selection(Program& p) {
     const char c = key_letter(k);
     if (c >= '1' && c <= '5') {
       set_printer_codes(p.setup, printer_choices[static_cast<std::size_t>(c - '1')]);
-      return saved(p);
+      return save_and_show_setup_menu(p);
     }
     if (c == '6') return ask_own_codes(p);
     p.con.beep();
@@ -148,7 +143,7 @@ std::optional<Next> ask_letterhead_wanted(Program& p) {
       return Next::setup_menu;
     }
     if (k == "Y" || k == "y") return std::nullopt;
-    if (k == "N" || k == "n") return saved(p);
+    if (k == "N" || k == "n") return save_and_show_setup_menu(p);
     p.con.beep();
   }
 }
@@ -164,7 +159,7 @@ Next ask_top_margin(Program& p) {
     const char c = key_letter(k);
     if (c == 'Y' || c == 'N') {
       p.setup.top_margin_feed = c == 'Y' ? 1 : 0;
-      return saved(p);
+      return save_and_show_setup_menu(p);
     }
     p.con.beep();
   }
@@ -181,7 +176,7 @@ Next ask_type_style(Program& p) {
     if (c == 'Y') return printer_selection(p);
     if (c == 'N') {
       clear_printer_codes(p.setup);
-      return saved(p);
+      return save_and_show_setup_menu(p);
     }
     p.con.beep();
   }
@@ -192,7 +187,7 @@ Next ask_letterhead_tab(Program& p) {
     p.con.clear_screen();
     p.con.print_text("Enter TAB for letterhead (31-5O): ");
     p.setup.letterhead_tab = text_value(edit_field(p.con));
-    if (p.setup.letterhead_tab >= 31 && p.setup.letterhead_tab <= 50) return saved(p);
+    if (p.setup.letterhead_tab >= 31 && p.setup.letterhead_tab <= 50) return save_and_show_setup_menu(p);
     p.con.beep();
   }
 }

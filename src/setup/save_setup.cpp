@@ -10,7 +10,12 @@ void save_setup(Program& p) {
   // Shown while the disk works; otherwise the next screen would cover it unseen.
   p.con.flush();
   p.sheet.comment = p.setup.default_comment;
-  write_setup(p.files, p.setup);
+  write_setup(p.disk, p.setup);
+}
+
+Next save_and_show_setup_menu(Program& p) {
+  save_setup(p);
+  return Next::setup_menu;
 }
 
 }  // namespace korvane

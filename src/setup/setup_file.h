@@ -1,16 +1,16 @@
 #pragma once
-// INVSETUP: the setup record as nine lines of record items. Needs only the
-// record files, so any program (or test) can read and write it without a
+// INVSETUP: the setup record as nine lines of record items. Needs only a
+// disk, so any program (or test) can read and write it without a
 // terminal.
-#include "console/record_file.h"
-#include "setup/setup_record.h"
+#include "console/ports.h"
+#include "records/setup_record.h"
 
 namespace korvane {
 
 // The whole file into a fresh record; a file that ends early throws RunError 62
 // and a missing one 53. A letterhead tab of 0 reads as 40.
-Setup read_setup(RecordFiles& files);
+Setup read_setup(DiskPort& disk);
 // Replaces INVSETUP with `setup`; a failed write leaves the old file as it was.
-void write_setup(RecordFiles& files, const Setup& setup);
+void write_setup(DiskPort& disk, const Setup& setup);
 
 }  // namespace korvane

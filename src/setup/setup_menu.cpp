@@ -103,9 +103,4 @@ Next show_setup_menu(Program& p) {
   }
 }
 
-Next save_and_show_setup_menu(Program& p) {
-  save_setup(p);
-  return Next::setup_menu;
-}
-
 }  // namespace korvane

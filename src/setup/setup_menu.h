@@ -11,7 +11,5 @@ namespace korvane {
 // menu with in_setup off, an offered letter to its dialog (the result is where
 // that dialog ends), any other key beeps and the menu waits again.
 Next show_setup_menu(Program& p);
-// How a setup dialog completes: INVSETUP written, then the setup menu again.
-Next save_and_show_setup_menu(Program& p);
 
 }  // namespace korvane

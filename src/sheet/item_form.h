@@ -1,6 +1,6 @@
 #pragma once
 // Which layout an item line takes, on the screen and on paper alike.
-#include "sheet/model.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 

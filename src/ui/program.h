@@ -1,16 +1,16 @@
 #pragma once
 // The program context: every record of the program and the ports it works
 // through. Procedures take Program& and read and write the records directly.
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/error_log.h"
 #include "console/ports.h"
 #include "console/printer_channel.h"
-#include "console/record_file.h"
 #include "console/serial_value.h"
-#include "setup/setup_record.h"
-#include "sheet/model.h"
+#include "records/setup_record.h"
+#include "records/invoice_sheet.h"
 
 namespace korvane {
 
@@ -31,7 +31,9 @@ struct ColourPairs {
 struct ProgramState {
   ColourPairs colours;
   SerialNumber serial_number;
-  SerialNumber held_serial_number;  // > 0 while a document loaded from a file is current
+  // The running number a load set aside, brought back when the loaded sheet
+  // is finished (the rules: files/serial_number.h).
+  std::optional<SerialNumber> held_serial_number;
   // Outlives the steps of the control loop: while on, Esc in a field leads
   // back to the setup menu instead of the main menu.
   bool in_setup = false;
@@ -47,8 +49,7 @@ struct Program {
       : con(console),
         disk(disk_port),
         printer(printer_port),
-        printer_channel(printer_port),
-        files(disk_port) {}
+        printer_channel(printer_port) {}
 
   Console& con;
   DiskPort& disk;
@@ -56,7 +57,6 @@ struct Program {
   // Where the print head stands is the printer's, not the document's: a
   // restart leaves it as it is.
   PrinterChannel printer_channel;
-  RecordFiles files;
   // Where the handler keeps every error it reports; none in most tests.
   ErrorLog* error_log = nullptr;
 
@@ -66,14 +66,13 @@ struct Program {
   Setup setup;
   ProgramState state;
 
-  // Every record back to its initial value, every file dropped.
+  // Every record back to its initial value.
   void reset() {
     sheet = {};
     totals = {};
     control = {};
     setup = {};
     state = {};
-    files.discard_all_files();
   }
 };
 

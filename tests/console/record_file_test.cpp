@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,55 +19,45 @@ using testing::error_of;
 using testing::FaultyDisk;
 using testing::MemoryDisk;
 
-// Error numbers this layer raises for a slip in the calling code.
-constexpr int bad_file_number = 52;
-constexpr int bad_file_mode = 54;
-
 class RecordFileTest : public ::testing::Test {
  protected:
+  RecordReader reader(std::string_view name) { return RecordReader(faults, name); }
+
   MemoryDisk disk;
   FaultyDisk faults{disk};
-  RecordFiles files{faults};
 };
 
 // ---- writing ---------------------------------------------------------------
 
 TEST_F(RecordFileTest, WritesQuotedTextsNumbersCommasAndLineEnds) {
-  files.open_for_output(1, "OUT");
-  files.write_text_item(1, "Springfield, IL 62701");
-  files.write_comma(1);
-  files.write_text_item(1, "  both ends  ");
-  files.write_comma(1);
-  files.write_text_item(1, "");
-  files.end_record_line(1);
-  files.write_number_item(1, 1001);
-  files.write_comma(1);
-  files.write_number_item(1, -5);
-  files.write_comma(1);
-  files.write_number_item(1, 0.07f);
-  files.write_comma(1);
-  files.write_number_item(1, 12.34f);
-  files.write_comma(1);
-  files.write_number_item(1, 0);
-  files.end_record_line(1);
-  files.close_all_files();
+  RecordWriter out(faults, "OUT");
+  out.text("Springfield, IL 62701");
+  out.text("  both ends  ");
+  out.text("");
+  out.end_line();
+  out.number(1001);
+  out.number(-5);
+  out.number(0.07f);
+  out.number(12.34f);
+  out.number(0);
+  out.end_line();
+  out.commit();
   EXPECT_EQ(disk.files["OUT"],
             "\"Springfield, IL 62701\",\"  both ends  \",\"\"\r\n"
             "1001,-5,7.000000029802322E-002,12.34000015258789,0\r\n");
 }
 
 TEST_F(RecordFileTest, DoubleQuoteInTextIsWrittenAsApostropheSoLaterItemsStayInStep) {
-  files.open_for_output(1, "OUT");
-  files.write_text_item(1, "12\" ruler, \"best\"");
-  files.write_comma(1);
-  files.write_text_item(1, "next");
-  files.end_record_line(1);
-  files.close_all_files();
+  RecordWriter out(faults, "OUT");
+  out.text("12\" ruler, \"best\"");
+  out.text("next");
+  out.end_line();
+  out.commit();
   EXPECT_EQ(disk.files["OUT"], "\"12' ruler, 'best'\",\"next\"\r\n");
 
-  files.open_for_input(1, "OUT");
-  EXPECT_EQ(files.read_text_item(1), "12' ruler, 'best'");
-  EXPECT_EQ(files.read_text_item(1), "next");
+  RecordReader in = reader("OUT");
+  EXPECT_EQ(in.text(), "12' ruler, 'best'");
+  EXPECT_EQ(in.text(), "next");
 }
 
 TEST_F(RecordFileTest, TextsAndNumbersReadBackAsWritten) {
@@ -75,22 +66,19 @@ TEST_F(RecordFileTest, TextsAndNumbersReadBackAsWritten) {
       std::string(255, 'x'),   "tab\there"};
   const std::vector<float> numbers = {0,      1,    -1,      1001,      0.07f,     0.05f,  0.01f,
                                       12.34f, 0.1f, 0.0625f, -1234.56f, 99999.99f, 1e-20f, 3e12f};
-  files.open_for_output(2, "RT");
+  RecordWriter out(faults, "RT");
   for (const auto& t : texts) {
-    files.write_text_item(2, t);
-    files.end_record_line(2);
+    out.text(t);
+    out.end_line();
   }
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i) files.write_comma(2);
-    files.write_number_item(2, numbers[i]);
-  }
-  files.end_record_line(2);
-  files.close_all_files();
+  for (float n : numbers) out.number(n);
+  out.end_line();
+  out.commit();
 
-  files.open_for_input(2, "RT");
-  for (const auto& t : texts) EXPECT_EQ(files.read_text_item(2), t);
-  for (float n : numbers) EXPECT_EQ(files.read_number_item(2), n) << n;
-  EXPECT_EQ(error_of([&] { files.read_number_item(2); }), err::input_past_end);
+  RecordReader in = reader("RT");
+  for (const auto& t : texts) EXPECT_EQ(in.text(), t);
+  for (float n : numbers) EXPECT_EQ(in.number(), n) << n;
+  EXPECT_EQ(error_of([&] { in.number(); }), err::input_past_end);
 }
 
 // ---- reading: one table of files and the items read from them --------------
@@ -184,25 +172,24 @@ TEST_F(RecordFileTest, ReaderEdgeCases) {
   for (const ReaderCase& c : reader_cases) {
     SCOPED_TRACE(c.what);
     disk.files["IN"] = c.data;
-    files.open_for_input(1, "IN");
+    RecordReader in = reader("IN");
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
       SCOPED_TRACE("read " + std::to_string(i + 1));
       const Read& r = c.reads[i];
       if (r.error) {
         EXPECT_EQ(error_of([&] {
                     if (r.kind == 't')
-                      files.read_text_item(1);
+                      in.text();
                     else
-                      files.read_number_item(1);
+                      in.number();
                   }),
                   r.error);
       } else if (r.kind == 't') {
-        EXPECT_EQ(files.read_text_item(1), r.text);
+        EXPECT_EQ(in.text(), r.text);
       } else {
-        EXPECT_EQ(files.read_number_item(1), r.number);
+        EXPECT_EQ(in.number(), r.number);
       }
     }
-    files.close_all_files();
   }
 }
 
@@ -212,88 +199,76 @@ TEST_F(RecordFileTest, ReadsAFileWrittenByTheClassicWriteStatement) {
   disk.files["CLASSIC.DAT"] =
       "\"Jones, Inc.\",12.34,7.000000029802322D-02,-5,\"\"\r\n"
       "1001 ,.5,\"last\"\r\n\x1a";
-  files.open_for_input(2, "CLASSIC.DAT");
-  EXPECT_EQ(files.read_text_item(2), "Jones, Inc.");
-  EXPECT_EQ(files.read_number_item(2), 12.34f);
-  EXPECT_EQ(files.read_number_item(2), 0.07f);
-  EXPECT_EQ(files.read_number_item(2), -5.0f);
-  EXPECT_EQ(files.read_text_item(2), "");
-  EXPECT_EQ(files.read_number_item(2), 1001.0f);
-  EXPECT_EQ(files.read_number_item(2), 0.5f);
-  EXPECT_EQ(files.read_text_item(2), "last");
-  EXPECT_EQ(error_of([&] { files.read_text_item(2); }), err::input_past_end);
+  RecordReader in = reader("CLASSIC.DAT");
+  EXPECT_EQ(in.text(), "Jones, Inc.");
+  EXPECT_EQ(in.number(), 12.34f);
+  EXPECT_EQ(in.number(), 0.07f);
+  EXPECT_EQ(in.number(), -5.0f);
+  EXPECT_EQ(in.text(), "");
+  EXPECT_EQ(in.number(), 1001.0f);
+  EXPECT_EQ(in.number(), 0.5f);
+  EXPECT_EQ(in.text(), "last");
+  EXPECT_EQ(error_of([&] { in.text(); }), err::input_past_end);
 }
 
 // A number no single-precision value holds is the file's fault, not a typed
-// one: the error says so and names the file; the file number is free again.
+// one: the error says so and names the file.
 TEST_F(RecordFileTest, ANumberBeyondSinglePrecisionNamesItsFile) {
   for (const char* item : {"1E39", "-1e39", "1D400"}) {
     for (const bool serial : {false, true}) {
       SCOPED_TRACE(std::string(item) + (serial ? " as a serial item" : " as a number item"));
       disk.files["B:SUB/DATA.INV"] = std::string("1,") + item + ",2\r\n";
-      files.open_for_input(3, "B:SUB/DATA.INV");
-      EXPECT_EQ(files.read_number_item(3), 1.0f);
+      RecordReader in = reader("B:SUB/DATA.INV");
+      EXPECT_EQ(in.number(), 1.0f);
       try {
         if (serial)
-          files.read_serial_item(3);
+          in.serial();
         else
-          files.read_number_item(3);
+          in.number();
         ADD_FAILURE() << "no error";
       } catch (const RunError& e) {
         EXPECT_EQ(e.number, err::overflow);
         EXPECT_EQ(e.detail,
                   std::string("B:SUB/DATA.INV holds a number beyond single precision: ") + item);
       }
-      EXPECT_EQ(error_of([&] { files.read_number_item(3); }), bad_file_number);
     }
   }
 }
 
-// ---- opening and file numbers ------------------------------------------------
+// ---- opening ---------------------------------------------------------------
 
 TEST_F(RecordFileTest, OpenErrors) {
-  disk.files["IN"] = "1\r\n";
-  EXPECT_EQ(error_of([&] { files.open_for_input(1, ""); }), err::bad_file_name);
-  EXPECT_EQ(error_of([&] { files.open_for_output(1, ""); }), err::bad_file_name);
-  EXPECT_EQ(error_of([&] { files.open_for_input(1, "MISSING"); }), err::file_not_found);
-  EXPECT_EQ(error_of([&] { files.read_number_item(1); }),
-            bad_file_number);  // a failed open opens nothing
-
-  files.open_for_input(1, "IN");
-  EXPECT_EQ(error_of([&] { files.open_for_input(1, "IN"); }), err::file_already_open);
-  EXPECT_EQ(error_of([&] { files.open_for_output(1, "OUT"); }), err::file_already_open);
-  EXPECT_EQ(error_of([&] { files.write_comma(1); }), bad_file_mode);
-  files.open_for_output(2, "OUT");
-  EXPECT_EQ(error_of([&] { files.read_text_item(2); }), bad_file_mode);
-  EXPECT_EQ(files.read_number_item(1), 1.0f);  // the first file is untouched
-
-  files.close_all_files();
-  files.open_for_input(1, "IN");  // numbers are free again
-  EXPECT_EQ(disk.files.count("OUT"), 1u);
+  EXPECT_EQ(error_of([&] { reader(""); }), err::bad_file_name);
+  EXPECT_EQ(error_of([&] { RecordWriter(faults, ""); }), err::bad_file_name);
+  EXPECT_EQ(error_of([&] { reader("MISSING"); }), err::file_not_found);
+  EXPECT_EQ(disk.open_outputs, 0);
 }
 
-TEST_F(RecordFileTest, OpeningForOutputReplacesTheFileOnlyWhenClosed) {
+TEST_F(RecordFileTest, WritingReplacesTheFileOnlyOnCommit) {
   disk.files["F"] = "\"old\"\r\n";
-  files.open_for_output(1, "F");
-  files.write_text_item(1, "new");
-  files.end_record_line(1);
-  EXPECT_EQ(disk.files["F"], "\"old\"\r\n");
-  files.close_all_files();
+  {
+    RecordWriter out(faults, "F");
+    out.text("new");
+    out.end_line();
+    EXPECT_EQ(disk.files["F"], "\"old\"\r\n");
+    out.commit();
+  }
   EXPECT_EQ(disk.files["F"], "\"new\"\r\n");
   EXPECT_EQ(disk.open_outputs, 0);
 
-  files.open_for_output(1, "EMPTY");  // a missing file is created, even with nothing in it
-  files.close_all_files();
+  RecordWriter(faults, "EMPTY").commit();  // a missing file is created, even with nothing in it
   EXPECT_EQ(disk.files.at("EMPTY"), "");
 }
 
-TEST_F(RecordFileTest, ReadingPastTheEndFreesTheFileNumber) {
-  disk.files["IN"] = "1\r\n";
-  files.open_for_input(1, "IN");
-  files.read_number_item(1);
-  EXPECT_EQ(error_of([&] { files.read_number_item(1); }), err::input_past_end);
-  files.open_for_input(1, "IN");  // no 55
-  EXPECT_EQ(files.read_number_item(1), 1.0f);
+TEST_F(RecordFileTest, AWriterGoneWithoutCommitLeavesTheOldFile) {
+  disk.files["F"] = "\"old\"\r\n";
+  {
+    RecordWriter out(faults, "F");
+    out.text("new");
+    out.end_line();
+  }
+  EXPECT_EQ(disk.files["F"], "\"old\"\r\n");
+  EXPECT_EQ(disk.open_outputs, 0) << "the temporary file is left behind";
 }
 
 // ---- failures while writing -------------------------------------------------
@@ -305,23 +280,20 @@ class FailingWriteTest : public RecordFileTest {
   // Writes three lines of 20 texts; stops at the first failure.
   int write_lines() {
     return error_of([&] {
-      files.open_for_output(1, "F");
+      RecordWriter out(faults, "F");
       for (int line = 0; line < 3; ++line) {
-        for (int i = 0; i < 20; ++i) {
-          if (i) files.write_comma(1);
-          files.write_text_item(1, "item " + std::to_string(i));
-        }
-        files.end_record_line(1);
+        for (int i = 0; i < 20; ++i) out.text("item " + std::to_string(i));
+        out.end_line();
       }
-      files.close_all_files();
+      out.commit();
     });
   }
 
-  void expect_old_file_and_free_number() {
+  void expect_old_file_then_a_good_write() {
     EXPECT_EQ(disk.files["F"], "\"old\"\r\n");
     EXPECT_EQ(disk.open_outputs, 0) << "the temporary file is left behind";
     faults.clear_faults();
-    EXPECT_EQ(write_lines(), 0) << "file number 1 is still taken";
+    EXPECT_EQ(write_lines(), 0);
     EXPECT_NE(disk.files["F"], "\"old\"\r\n");
   }
 };
@@ -331,32 +303,37 @@ TEST_F(FailingWriteTest, AWriteFailingMidFileLeavesTheOldFile) {
     SCOPED_TRACE(testing::error_number(e));
     faults.fail_write_at(100, e);
     EXPECT_EQ(write_lines(), testing::error_number(e));
-    expect_old_file_and_free_number();
+    expect_old_file_then_a_good_write();
     disk.files["F"] = "\"old\"\r\n";
   }
+}
+
+// A writer that failed holds nothing: its temporary file is gone at once, not
+// only when the writer goes, and it can neither write on nor commit.
+TEST_F(FailingWriteTest, AWriterThatFailedGivesUpAtOnce) {
+  faults.fail_write_at(3, DiskError::no_space);
+  RecordWriter out(faults, "F");
+  EXPECT_EQ(error_of([&] {
+              out.text("longer than three");
+            }),
+            err::disk_full);
+  EXPECT_EQ(disk.open_outputs, 0);
+  faults.clear_faults();
+  EXPECT_THROW(out.text("more"), std::logic_error);
+  EXPECT_THROW(out.commit(), std::logic_error);
+  EXPECT_EQ(disk.files["F"], "\"old\"\r\n");
 }
 
 TEST_F(FailingWriteTest, FailedCommitLeavesTheOldFile) {
   faults.fail_commit(DiskError::read_only);
   EXPECT_EQ(write_lines(), err::write_protected);
-  expect_old_file_and_free_number();
+  expect_old_file_then_a_good_write();
 }
 
-TEST_F(FailingWriteTest, FailedCreateLeavesTheNumberFree) {
+TEST_F(FailingWriteTest, FailedCreateLeavesTheOldFile) {
   faults.fail_create(DiskError::read_only);
   EXPECT_EQ(write_lines(), err::write_protected);
-  expect_old_file_and_free_number();
-}
-
-TEST_F(FailingWriteTest, DiscardDropsOutputWithoutCommitting) {
-  files.open_for_output(1, "F");
-  files.write_text_item(1, "new");
-  files.discard_all_files();
-  EXPECT_EQ(disk.files["F"], "\"old\"\r\n");
-  EXPECT_EQ(disk.open_outputs, 0);
-  files.open_for_output(1, "F");
-  files.close_all_files();
-  EXPECT_EQ(disk.files["F"], "");
+  expect_old_file_then_a_good_write();
 }
 
 }  // namespace

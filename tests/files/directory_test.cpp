@@ -111,7 +111,7 @@ TEST(Listing, AnEmptyFolderAndADriveNotReadyAreErrors) {
   };
   const Case cases[] = {
       {"EmptyForDir", key::f1, "B", 53},     {"OnlyHiddenForLoad", key::f8, "A", 53},
-      {"EmptyForSave", key::f9, "B", 53},    {"NotReadyForDir", key::f1, "D", 71},
+      {"EmptyForLoad", key::f8, "B", 53},    {"NotReadyForDir", key::f1, "D", 71},
       {"NotReadyForSave", key::f9, "D", 71},
   };
   for (const Case& c : cases) {
@@ -123,6 +123,33 @@ TEST(Listing, AnEmptyFolderAndADriveNotReadyAreErrors) {
     s.run();
     EXPECT_TRUE(error_shown(s, c.error)) << s.row(25);
   }
+}
+
+// Saving can make a new drive's first document: the listing is just the
+// free space between the rules, then the name question.
+TEST(Listing, AnEmptyDriveCanTakeItsFirstDocument) {
+  Session asked;
+  testing::prepare(asked);
+  asked.write_file("B:.hidden", "x");
+  asked.press(key::f9).type("B").wait(1);
+  asked.run();
+  EXPECT_EQ(asked.text(1, 1, 79), rule);
+  EXPECT_EQ(asked.row(2), blank_row);
+  const std::string free_row = asked.row(3);
+  EXPECT_EQ(free_row.substr(0, 1), " ");
+  EXPECT_NE(free_row.find(" Bytes free"), std::string::npos) << free_row;
+  EXPECT_EQ(asked.text(4, 1, 79), rule);
+  EXPECT_EQ(asked.text(5, 1, 51), "Enter filename (8 char.Max + 3 char.Max extension):");
+  EXPECT_EQ(asked.beeps(), 0);
+
+  Session s;
+  testing::prepare(s);
+  s.program().sheet.customer_name = "Jane Doe";
+  s.press(key::f9).type("B").type("first.inv\r").wait(1);
+  s.run();
+  EXPECT_TRUE(testing::at_main_menu(s));
+  EXPECT_FALSE(s.was_shown(25, 1, "Error No."));
+  EXPECT_TRUE(s.read_file("B:FIRST.INV").starts_with("\"L\",\"Jane Doe\","));
 }
 
 TEST(Listing, OtherKeysAtTheDriveQuestionBeepAndEscLeaves) {
@@ -158,8 +185,9 @@ TEST(Delete, OneFileGoesWithoutAMessage) {
 }
 
 // Names that are refused beep, and the command starts again at the drive
-// question; the guards compare exactly, so other spellings are deleted. On
-// C:, beside the program's own files.
+// question. The extensions compare exactly, so other spellings are deleted,
+// unless the name stands for a file that has one. On C:, beside the
+// program's own files (all of them: own_files_test).
 TEST(Delete, GuardedAndUnsafeNames) {
   struct Case {
     std::string typed;
@@ -187,8 +215,9 @@ TEST(Delete, GuardedAndUnsafeNames) {
       {"SUB/../../x", "x", false},
       {"..\\x", "x", false},
       {"/x", "x", false},
+      {"x.exe", "X.EXE", false},
       {"main.exe", "main.exe", true},
-      {"InvSetup", "InvSetup", true},
+      {"InvSetup", "INVSETUP", false},
       {"INVN.OLD", "INVN.OLD", true},
       {"SUB/OLD.INV", "SUB/OLD.INV", true},
   };

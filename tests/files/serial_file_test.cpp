@@ -25,7 +25,6 @@ class SerialFileTest : public ::testing::Test {
  protected:
   MemoryDisk disk;
   FaultyDisk faults{disk};
-  RecordFiles files{faults};
 };
 
 SerialNumber serial(std::string_view text) {
@@ -46,9 +45,9 @@ TEST_F(SerialFileTest, WritesTheNumberAndALineEndAndReadsItBack) {
       {"9999999999", "9999999999\r\n"},
   };
   for (const auto& [typed, bytes] : cases) {
-    write_serial(files, serial(typed));
+    write_serial(faults, serial(typed));
     EXPECT_EQ(disk.files["INVN"], bytes) << typed;
-    EXPECT_EQ(read_serial(files), serial(typed)) << bytes;
+    EXPECT_EQ(read_serial(faults), serial(typed)) << bytes;
   }
 }
 
@@ -59,26 +58,26 @@ TEST_F(SerialFileTest, ReadsTheDeliveredAndHandWrittenForms) {
   EXPECT_EQ(delivered.str(), "1001\r\n");
   for (const char* bytes : {"1001\r\n", "1001", " 1001 \r\n", "1001\n", "1001\r\n\x1a"}) {
     disk.files["INVN"] = bytes;
-    EXPECT_EQ(read_serial(files).value(), 1001) << bytes;
+    EXPECT_EQ(read_serial(faults).value(), 1001) << bytes;
   }
 }
 
 TEST_F(SerialFileTest, MissingOrEmptyFileFailsAndLeavesNothingOpen) {
-  EXPECT_EQ(error_of([&] { read_serial(files); }), err::file_not_found);
+  EXPECT_EQ(error_of([&] { read_serial(faults); }), err::file_not_found);
   disk.files["INVN"] = "";
-  EXPECT_EQ(error_of([&] { read_serial(files); }), err::input_past_end);
-  write_serial(files, serial("7"));  // file number 1 is free
-  EXPECT_EQ(read_serial(files).value(), 7);
+  EXPECT_EQ(error_of([&] { read_serial(faults); }), err::input_past_end);
+  write_serial(faults, serial("7"));
+  EXPECT_EQ(read_serial(faults).value(), 7);
 }
 
 TEST_F(SerialFileTest, AFailedWriteKeepsTheOldNumber) {
   disk.files["INVN"] = "1001\r\n";
   faults.fail_write_at(3, testing::DiskError::no_space);
-  EXPECT_EQ(error_of([&] { write_serial(files, serial("1002")); }), err::disk_full);
+  EXPECT_EQ(error_of([&] { write_serial(faults, serial("1002")); }), err::disk_full);
   EXPECT_EQ(disk.files["INVN"], "1001\r\n");
   faults.clear_faults();
-  write_serial(files, serial("1002"));
-  EXPECT_EQ(read_serial(files).value(), 1002);
+  write_serial(faults, serial("1002"));
+  EXPECT_EQ(read_serial(faults).value(), 1002);
 }
 
 }  // namespace

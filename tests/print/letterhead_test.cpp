@@ -9,6 +9,7 @@
 
 #include "console/errors.h"
 #include "print_records.h"
+#include "setup/printer_codes.h"
 #include "support/error_of.h"
 
 namespace korvane {

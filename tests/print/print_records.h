@@ -9,8 +9,8 @@
 
 #include "console/printer_channel.h"
 #include "print/printout.h"
-#include "setup/setup_record.h"
-#include "sheet/model.h"
+#include "records/setup_record.h"
+#include "records/invoice_sheet.h"
 #include "support/fake_printer.h"
 #include "support/paper_lines.h"
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "console/record_file.h"
 #include "files/serial_file.h"
 #include "platform/posix_disk.h"
 #include "setup/setup_file.h"
@@ -48,14 +47,12 @@ const SerialNumber serials[] = {SerialNumber(1001), SerialNumber(900719925474099
 // The bytes each save gives, from the disk in memory.
 std::string setup_bytes(int which) {
   MemoryDisk disk;
-  RecordFiles files(disk);
-  write_setup(files, setup_of(which));
+  write_setup(disk, setup_of(which));
   return disk.files["INVSETUP"];
 }
 std::string serial_bytes(int which) {
   MemoryDisk disk;
-  RecordFiles files(disk);
-  write_serial(files, serials[which]);
+  write_serial(disk, serials[which]);
   return disk.files["INVN"];
 }
 
@@ -63,11 +60,10 @@ std::string serial_bytes(int which) {
 [[noreturn]] void save_forever(const fs::path& folder, int ready) {
   PosixDisk disk;
   disk.set_drive('C', folder);
-  RecordFiles files(disk);
   for (long round = 0;; ++round) {
     const int which = static_cast<int>(round % 2);
-    write_setup(files, setup_of(which));
-    write_serial(files, serials[which]);
+    write_setup(disk, setup_of(which));
+    write_serial(disk, serials[which]);
     if (round == 0) {
       const char byte = 1;
       if (::write(ready, &byte, 1) != 1) ::_exit(2);

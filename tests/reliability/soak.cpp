@@ -16,7 +16,6 @@
 #include "console/console.h"
 #include "console/errors.h"
 #include "console/keys.h"
-#include "console/record_file.h"
 #include "console/screen_renderer.h"
 #include "files/document_file.h"
 #include "files/serial_file.h"
@@ -341,15 +340,14 @@ class FolderCheck {
   static void load(const fs::path& drive, const std::string& name, SoakResult& result) {
     PosixDisk disk;
     disk.set_drive('C', drive);
-    RecordFiles files(disk);
     try {
       if (name == "INVSETUP") {
-        read_setup(files);
+        read_setup(disk);
       } else if (name == "INVN") {
-        read_serial(files);
+        read_serial(disk);
       } else {
         // With its drive, so that a name such as "C:X" saved on A: is read as itself.
-        read_document(files, "C:" + name);
+        read_document(disk, "C:" + name);
         ++result.documents_loaded;
       }
     } catch (const RunError& e) {

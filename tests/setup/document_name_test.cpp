@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "setup/setup_record.h"
+#include "records/setup_record.h"
 #include "setup_script.h"
 
 namespace korvane {

@@ -37,7 +37,7 @@ struct DialogRun {
 
   DialogRun() {
     s.write_file("INVSETUP", testing::print_setup_text({}));
-    s.program().setup = read_setup(s.program().files);
+    s.program().setup = read_setup(s.program().disk);
     s.program().state.in_setup = true;
   }
   // Each key after a pause, so that every screen before it is shown.
@@ -53,7 +53,7 @@ struct DialogRun {
   // The setup file was written (perhaps with the same bytes).
   bool saved() const { return s.was_shown(12, 32, "Saving Setup file..."); }
   // The file as saved, read back.
-  SetupRecord saved_setup() { return read_setup(s.program().files); }
+  SetupRecord saved_setup() { return read_setup(s.program().disk); }
 };
 
 std::vector<std::string> chars(const std::string& text) {

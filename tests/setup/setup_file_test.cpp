@@ -96,12 +96,11 @@ std::string example_with_line(std::size_t index, const std::string& line) {
 
 class SetupFileTest : public ::testing::Test {
  protected:
-  void load() { setup = read_setup(files); }
-  void save() { write_setup(files, setup); }
+  void load() { setup = read_setup(faults); }
+  void save() { write_setup(faults, setup); }
 
   MemoryDisk disk;
   FaultyDisk faults{disk};
-  RecordFiles files{faults};
   SetupRecord setup;
   std::string& file = disk.files["INVSETUP"];
 };
@@ -219,8 +218,7 @@ TEST_F(SetupFileTest, RoundTripKeepsEveryField) {
 
   MemoryDisk other_disk;
   other_disk.files = disk.files;
-  RecordFiles other_files{other_disk};
-  const SetupRecord other = read_setup(other_files);
+  const SetupRecord other = read_setup(other_disk);
   expect_same_fields(other, setup);
   EXPECT_EQ(other.auto_labels, "\x1b");
 }
@@ -313,7 +311,7 @@ TEST_F(SetupFileTest, AFailedSaveLeavesTheOldFileAndTheRecord) {
   EXPECT_EQ(setup.company_name, "New Name");
 
   faults.clear_faults();
-  save();  // file number 1 is free again
+  save();
   load();
   EXPECT_EQ(setup.company_name, "New Name");
 }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "console/record_file.h"
 #include "setup/setup_file.h"
 #include "support/memory_disk.h"
 #include "support/session.h"
@@ -22,8 +21,7 @@ using SetupChange = std::function<void(SetupRecord&)>;
 // INVSETUP as the program writes it for `setup`.
 inline std::string setup_file_of(const SetupRecord& setup) {
   MemoryDisk disk;
-  RecordFiles files(disk);
-  write_setup(files, setup);
+  write_setup(disk, setup);
   return disk.files.at("INVSETUP");
 }
 
@@ -32,8 +30,7 @@ inline std::string setup_file_of(const SetupRecord& setup) {
 inline SetupRecord start_setup(const SetupChange& change = {}) {
   MemoryDisk disk;
   disk.files["INVSETUP"] = setup_file_text("1");
-  RecordFiles files(disk);
-  SetupRecord setup = read_setup(files);
+  SetupRecord setup = read_setup(disk);
   setup.company_name = "Acme Tools";
   setup.company_street = "12 Main St";
   setup.company_city_state_zip = "Springfield, IL 62701";

@@ -1,13 +1,12 @@
-// The printer family of the letterhead codes, from the setup record and from
-// INVSETUP.
-#include "stream/printer_family.h"
+// The letterhead codes of the setup record and the printer family they give,
+// from the record and from INVSETUP.
+#include "setup/printer_codes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/errors.h"
-#include "console/record_file.h"
 #include "support/error_of.h"
 #include "support/memory_disk.h"
 
@@ -72,35 +71,47 @@ std::string setup_file(const CodesCase& c) {
 TEST_P(PrinterFamilyOfCodes, FromTheSetupFile) {
   MemoryDisk disk;
   disk.files["INVSETUP"] = setup_file(GetParam());
-  RecordFiles files(disk);
-  EXPECT_EQ(read_printer_family(files), GetParam().family);
-  // The file is closed again: the setup reader can have its number.
-  EXPECT_EQ(error_of([&] { files.open_for_input(1, "INVSETUP"); }), 0);
+  EXPECT_EQ(read_printer_family(disk), GetParam().family);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, PrinterFamilyOfCodes, ::testing::ValuesIn(codes_cases),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// Each choice of the printer selection, set into a record, reads back as
+// itself, and only the Tandy ones give the Tandy family.
+TEST(PrinterCodes, EachChoiceSetReadsBackAsItself) {
+  for (std::size_t i = 0; i < printer_choices.size(); ++i) {
+    korvane::Setup s;
+    set_printer_codes(s, printer_choices[i]);
+    EXPECT_EQ(printer_codes(s), printer_choices[i]) << "choice " << i + 1;
+    EXPECT_EQ(printer_family(s), i == 1 || i == 3 ? PrinterFamily::tandy : PrinterFamily::proprinter)
+        << "choice " << i + 1;
+  }
+  korvane::Setup s;
+  set_printer_codes(s, printer_choices[1]);
+  clear_printer_codes(s);
+  EXPECT_EQ(s.expanded_on_esc + s.expanded_off_esc + s.condensed_on_esc + s.condensed_off_esc, "");
+  EXPECT_EQ(printer_codes(s), (PrinterCodes{{{false, 0}, {false, 0}, {false, 0}, {false, 0}}}));
+}
 
 TEST(PrinterFamilyFile, CodesAreRoundedAsTheSetupReaderRoundsThem) {
   MemoryDisk disk;
   std::string f = setup_file(codes_cases[1]);
   f.replace(f.find(",14,15,20,19"), 12, ",13.6,15.4,20,19.2");
   disk.files["INVSETUP"] = f;
-  RecordFiles files(disk);
-  EXPECT_EQ(read_printer_family(files), PrinterFamily::tandy);
+  EXPECT_EQ(read_printer_family(disk), PrinterFamily::tandy);
 }
 
 TEST(PrinterFamilyFile, AMissingOrShortFileIsAnError) {
   MemoryDisk disk;
-  RecordFiles files(disk);
-  EXPECT_EQ(error_of([&] { read_printer_family(files); }), err::file_not_found);
+  EXPECT_EQ(error_of([&] { read_printer_family(disk); }), err::file_not_found);
 
   const std::string whole = setup_file(codes_cases[1]);
   disk.files["INVSETUP"] = whole.substr(0, whole.find(",20,19"));
-  EXPECT_EQ(error_of([&] { read_printer_family(files); }), err::input_past_end);
+  EXPECT_EQ(error_of([&] { read_printer_family(disk); }), err::input_past_end);
   // A failed read leaves nothing open.
   disk.files["INVSETUP"] = whole;
-  EXPECT_EQ(read_printer_family(files), PrinterFamily::tandy);
+  EXPECT_EQ(read_printer_family(disk), PrinterFamily::tandy);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sheet/model.h"
+#include "records/invoice_sheet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""The include check on small trees: what it must refuse, and what it lets pass."""
+import importlib.machinery
+import importlib.util
+import os
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "tools", "check-includes")
+loader = importlib.machinery.SourceFileLoader("check_includes", SCRIPT)
+spec = importlib.util.spec_from_loader("check_includes", loader)
+check_includes = importlib.util.module_from_spec(spec)
+loader.exec_module(check_includes)
+
+
+class Tree:
+    """A src/ folder made of files {path: [included paths]}."""
+
+    def __init__(self, files):
+        self.folder = tempfile.TemporaryDirectory()
+        for path, includes in files.items():
+            full = os.path.join(self.folder.name, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write("#pragma once\n#include <string>\n")
+                for inc in includes:
+                    f.write(f'#include "{inc}"\n')
+
+    def problems(self):
+        return check_includes.check(self.folder.name)
+
+
+class CheckIncludes(unittest.TestCase):
+    def test_downward_includes_pass(self):
+        tree = Tree({
+            "console/screen.h": [],
+            "ui/program.h": ["console/screen.h", "records/setup_record.h"],
+            "records/setup_record.h": [],
+            "sheet/edit.h": ["ui/program.h"],
+            "sheet/edit.cpp": ["sheet/edit.h", "sheet/entry.h"],
+            "sheet/entry.h": ["ui/program.h"],
+            "app/main_menu.cpp": ["sheet/edit.h", "console/screen.h"],
+            "main.cpp": ["app/main_menu.h"],
+            "app/main_menu.h": [],
+        })
+        self.assertEqual(tree.problems(), [])
+
+    def test_an_upward_include_is_named_with_its_line(self):
+        tree = Tree({"console/screen.cpp": ["ui/program.h"], "ui/program.h": []})
+        [problem] = tree.problems()
+        self.assertIn("console/screen.cpp:3", problem)
+        self.assertIn("ui/program.h", problem)
+
+    def test_folders_of_one_layer_include_none_of_each_other(self):
+        tree = Tree({"platform/pdf.cpp": ["preview/page.h"], "preview/page.h": []})
+        self.assertEqual(len(tree.problems()), 1)
+
+    def test_a_header_and_its_source_are_one_file(self):
+        # edit.h -> entry.h, entry.cpp -> edit.h: no header includes itself
+        # round, yet the two modules do.
+        tree = Tree({
+            "sheet/edit.h": ["sheet/entry.h"],
+            "sheet/entry.h": [],
+            "sheet/entry.cpp": ["sheet/entry.h", "sheet/edit.h"],
+        })
+        self.assertEqual(tree.problems(), ["include loop between files: sheet/edit sheet/entry"])
+
+    def test_a_long_loop_is_found(self):
+        tree = Tree({
+            "sheet/a.cpp": ["sheet/b.h"],
+            "sheet/b.cpp": ["sheet/c.h"],
+            "sheet/c.cpp": ["sheet/a.h"],
+            "sheet/a.h": [], "sheet/b.h": [], "sheet/c.h": [],
+        })
+        self.assertEqual(tree.problems(),
+                         ["include loop between files: sheet/a sheet/b sheet/c"])
+
+    def test_a_loop_between_folders_without_one_between_files(self):
+        tree = Tree({
+            "print/run.cpp": ["setup/menu.h"],
+            "setup/menu.h": [],
+            "setup/dialog.cpp": ["print/letterhead.h"],
+            "print/letterhead.h": [],
+        })
+        problems = tree.problems()
+        self.assertIn("include loop between folders: print setup", problems)
+        self.assertFalse(any("between files" in p for p in problems))
+
+    def test_a_folder_outside_the_order_is_refused(self):
+        tree = Tree({"gadgets/thing.h": []})
+        self.assertEqual(len(tree.problems()), 1)
+        self.assertIn("gadgets", tree.problems()[0])
+
+    def test_the_order_mirrored_in_the_architecture_notes(self):
+        # The notes list the layers bottom to top, one line per layer.
+        with open(os.path.join(HERE, "..", "..", "docs", "ARCHITECTURE.md")) as f:
+            notes = f.read()
+        written = [line.split("|")[2].strip().strip("`").split("` `")
+                   for line in notes.splitlines() if line.startswith("| layer ")]
+        self.assertEqual(written, check_includes.LAYERS)
+
+
+if __name__ == "__main__":
+    unittest.main()
