@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "console/own_files.h"
 #include "platform/path_text.h"
 #include "platform/write_all.h"
 
@@ -42,8 +43,8 @@ int open_log(const std::string& path, std::uint64_t& size) {
 }  // namespace
 
 FileErrorLog::FileErrorLog(std::string folder, std::uint64_t cap)
-    : path_(join_path(folder, error_log_name)),
-      old_path_(join_path(folder, old_error_log_name)),
+    : path_(join_path(folder, own_file::log)),
+      old_path_(join_path(folder, own_file::old_log)),
       cap_(cap) {}
 
 void FileErrorLog::record(const ErrorReport& report) noexcept {

@@ -1,6 +1,6 @@
 #pragma once
-// The error log as a file in the working folder: korvane.log, one line per
-// reported error, appended. It is capped: once it has reached the cap, it
+// The error log as a file in the working folder: korvane.log (own_file::log),
+// one line per reported error, appended. It is capped: once it has reached the cap, it
 // becomes korvane.log.1 (replacing the old copy) and a new log is begun, so
 // at most two caps' worth of reports are ever kept.
 //
@@ -14,8 +14,6 @@
 
 namespace korvane {
 
-inline constexpr const char* error_log_name = "korvane.log";
-inline constexpr const char* old_error_log_name = "korvane.log.1";
 inline constexpr std::uint64_t error_log_cap = 1024 * 1024;
 
 class FileErrorLog : public ErrorLog {
