@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "print/labels.h"
+#include "print/printed_document.h"
 #include "print/printout.h"
 
 namespace korvane {
@@ -81,20 +82,22 @@ Next run_print(Program& p) {
 
   const PrintedDocument doc = document_of(p);
   const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().empty(); };
-  in_print_run(p.printer_channel, [&] {
+  // A stopped run is cancelled: a spooler or a PDF never gets half a job.
+  in_print_run(p.printer_channel, run_title(p), [&] {
     // Counted in double so that a huge number of copies cannot stall the count.
     for (double copy = 1; copy <= copies; ++copy) {
       const CopyResult result =
           print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key);
-      if (result == CopyResult::stopped) return;
+      if (result == CopyResult::stopped) return RunEnd::stopped;
     }
     labels_step(p);
+    return RunEnd::complete;
   });
   return Next::main_menu;
 }
 
 void form_feed_page(Program& p) {
-  in_print_run(p.printer_channel, [&] { p.printer_channel.send_lf_run(65); });
+  in_print_run(p.printer_channel, {}, [&] { p.printer_channel.send_lf_run(65); });
 }
 
 }  // namespace korvane
