@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "journal/journal_command.h"
+#include "journal/journal_time.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
@@ -21,6 +24,7 @@
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_port.h"
+#include "platform/sqlite_journal.h"
 #include "platform/terminal.h"
 #include "setup/printer_codes.h"
 
@@ -30,6 +34,8 @@ using namespace korvane;
 
 constexpr const char* usage =
     "usage: korvane [options]\n"
+    "       korvane journal [options]   list, export, sum and check the journal\n"
+    "       korvane reprint N [options] send number N's last print run again\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
     "  --drive X=DIR           drive X: (A to D) is the folder DIR; may be repeated.\n"
@@ -47,7 +53,10 @@ constexpr const char* usage =
 #ifdef KORVANE_PDF_PRINTER
     "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n"
 #endif
-    ;
+    "  --journal PATH          the journal of every number and print run is the SQLite\n"
+    "                          file PATH (default: korvane.db in the working folder)\n"
+    "  --no-journal            keep no journal\n"
+    "`korvane journal --help` describes the journal's views and reprint.\n";
 
 struct Options {
   bool help = false;
@@ -59,6 +68,8 @@ struct Options {
   bool init = false;
   std::optional<std::string> init_folder;
   std::optional<std::string> pdf_dir;
+  std::optional<std::string> journal;
+  bool no_journal = false;
 };
 
 std::vector<std::string> split_on_blanks(std::string_view text) {
@@ -73,8 +84,9 @@ std::vector<std::string> split_on_blanks(std::string_view text) {
 }
 
 // Fills `o`; gives the one-line complaint about a bad command line, if any.
-std::optional<std::string> parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
+// `first` is the first word that is an option.
+std::optional<std::string> parse(int argc, char** argv, Options& o, int first = 1) {
+  for (int i = first; i < argc; ++i) {
     std::string arg = argv[i];
     std::optional<std::string> value;
     if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
@@ -82,7 +94,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       arg.resize(eq);
     }
     const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool" ||
-                             arg == "--dir" || arg == "--pdf-dir";
+                             arg == "--dir" || arg == "--pdf-dir" || arg == "--journal";
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
@@ -124,6 +136,11 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 #else
       return "--pdf-dir is not available: this korvane was built without cairo";
 #endif
+    } else if (arg == "--journal") {
+      if (value->empty()) return "--journal needs a path";
+      o.journal = *value;
+    } else if (arg == "--no-journal") {
+      o.no_journal = true;
     } else if (arg.starts_with("-")) {
       return "unknown option '" + arg + "'";
     } else {
@@ -131,6 +148,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.printer && o.spool) return "--printer and --spool cannot be used together";
+  if (o.journal && o.no_journal) return "--journal and --no-journal cannot be used together";
   if (o.pdf_dir && (o.printer || o.spool))
     return std::string(o.printer ? "--printer" : "--spool") +
            " and --pdf-dir cannot be used together";
@@ -175,9 +193,102 @@ void report_fatal(const RunError& e, const std::string& folder) {
   std::fflush(stdout);
 }
 
+// Where the runs go, as the journal records it.
+std::string destination_of(const Options& o) {
+  if (o.pdf_dir) return "pdf " + *o.pdf_dir;
+  if (o.spool) {
+    std::string command;
+    for (const std::string& word : *o.spool) command += (command.empty() ? "" : " ") + word;
+    return "spool " + command;
+  }
+  return o.printer.value_or("PRINTER.PRN");
+}
+
+std::string journal_path(const std::optional<std::string>& path,
+                         const std::optional<std::string>& working_folder) {
+  return path.value_or(join_path(working_folder.value_or(""), "korvane.db"));
+}
+
+// `korvane journal ...`: no terminal, no folder lock, so it reads beside a
+// running program.
+int journal_main(int argc, char** argv) {
+  JournalCommand command;
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (const auto problem = parse_journal_command(args, command)) {
+    std::fprintf(stderr, "korvane journal: %s\n%s", problem->c_str(), journal_usage);
+    return 2;
+  }
+  if (command.help) {
+    std::fputs(journal_usage, stdout);
+    return 0;
+  }
+  const OpenedJournal opened =
+      open_sqlite_journal(journal_path(command.journal_path, command.dir), JournalAccess::read);
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  const int status =
+      run_journal_command(*opened.journal, command, ::isatty(STDOUT_FILENO), stdout, stderr);
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "korvane: the standard output could not be written\n");
+    return 1;
+  }
+  return status;
+}
+
+// `korvane reprint N [--printer PATH | --spool CMD | --pdf-dir DIR]`.
+int reprint_main(int argc, char** argv) {
+  Options options;
+  if (argc < 3 || argv[2][0] == '-') {
+    std::fprintf(stderr, "korvane reprint: needs the number to reprint\n%s", journal_usage);
+    return 2;
+  }
+  char* end = nullptr;
+  const double number = std::strtod(argv[2], &end);
+  if (*end != '\0' || end == argv[2]) {
+    std::fprintf(stderr, "korvane reprint: '%s' is not a number\n", argv[2]);
+    return 2;
+  }
+  if (const auto problem = parse(argc, argv, options, 3)) {
+    std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
+    return 2;
+  }
+  const OpenedJournal opened =
+      open_sqlite_journal(journal_path(options.journal, options.dir), JournalAccess::write);
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  PosixClock clock;
+  const Setup* no_setup = nullptr;
+  const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, no_setup);
+  const std::string date = [&] {
+    const CalendarDate d = clock.today();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
+    return std::string(text);
+  }();
+  try {
+    if (const auto problem = reprint(*opened.journal, SerialNumber(number), *printer,
+                                     iso_time(date, clock.seconds_since_midnight()),
+                                     destination_of(options))) {
+      std::fprintf(stderr, "korvane: %s\n", problem->c_str());
+      return 1;
+    }
+  } catch (const RunError& e) {
+    std::fprintf(stderr, "korvane: the reprint failed with error %d (%s)\n", e.number,
+                 e.detail.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "journal") return journal_main(argc, argv);
+  if (argc > 1 && std::string_view(argv[1]) == "reprint") return reprint_main(argc, argv);
   Options options;
   if (const auto problem = parse(argc, argv, options)) {
     std::fprintf(stderr, "korvane: %s\n%s", problem->c_str(), usage);
@@ -226,9 +337,26 @@ int main(int argc, char** argv) {
   const Setup* setup_in_use = nullptr;
   const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
 
+  // Opened before the terminal is taken: a file that is not a journal, or of
+  // a newer version, ends the program with one line, the file untouched.
+  std::unique_ptr<Journal> journal;
+  if (!options.no_journal) {
+    OpenedJournal opened = open_sqlite_journal(
+        journal_path(options.journal, setup_folder.empty() ? std::nullopt
+                                                            : std::optional(setup_folder)),
+        JournalAccess::create);
+    if (!opened.journal) {
+      std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+      return 1;
+    }
+    journal = std::move(opened.journal);
+  }
+
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  program.journal = journal.get();
+  program.printer_destination = destination_of(options);
   setup_in_use = &program.setup;
   try {
     run_program(program);

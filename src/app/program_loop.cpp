@@ -6,7 +6,7 @@
 #include "app/main_menu.h"
 #include "console/errors.h"
 #include "console/numbers.h"
-#include "files/serial_file.h"
+#include "files/serial_number.h"
 #include "setup/colour_scheme.h"
 #include "setup/setup_file.h"
 #include "setup/setup_menu.h"
@@ -66,8 +66,7 @@ Next start_up(Program& p) {
   apply_colour_scheme(p);
   use_normal(p);
   p.state.handler_armed = true;
-  // A missing INVN is reported by the handler; the menu then shows serial 0.
-  p.state.serial_number = read_serial(p.disk);
+  start_numbering(p);
   return Next::main_menu;
 }
 

@@ -569,16 +569,16 @@ class SqliteJournal final : public Journal {
   }
 
   // The latest entry of the number when it fits (for the running number:
-  // still open; for a loaded one: any), else a new one. Found without a
+  // not yet ended, printed or not; for a loaded one: any), else a new one. Found without a
   // write, so that a start that shows the same number again waits for no disk.
   EntryId latest_or_new(SerialNumber number, std::string_view time, bool running) {
     Statement& latest = prepare(
-        "SELECT id, status FROM entries WHERE number = ?1 AND status <> 'skipped' "
+        "SELECT id, ended FROM entries WHERE number = ?1 AND status <> 'skipped' "
         "ORDER BY id DESC LIMIT 1");
     latest.bind(1, number);
     {
       Rows r{latest};
-      if (latest.step() && (!running || latest.text(1) == "open")) return latest.integer(0);
+      if (latest.step() && (!running || latest.text(1).empty())) return latest.integer(0);
     }
     Transaction t(*this);
     const EntryId id = insert_entry(number, time, running);

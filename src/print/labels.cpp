@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "print/journal_record.h"
 #include "ui/fixed_texts.h"
 
 namespace korvane {
@@ -53,7 +54,10 @@ void print_labels(PrinterChannel& out, const InvoiceSheet& sheet, const Setup& s
 }
 
 Next labels_and_insert(Program& p) {
-  in_print_run(p.printer_channel, [&] { print_labels(p.printer_channel, p.sheet, p.setup); });
+  recorded_print_run(p, document_of(p), 0, true, [&](RunTally& tally) {
+    print_labels(p.printer_channel, p.sheet, p.setup);
+    tally.labels = true;
+  });
   return Next::main_menu;
 }
 
