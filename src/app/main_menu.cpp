@@ -170,7 +170,7 @@ void draw_main_screen(Program& p) {
   if (!has_customer(p)) draw_banner(p);
 }
 
-void move_bar(Program& p, BarPosition& bar, const std::string& k) {
+void move_bar(Program& p, BarPosition& bar, Key k) {
   BarPosition next = bar;
   if (k == key::up)
     next.row = bar.row == 3 ? 7 : bar.row - 1;
@@ -263,7 +263,7 @@ Outcome clear_sheet_command(Program& p) {
 }
 
 // The command of a key; nothing for a key that means nothing here.
-Outcome key_command(Program& p, const std::string& k) {
+Outcome key_command(Program& p, Key k) {
   switch (key_letter(k)) {
     case 'Q':
       return quit(p);
@@ -306,7 +306,7 @@ Outcome bar_command(Program& p, const BarPosition& bar) {
   const char k = keys[bar.item()];
   // Enter on Add Item refuses an empty sheet, though the A key accepts it.
   if (k == 'A') return needs_items(p, add_item);
-  return key_command(p, std::string(1, k));
+  return key_command(p, Key(k));
 }
 
 }  // namespace
@@ -324,16 +324,16 @@ Next main_menu(Program& p) {
     // Left by "Clear all but customer", the loop only looks at the keyboard
     // once before New Sheet goes on.
     const bool kept = p.control.customer_kept;
-    const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p, idle_timer));
+    const Key k = p.con.poll_key(kept ? 0 : seconds_until_idle(p, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
     move_bar(p, bar, k);
-    if (!k.empty()) idle_timer = whole_seconds(p);
+    if (!k.none()) idle_timer = whole_seconds(p);
     // Left by "Clear all but customer": New Sheet goes on with the items.
     if (p.control.customer_kept) return new_sheet(p);
-    if (k.empty() && idle_time_up(p, idle_timer)) return idle_screen(p);
+    if (k.none() && idle_time_up(p, idle_timer)) return idle_screen(p);
 
-    if (k.empty()) continue;
+    if (k.none()) continue;
     // Every command starts in the normal pair, whatever a bar move left current.
     use_normal(p);
     const Outcome outcome = k == key::enter ? bar_command(p, bar) : key_command(p, k);

@@ -80,7 +80,7 @@ Next run_print(Program& p) {
   p.con.flush();
 
   const PrintedDocument doc = document_of(p);
-  const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().empty(); };
+  const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().none(); };
   in_print_run(p.printer_channel, [&] {
     // Counted in double so that a huge number of copies cannot stall the count.
     for (double copy = 1; copy <= copies; ++copy) {

@@ -82,12 +82,12 @@ bool ask_code(Program& p, const CodeQuestion& q) {
     p.con.clear_screen();
     show_line(p.con, q.question);
     show_line(p.con, "CURRENTLY SET TO " + right_pointer + " " + flag + " " + left_pointer);
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) {
       flag = before;
       return false;
     }
-    flag = upper_case(k);
+    flag = upper_case(k.code());
     if (flag == "Y" || flag == "N") break;
     p.con.beep();
   }
@@ -117,7 +117,7 @@ Next printer_selection(Program& p) {
   show_line(p.con, std::string(73, '='));
   p.con.print_text("Press [1-6] or [ESC] for setup menu");
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c >= '1' && c <= '5') {
@@ -136,14 +136,14 @@ std::optional<Next> ask_letterhead_wanted(Program& p) {
   show_line(p.con, "Do you want your company letterhead printed ? (Y/N) ");
   const std::string before = p.setup.letterhead_wanted;
   for (;;) {
-    const std::string k = p.con.wait_key();
-    p.setup.letterhead_wanted = k;
+    const Key k = p.con.wait_key();
+    p.setup.letterhead_wanted = k.code();
     if (k == key::esc) {
       p.setup.letterhead_wanted = before;
       return Next::setup_menu;
     }
-    if (k == "Y" || k == "y") return std::nullopt;
-    if (k == "N" || k == "n") return save_and_show_setup_menu(p);
+    if (k == Key('Y') || k == Key('y')) return std::nullopt;
+    if (k == Key('N') || k == Key('n')) return save_and_show_setup_menu(p);
     p.con.beep();
   }
 }
@@ -154,7 +154,7 @@ Next ask_top_margin(Program& p) {
   const bool on = p.setup.top_margin_feed == 1;
   show_line(p.con, "CURRENTLY SET TO " + right_pointer + (on ? " YES " : " NO ") + left_pointer);
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c == 'Y' || c == 'N') {
@@ -170,7 +170,7 @@ Next ask_type_style(Program& p) {
     p.con.clear_screen();
     show_line(p.con, "Do you want your company name and address printed in expanded and condensed");
     show_line(p.con, "characters? (Y/N)  (For dot matrix printers only)");
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c == 'Y') return printer_selection(p);

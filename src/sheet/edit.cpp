@@ -182,7 +182,7 @@ Next edit_bar(Program& p) {
   use_normal(p);
 
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::enter || k == key::esc || k == key::space) return Next::main_menu;
     switch (key_letter(k)) {
       case 'E':
