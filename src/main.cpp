@@ -18,10 +18,10 @@
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
 #include "platform/path_text.h"
-#include "platform/pdf_printer.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
-#include "platform/printer_port.h"
+#include "platform/printer_choice.h"
+#include "platform/temp_files.h"
 #include "platform/terminal.h"
 #include "setup/printer_codes.h"
 #include "ui/program.h"
@@ -47,7 +47,14 @@ constexpr const char* usage =
     "  --init [DIR]            copy the delivered files that DIR (default: the working\n"
     "                          folder) lacks, never replacing a file, and exit\n"
 #ifdef KORVANE_PDF_PRINTER
-    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n"
+    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR,\n"
+    "                          named by the document and its number\n"
+    "  --pdf-spool \"COMMAND ARGS\"\n"
+    "                          each print run's PDF goes to COMMAND, run without a\n"
+    "                          shell, e.g. --pdf-spool \"lp -d Office\"; with --pdf-dir\n"
+    "                          a copy is kept there too\n"
+    "  --paper letter|a4       the PDFs' paper (default: the system's, as PAPERSIZE\n"
+    "                          or /etc/papersize name it, else letter)\n"
 #endif
     ;
 
@@ -55,24 +62,11 @@ struct Options {
   bool help = false;
   bool version = false;
   std::vector<std::pair<char, std::string>> drives;
-  std::optional<std::string> printer;
-  std::optional<std::vector<std::string>> spool;
+  PrinterChoice printer;
   std::optional<std::string> dir;
   bool init = false;
   std::optional<std::string> init_folder;
-  std::optional<std::string> pdf_dir;
 };
-
-std::vector<std::string> split_on_blanks(std::string_view text) {
-  constexpr std::string_view blanks = " \t\n\v\f\r";
-  std::vector<std::string> words;
-  for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
-    const std::size_t end = text.find_first_of(blanks, start);
-    words.emplace_back(text.substr(start, end - start));
-    start = text.find_first_not_of(blanks, end);
-  }
-  return words;
-}
 
 // Fills `o`; gives the one-line complaint about a bad command line, if any.
 std::optional<std::string> parse(int argc, char** argv, Options& o) {
@@ -83,8 +77,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool" ||
-                             arg == "--dir" || arg == "--pdf-dir";
+    const bool takes_value = arg == "--drive" || arg == "--dir" || is_printer_option(arg);
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
@@ -105,13 +98,6 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       if (v.size() < 3 || v[1] != '=' || letter < 'A' || letter > 'D')
         return "--drive needs X=DIR with X a drive letter from A to D, not '" + v + "'";
       o.drives.emplace_back(letter, v.substr(2));
-    } else if (arg == "--printer") {
-      if (value->empty()) return "--printer needs a path";
-      o.printer = *value;
-    } else if (arg == "--spool") {
-      auto words = split_on_blanks(*value);
-      if (words.empty()) return "--spool needs a command";
-      o.spool = std::move(words);
     } else if (arg == "--dir") {
       if (value->empty()) return "--dir needs a folder";
       o.dir = *value;
@@ -119,41 +105,20 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       if (value && value->empty()) return "--init needs a folder, or nothing";
       o.init = true;
       o.init_folder = value;
-    } else if (arg == "--pdf-dir") {
-#ifdef KORVANE_PDF_PRINTER
-      if (value->empty()) return "--pdf-dir needs a folder";
-      o.pdf_dir = *value;
-#else
-      return "--pdf-dir is not available: this korvane was built without cairo";
+    } else if (is_printer_option(arg)) {
+#ifndef KORVANE_PDF_PRINTER
+      if (arg == "--pdf-dir" || arg == "--pdf-spool" || arg == "--paper")
+        return arg + " is not available: this korvane was built without cairo";
 #endif
+      if (auto problem = take_printer_option(arg, *value, o.printer)) return problem;
     } else if (arg.starts_with("-")) {
       return "unknown option '" + arg + "'";
     } else {
       return "unexpected argument '" + arg + "'";
     }
   }
-  if (o.printer && o.spool) return "--printer and --spool cannot be used together";
-  if (o.pdf_dir && (o.printer || o.spool))
-    return std::string(o.printer ? "--printer" : "--spool") +
-           " and --pdf-dir cannot be used together";
+  if (auto problem = check_printer_choice(o.printer)) return problem;
   return std::nullopt;
-}
-
-// `setup` is the program's setup record once the program exists.
-// Print to PDF runs korvane-preview from this program's own folder only, so
-// that nothing else can be run in its place.
-std::unique_ptr<PrinterPort> make_printer(const Options& o, ClockPort& clock,
-                                          const Setup* const& setup) {
-  if (o.pdf_dir)
-    return std::make_unique<PdfPrinter>(
-        *o.pdf_dir, clock,
-        [&setup] { return setup ? printer_family(*setup) : PrinterFamily::proprinter; },
-        program_beside_me("korvane-preview").value_or(""));
-  if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
-  // The working folder given with --dir is also the home of the default printer file.
-  if (!o.printer)
-    return std::make_unique<FilePrinter>(join_path(o.dir.value_or(""), "PRINTER.PRN"));
-  return printer_for_path(*o.printer);
 }
 
 // A failure before the program could show errors itself; the terminal is ours again.
@@ -240,7 +205,12 @@ int main(int argc, char** argv) {
   disk.remove_leftover_temporaries();
   PosixClock clock;
   const Setup* setup_in_use = nullptr;
-  const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
+  const std::unique_ptr<PrinterPort> printer =
+      make_printer(options.printer, options.dir.value_or(""), clock, [&setup_in_use] {
+        return setup_in_use ? printer_family(*setup_in_use) : PrinterFamily::proprinter;
+      });
+  // A PDF a killed program was writing never got its name; its temporary goes.
+  if (options.printer.pdf_dir) remove_temporaries_in(*options.printer.pdf_dir);
 
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);

@@ -25,7 +25,7 @@ void clear_all_but_customer(Program& p) {
   p.totals.shown_total = before.shown_total;
   p.totals.shown_city_tax = before.shown_city_tax;
   p.totals.shown_state_tax = before.shown_state_tax;
-  p.control.customer_kept = 1;
+  p.control.customer_kept = true;
 }
 
 Next clear_sheet_dialog(Program& p) {
@@ -52,15 +52,15 @@ Next clear_sheet_dialog(Program& p) {
 
   for (;;) {
     const std::string k = con.wait_key();
-    const bool may_finish = p.state.held_serial_number.value() >= 0;
+    const bool may_finish = sheet_may_be_cleared(p.state);
     if (k == key::esc) return Next::main_menu;
     if (k == "1" && may_finish) {
-      finish_sheet_on_clear(p, 1);
+      finish_sheet_on_clear(p, ClearChoice::entire_invoice);
       // Nothing of the program outlives it: everything starts again from the files.
       return Next::restart;
     }
     if (k == "2" && may_finish) {
-      finish_sheet_on_clear(p, 2);
+      finish_sheet_on_clear(p, ClearChoice::all_but_customer);
       clear_all_but_customer(p);
       return Next::main_menu;
     }

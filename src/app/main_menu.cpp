@@ -231,7 +231,7 @@ Outcome new_sheet_checked(Program& p) {
 }
 
 Outcome reset_serial(Program& p) {
-  if (p.state.held_serial_number.value() != 0) return std::nullopt;
+  if (!serial_number_may_be_reset(p.state)) return std::nullopt;
   reset_serial_number(p);
   return Next::main_menu;
 }
@@ -323,14 +323,14 @@ Next main_menu(Program& p) {
   for (;;) {
     // Left by "Clear all but customer", the loop only looks at the keyboard
     // once before New Sheet goes on.
-    const bool kept = p.control.customer_kept == 1;
+    const bool kept = p.control.customer_kept;
     const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
     move_bar(p, bar, k);
     if (!k.empty()) idle_timer = whole_seconds(p);
     // Left by "Clear all but customer": New Sheet goes on with the items.
-    if (p.control.customer_kept == 1) return new_sheet(p);
+    if (p.control.customer_kept) return new_sheet(p);
     if (k.empty() && idle_time_up(p, idle_timer)) return idle_screen(p);
 
     if (k.empty()) continue;

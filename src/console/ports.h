@@ -52,18 +52,33 @@ class ClockPort {
 
 enum class PrinterStatus { ok, out_of_paper, io_error, time_out };
 
-// A print run is every byte from the first after the last end_run() up to the
-// next end_run(): all copies and the labels of one Print Sheet, or one Labels
-// and Insert, or one Form Feed.
+// What a print run holds, told to the printer before its first byte, so that a
+// destination that names or titles its runs (a PDF file) can say which
+// document each is. Texts as the program shows them.
+struct PrintRunTitle {
+  std::string document;  // "INVOICE", "LABELS"; empty for a run of no document (a form feed)
+  std::string number;    // the serial number in its file form, "1001"
+  std::string customer;  // the customer's name; empty for a cash sale
+};
+
+// A print run is every byte from the first after the last end_run() (or
+// cancel_run()) up to the next one: all copies and the labels of one Print
+// Sheet, or one Labels and Insert, or one Form Feed.
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
+  // The next run is about to start; nothing is sent yet.
+  virtual void begin_run(const PrintRunTitle& /*title*/) {}
   // Hands one byte to the printer and reports its status afterwards.
   virtual PrinterStatus send(std::uint8_t byte) = 0;
   // The run is over: a spooler gets its job, a file or device its last bytes.
   // Gives what went wrong doing so, so that the run that failed reports it;
   // the next run starts afresh either way.
   virtual PrinterStatus end_run() { return PrinterStatus::ok; }
+  // The operator stopped the run: what a printer already put on paper stays,
+  // but a job not yet handed on (a spooler's, a PDF) is dropped, never
+  // submitted. The next run starts afresh.
+  virtual void cancel_run() { end_run(); }
 };
 
 // A file being written: bytes go to a temporary file beside the real one,

@@ -7,23 +7,31 @@
 
 namespace korvane {
 
-namespace {
-
-bool document_loaded(const Program& p) {
-  return p.state.held_serial_number.value() > 0;
+bool document_loaded(const ProgramState& state) {
+  return state.held_serial_number && state.held_serial_number->value() > 0;
 }
+
+bool serial_number_may_be_reset(const ProgramState& state) {
+  return !state.held_serial_number;
+}
+
+bool sheet_may_be_cleared(const ProgramState& state) {
+  return !(state.held_serial_number && state.held_serial_number->value() < 0);
+}
+
+namespace {
 
 // A loaded document is done with: the running number it set aside comes back.
 void restore(Program& p) {
-  p.state.serial_number = p.state.held_serial_number;
-  p.state.held_serial_number = SerialNumber();
+  p.state.serial_number = *p.state.held_serial_number;
+  p.state.held_serial_number.reset();
 }
 
 // The number in memory changes only once INVN has taken it: a write that
 // fails throws first, so no number is used up or skipped, and the caller's
 // end, restart or clear does not happen.
 void restore_and_save(Program& p) {
-  write_serial(p.disk, p.state.held_serial_number);
+  write_serial(p.disk, *p.state.held_serial_number);
   restore(p);
 }
 
@@ -39,7 +47,7 @@ void advance_and_save(Program& p) {
 
 // Quit and "Clear entire invoice" follow the same rules.
 void finish_whole_sheet(Program& p) {
-  if (document_loaded(p)) {
+  if (document_loaded(p.state)) {
     restore_and_save(p);
   } else if (!p.sheet.customer_name.empty()) {
     advance_and_save(p);
@@ -52,13 +60,13 @@ void finish_sheet_on_quit(Program& p) {
   finish_whole_sheet(p);
 }
 
-void finish_sheet_on_clear(Program& p, int choice) {
-  if (choice == 1) {
+void finish_sheet_on_clear(Program& p, ClearChoice choice) {
+  if (choice == ClearChoice::entire_invoice) {
     finish_whole_sheet(p);
     return;
   }
   // The customer stays for the next sheet, which always gets a new number.
-  if (document_loaded(p)) {
+  if (document_loaded(p.state)) {
     restore(p);
   } else {
     advance_and_save(p);
@@ -66,7 +74,7 @@ void finish_sheet_on_clear(Program& p, int choice) {
 }
 
 void reset_serial_number(Program& p) {
-  if (document_loaded(p)) return;
+  if (!serial_number_may_be_reset(p.state)) return;
   p.con.clear_screen();
   p.con.print_text("Please enter STARTING invoice number: ");
   // Any value is taken, fractions and negatives too; it stays in memory even
@@ -76,7 +84,10 @@ void reset_serial_number(Program& p) {
 }
 
 void take_document_serial(ProgramState& state, SerialNumber document_serial) {
-  if (!(state.held_serial_number.value() > 0)) state.held_serial_number = state.serial_number;
+  if (!document_loaded(state)) {
+    state.held_serial_number.reset();
+    if (state.serial_number.value() != 0) state.held_serial_number = state.serial_number;
+  }
   state.serial_number = document_serial;
 }
 

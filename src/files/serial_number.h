@@ -6,13 +6,27 @@
 
 namespace korvane {
 
+// The two ways the clear-sheet dialog finishes a sheet.
+enum class ClearChoice { entire_invoice, all_but_customer };
+
+// What the held number allows, in one place. A number above 0 is held while
+// a document loaded from a file is current. A load while the running number
+// was below 0 holds that number without marking a document as loaded.
+bool document_loaded(const ProgramState& state);
+// Reset Serial No. only while no number is held.
+bool serial_number_may_be_reset(const ProgramState& state);
+// The clear-sheet choices, unless the held number is below 0.
+bool sheet_may_be_cleared(const ProgramState& state);
+
 void finish_sheet_on_quit(Program& p);
-void finish_sheet_on_clear(Program& p, int choice);
+void finish_sheet_on_clear(Program& p, ClearChoice choice);
 // "Please enter STARTING invoice number: ", then save.
 void reset_serial_number(Program& p);
 // A document loaded from a file brings its own number. The running number is
-// set aside as the held number first, unless a number above 0 is already
-// held: after a second load the first running number still comes back.
+// set aside as the held number first, unless a document is loaded already:
+// after a second load the first running number still comes back. A running
+// number of 0 is not set aside; finishing the sheet then goes as for one
+// that was never loaded.
 void take_document_serial(ProgramState& state, SerialNumber document_serial);
 
 }  // namespace korvane

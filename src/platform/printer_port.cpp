@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/print_job.h"
 #include "platform/write_all.h"
 
 namespace korvane {
@@ -79,15 +78,40 @@ PrinterStatus FilePrinter::end_run() {
 SpoolerPrinter::SpoolerPrinter(std::vector<std::string> argv, int time_limit_ms)
     : argv_(std::move(argv)), time_limit_ms_(time_limit_ms) {}
 
+SpoolerPrinter::~SpoolerPrinter() {
+  cancel_run();
+}
+
 PrinterStatus SpoolerPrinter::send(std::uint8_t byte) {
-  job_ += static_cast<char>(byte);
-  return PrinterStatus::ok;
+  if (!job_) {
+    job_ = std::make_unique<PrintJob>(PrintCommand{argv_, true, -1, -1, time_limit_ms_});
+    last_job_ = job_->report();
+  }
+  if (job_->report().status != PrinterStatus::ok) {
+    last_job_ = job_->report();
+    return last_job_.status;
+  }
+  buffer_ += static_cast<char>(byte);
+  if (buffer_.size() < buffer_limit) return PrinterStatus::ok;
+  const PrinterStatus status = job_->write(buffer_);
+  buffer_.clear();
+  last_job_ = job_->report();
+  return status;
 }
 
 PrinterStatus SpoolerPrinter::end_run() {
-  if (job_.empty()) return PrinterStatus::ok;
-  const std::string job = std::exchange(job_, {});
-  return run_print_job({argv_, true, -1, time_limit_ms_}, job);
+  if (!job_) return PrinterStatus::ok;
+  if (!buffer_.empty()) job_->write(buffer_);
+  buffer_.clear();
+  last_job_ = job_->finish();
+  job_.reset();
+  return last_job_.status;
+}
+
+void SpoolerPrinter::cancel_run() {
+  buffer_.clear();
+  if (job_) job_->cancel();
+  job_.reset();
 }
 
 std::unique_ptr<PrinterPort> printer_for_path(const std::string& path) {

@@ -8,13 +8,15 @@
 // closed after it. A device is written without blocking: one that takes no
 // byte within the time limit has timed out, and its "no space" is out of paper.
 //
-// SpoolerPrinter: a run's bytes are collected and, at the end of the run,
-// piped to a command (argv[0] looked up on PATH, no shell involved) as one
-// job (platform/print_job). The command's own output is discarded, so it
-// cannot disturb the screen.
-// A command that cannot start, stops reading or exits with a status other
-// than 0 fails the run (an I/O error); one that takes no byte or does not end
-// within the time limit is stopped and the run has timed out.
+// SpoolerPrinter: each run goes to a command (argv[0] looked up on PATH, no
+// shell involved) as one job (platform/print_job), started at the run's first
+// byte and fed as the run is made, so a run of any length holds only a small
+// buffer here. The command's own output is discarded, so it cannot disturb
+// the screen. A command that cannot start, stops reading or exits with a
+// status other than 0 fails the run (an I/O error); one that takes no byte or
+// does not end within the time limit is stopped and the run has timed out. A
+// cancelled run's command is killed before it sees the end of its input, so
+// the job is never submitted.
 //
 // Either way end_run() reports what failed, in the run it belongs to.
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "console/ports.h"
+#include "platform/print_job.h"
 
 namespace korvane {
 
@@ -56,14 +59,24 @@ class FilePrinter : public PrinterPort {
 class SpoolerPrinter : public PrinterPort {
  public:
   explicit SpoolerPrinter(std::vector<std::string> argv, int time_limit_ms = printer_time_limit_ms);
+  // A run still open is cancelled.
+  ~SpoolerPrinter() override;
+  SpoolerPrinter(const SpoolerPrinter&) = delete;
+  SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
 
   PrinterStatus send(std::uint8_t byte) override;
   PrinterStatus end_run() override;
+  void cancel_run() override;
+
+  // What became of the last job that ended, for a report of its failure.
+  const JobReport& last_job() const { return last_job_; }
 
  private:
   std::vector<std::string> argv_;
   int time_limit_ms_;
-  std::string job_;
+  std::unique_ptr<PrintJob> job_;
+  std::string buffer_;
+  JobReport last_job_;
 };
 
 // The printer for a path named on the command line: a device (a character or

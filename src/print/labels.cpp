@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "print/printed_document.h"
 #include "ui/fixed_texts.h"
 
 namespace korvane {
@@ -53,7 +54,8 @@ void print_labels(PrinterChannel& out, const InvoiceSheet& sheet, const Setup& s
 }
 
 Next labels_and_insert(Program& p) {
-  in_print_run(p.printer_channel, [&] { print_labels(p.printer_channel, p.sheet, p.setup); });
+  in_print_run(p.printer_channel, run_title(p, "LABELS"),
+               [&] { print_labels(p.printer_channel, p.sheet, p.setup); });
   return Next::main_menu;
 }
 

@@ -7,15 +7,16 @@
 #include "console/keys.h"
 #include "console/numbers.h"
 #include "print/labels.h"
+#include "print/printed_document.h"
 #include "print/printout.h"
 
 namespace korvane {
 
 namespace {
 
-// Taken from the defaults only when the sheet was started with them and the
-// defaults say not to ask.
-bool defaults_decide(const Program& p, const std::string& ask) {
+// The question is left out, its answer taken from the setup, only when the
+// sheet was started with the defaults and the setup says not to ask.
+bool defaults_skip_question(const Program& p, const std::string& ask) {
   return p.control.use_defaults == "Y" && ask == "N";
 }
 
@@ -64,8 +65,9 @@ LabelsAnswer ask_labels(Program& p) {
 
 // The labels step after the last copy.
 void labels_step(Program& p) {
-  const bool print = defaults_decide(p, p.setup.ask_labels) ? p.setup.auto_labels == "Y"
-                                                            : ask_labels(p) == LabelsAnswer::print;
+  const bool print = defaults_skip_question(p, p.setup.ask_labels)
+                         ? p.setup.auto_labels == "Y"
+                         : ask_labels(p) == LabelsAnswer::print;
   if (print) print_labels(p.printer_channel, p.sheet, p.setup);
 }
 
@@ -73,27 +75,29 @@ void labels_step(Program& p) {
 
 Next run_print(Program& p) {
   const float copies =
-      defaults_decide(p, p.setup.ask_copies) ? p.setup.default_copies : ask_copies(p);
+      defaults_skip_question(p, p.setup.ask_copies) ? p.setup.default_copies : ask_copies(p);
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Press any key to stop printing");
   p.con.flush();
 
   const PrintedDocument doc = document_of(p);
   const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().empty(); };
-  in_print_run(p.printer_channel, [&] {
+  // A stopped run is cancelled: a spooler or a PDF never gets half a job.
+  in_print_run(p.printer_channel, run_title(p), [&] {
     // Counted in double so that a huge number of copies cannot stall the count.
     for (double copy = 1; copy <= copies; ++copy) {
       const CopyResult result =
           print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key);
-      if (result == CopyResult::stopped) return;
+      if (result == CopyResult::stopped) return RunEnd::stopped;
     }
     labels_step(p);
+    return RunEnd::complete;
   });
   return Next::main_menu;
 }
 
 void form_feed_page(Program& p) {
-  in_print_run(p.printer_channel, [&] { p.printer_channel.send_lf_run(65); });
+  in_print_run(p.printer_channel, {}, [&] { p.printer_channel.send_lf_run(65); });
 }
 
 }  // namespace korvane

@@ -20,6 +20,11 @@ void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy,
   out.send_number(copies);
 }
 
+PrintRunTitle run_title(const Program& p, const std::string& document) {
+  return {document.empty() ? p.setup.screen_document_name : document,
+          p.state.serial_number.file_form(), p.sheet.customer_name};
+}
+
 int whole_column(float column) {
   const double rounded = std::nearbyint(static_cast<double>(column));
   // tab_to treats everything beyond 256 alike; this keeps the conversion defined.

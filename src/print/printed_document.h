@@ -25,6 +25,11 @@ PrintedDocument document_of(Program& p);
 // The only place that prints the serial number.
 void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy, float copies);
 
+// The title of a print run of the sheet: the document name as the screen
+// shows it ("INVOICE"), or `document` when given ("LABELS"), the serial number
+// and the customer.
+PrintRunTitle run_title(const Program& p, const std::string& document = {});
+
 // A column given as a setup number, rounded, for tab_to; one far out of range
 // gives 0, which tab_to takes as column 1.
 int whole_column(float column);

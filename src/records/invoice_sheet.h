@@ -55,14 +55,20 @@ struct SheetTotals {
   float shown_third_tax = 0;
 };
 
+// The edit screen's line of the sales-tax flags.
+inline constexpr int tax_status_line = 8;
+
 // What the entry and edit flows keep between the steps of the control loop.
 struct SheetControl {
-  // The line last chosen on the edit screen; every sheet display sets it back
-  // to 0. While it is 8 the tax questions are all asked and end after the
-  // taxes, also in an entry run started before the next display.
+  // The line last chosen on the edit screen, as typed; every sheet display
+  // sets it back to 0 (none). While it is the tax status line the tax
+  // questions are all asked and end after the taxes, also in an entry run
+  // started before the next display.
   float edit_line = 0;
-  std::string use_defaults;  // "Y", "N", or empty until first answered in the run
-  float customer_kept = 0;   // 1: the next New Sheet skips the customer prompts
+  std::string use_defaults;    // "Y", "N", or empty until first answered in the run
+  bool customer_kept = false;  // the next New Sheet skips the customer prompts
+
+  bool tax_status_chosen() const { return edit_line == tax_status_line; }
 };
 
 // 0 becomes quantity 1 with quantity_given 0; anything else is kept and shown.

@@ -88,11 +88,9 @@ void put(Pen& pen, std::string_view text) {
   }
 }
 
-// One item line in its form; a line without a description is not drawn.
-void draw_item(Pen& pen, int i) {
-  Program& p = pen.p;
-  InvoiceItem& item = p.sheet.items[i];
-  const ItemForm form = item_form(item);
+// One item line in its form up to its price; a line without a description is
+// not drawn.
+void draw_item(Pen& pen, int i, const InvoiceItem& item, ItemForm form) {
   if (form == ItemForm::empty || form == ItemForm::unmatched) return;
 
   next_row(pen, 1);
@@ -110,11 +108,12 @@ void draw_item(Pen& pen, int i) {
   }
   tab_to(pen, 57);
   put(pen, money(item.unit_price));
-  if (pen.left_early) return;
-  // The non-taxable extension is computed only as it is shown.
-  if (shows_ntx(form)) item.non_taxable_extension = non_taxable_extension(item);
+}
+
+// The extension after the price, in the column of its kind of line.
+void draw_extension(Pen& pen, ItemForm form, const LineExtensions& extensions) {
   tab_to(pen, 69);
-  put(pen, money(shows_ntx(form) ? item.non_taxable_extension : item.taxable_extension));
+  put(pen, money(shows_ntx(form) ? extensions.non_taxable : extensions.taxable));
 }
 
 void draw_totals(Pen& pen, const SheetTotals& t) {
@@ -198,7 +197,8 @@ void draw_sheet_header(Program& p) {
 Next show_sheet(Program& p) {
   use_normal(p);
   p.con.clear_screen();
-  reset_totals(p.sheet, p.totals);
+  const SheetFigures figures = sheet_figures(p.sheet, p.setup);
+  start_displayed_figures(p.sheet, p.totals);
   p.control.edit_line = 0;
   draw_sheet_header(p);
   p.con.locate(2, 3);
@@ -208,9 +208,15 @@ Next show_sheet(Program& p) {
   const bool paged = p.sheet.list_code == "L";
   const int last = last_slot(p.sheet.item_count);
   for (int i = 1; i <= last; ++i) {
-    InvoiceItem& item = p.sheet.items[i];
-    item.taxable_extension = taxable_extension(item);
-    draw_item(pen, i);
+    const InvoiceItem& item = p.sheet.items[i];
+    const ItemForm form = item_form(item);
+    // A taxable line's extension is the record's as the display reaches the
+    // line, a non-taxable line's once its price is on the screen.
+    if (!shows_ntx(form)) keep_shown_extension(p.sheet, figures, i);
+    draw_item(pen, i, item, form);
+    if (pen.left_early) return Next::main_menu;
+    if (shows_ntx(form)) keep_shown_extension(p.sheet, figures, i);
+    if (shows_price(form)) draw_extension(pen, form, figures.lines[i]);
     if (pen.left_early) return Next::main_menu;
     // The pause after the last item puts the totals on a page of their own.
     const bool page_end = i == 15 || i == 31 || static_cast<float>(i) == p.sheet.item_count;
@@ -219,7 +225,7 @@ Next show_sheet(Program& p) {
 
   // Left at a pause inside the totals block, the display leaves the totals as
   // one left during its item pages.
-  const SheetTotals totals = compute_totals(p.sheet, p.setup);
+  const SheetTotals& totals = totals_to_show(figures);
   draw_totals(pen, totals);
   if (pen.left_early) return Next::main_menu;
   p.totals = totals;

@@ -5,8 +5,9 @@
 
 namespace korvane {
 
-// Recomputes every extension and total as it draws; ends in the edit bar, or
-// in the main menu after Esc at a page pause.
+// Shows the sheet's figures, computed afresh, and leaves in the records those
+// of the part it showed (the totals once it showed them whole); ends in the
+// edit bar, or in the main menu after Esc at a page pause.
 Next show_sheet(Program& p);
 // The column titles on row 1 and the rules on rows 2 and 24.
 void draw_sheet_header(Program& p);

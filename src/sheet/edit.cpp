@@ -29,8 +29,9 @@ void tidy_flag(std::string& flag) {
   }
 }
 
+// Draws only: the caller tidies the tax flags around it.
 void draw_edit_screen(Program& p, int k) {
-  auto& s = p.sheet;
+  const InvoiceSheet& s = p.sheet;
   p.con.clear_screen();
   // The name gives way to the number, so that both end before the tab to
   // "EDIT SCREEN" (a tab to the cursor's own column would start a new row).
@@ -60,13 +61,10 @@ void draw_edit_screen(Program& p, int k) {
     p.con.print_at(8, 3, format_using("6) Price         $$#####,.##", item.unit_price));
   }
   p.con.print_stored_at(9, 3, "7) Comments: " + s.comment);
-  // The city flag is tidied before it is shown, the state flag only after.
-  tidy_flag(s.city_tax_flag);
   p.con.print_stored_at(10, 3,
                         "8) Sales Tax Status: City: " + s.city_tax_flag +
                             " STATE: " + s.state_tax_flag + " " + p.setup.third_tax_name + ": " +
                             s.third_tax_flag);
-  tidy_flag(s.state_tax_flag);
   p.con.print_at(11, 2,
                  "10) Percent Discount: " + format_using(percent_mask, s.discount_percent) + "%");
   p.con.print_at(12, 2, format_using("11) Shipping and Handling $$###,.##", s.shipping_charge));
@@ -153,8 +151,8 @@ Next edit_chosen_line(Program& p, int k, int line) {
       return edit_price(p, s.items[k]);
     case 7:
       return edit_comment(p);
-    case 8:
-      // edit_line is 8 now: every tax is asked.
+    case tax_status_line:
+      // The line is chosen now: every tax is asked.
       return ask_city_tax_question(p, EntryMode::sales_tax_only);
     case 10:
       return edit_amount(p, "Enter % Discount If Any or [ENTER] Only If None:       %", 50,
@@ -219,7 +217,11 @@ Next edit_other_fields(Program& p) {
 }
 
 Next edit_screen(Program& p, int k) {
+  // The edit screen shows the city flag tidied and the state flag as it was;
+  // both are tidy once it is drawn.
+  tidy_flag(p.sheet.city_tax_flag);
   draw_edit_screen(p, k);
+  tidy_flag(p.sheet.state_tax_flag);
   for (;;) {
     p.con.flash_bottom_row();
     p.con.locate(25, 1);

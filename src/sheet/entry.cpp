@@ -72,9 +72,16 @@ bool defaults_say(const Program& p, const std::string& setup_default, const char
   return p.control.use_defaults == "Y" && setup_default == value;
 }
 
-// A default of Y or N answers the question without asking it.
-bool defaults_decide(const Program& p, const std::string& setup_default) {
+// With the defaults, a default of Y or N is itself the answer and the
+// question is not asked.
+bool defaults_give_answer(const Program& p, const std::string& setup_default) {
   return defaults_say(p, setup_default, "Y") || defaults_say(p, setup_default, "N");
+}
+
+// Once the third tax has been asked about, its name stands in capitals (a
+// name from a setup file may not); a setup saved later keeps it so.
+void capitalise_third_tax_name(Setup& setup) {
+  setup.third_tax_name = upper_case(setup.third_tax_name);
 }
 
 // A tax question; false on Esc (flag left as it was).
@@ -96,31 +103,32 @@ Next ask_shipping(Program& p) {
 }
 
 // Steps from the city tax to the end. `city_always` is set where the city
-// question is asked whatever the defaults (Sales Tax Status, edit line 8).
-// While edit_line is 8 every tax is asked and the run ends after the taxes.
+// question is asked whatever the defaults (Sales Tax Status, the tax status line).
+// While the tax status line is chosen every tax is asked and the run ends
+// after the taxes.
 Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   auto& s = p.sheet;
-  const bool line_8 = p.control.edit_line == 8;
+  const bool all_taxes = p.control.tax_status_chosen();
 
   bool answered = false;
-  if (!city_always && defaults_decide(p, p.setup.add_city_tax)) {
+  if (!city_always && defaults_give_answer(p, p.setup.add_city_tax)) {
     s.city_tax_flag = p.setup.add_city_tax;
   } else {
     if (!ask_tax(p, "Add CITY Sales Tax (Y/N)", s.city_tax_flag)) return Next::main_menu;
     answered = true;
   }
 
-  const bool state_always = answered && line_8;
+  const bool state_always = answered && all_taxes;
   answered = false;
-  if (!state_always && defaults_decide(p, p.setup.add_state_tax)) {
+  if (!state_always && defaults_give_answer(p, p.setup.add_state_tax)) {
     s.state_tax_flag = p.setup.add_state_tax;
   } else {
     if (!ask_tax(p, "Add STATE Sales Tax (Y/N)", s.state_tax_flag)) return Next::main_menu;
     answered = true;
   }
 
-  const bool third_always = answered && line_8;
-  if (!third_always && defaults_decide(p, p.setup.add_third_tax)) {
+  const bool third_always = answered && all_taxes;
+  if (!third_always && defaults_give_answer(p, p.setup.add_third_tax)) {
     s.third_tax_flag = p.setup.add_third_tax;
     return ask_shipping(p);
   }
@@ -129,8 +137,8 @@ Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   } else if (!ask_tax(p, "Add " + p.setup.third_tax_name + " Sales Tax (Y/N)", s.third_tax_flag)) {
     return Next::main_menu;
   }
-  p.setup.third_tax_name = upper_case(p.setup.third_tax_name);
-  if (line_8 || mode == EntryMode::sales_tax_only) return Next::show_sheet;
+  capitalise_third_tax_name(p.setup);
+  if (all_taxes || mode == EntryMode::sales_tax_only) return Next::show_sheet;
   return ask_shipping(p);
 }
 
@@ -181,8 +189,8 @@ Next new_sheet(Program& p) {
   s.list_code = "L";
   s.item_capacity = 25;
 
-  if (p.control.customer_kept == 1) {
-    p.control.customer_kept = 0;
+  if (p.control.customer_kept) {
+    p.control.customer_kept = false;
   } else {
     p.con.clear_prompt_area();
     use_accent(p);

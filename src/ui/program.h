@@ -1,6 +1,8 @@
 #pragma once
 // The program context: every record of the program and the ports it works
 // through. Procedures take Program& and read and write the records directly.
+#include <optional>
+
 #include "console/console.h"
 #include "console/ports.h"
 #include "console/printer_channel.h"
@@ -27,7 +29,9 @@ struct ColourPairs {
 struct ProgramState {
   ColourPairs colours;
   SerialNumber serial_number;
-  SerialNumber held_serial_number;  // > 0 while a document loaded from a file is current
+  // The running number a load set aside, brought back when the loaded sheet
+  // is finished (the rules: files/serial_number.h).
+  std::optional<SerialNumber> held_serial_number;
   // Outlives the steps of the control loop: while on, Esc in a field leads
   // back to the setup menu instead of the main menu.
   bool in_setup = false;

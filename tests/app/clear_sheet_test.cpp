@@ -50,7 +50,7 @@ TEST_F(ClearAllButCustomer, KeepsTheCustomerLinesAndMarksThemKept) {
   EXPECT_EQ(p.sheet.customer_name, "Jane Doe");
   EXPECT_EQ(p.sheet.customer_address, "12 Elm St");
   EXPECT_EQ(p.sheet.customer_city, "Springfield, IL 62701");
-  EXPECT_EQ(p.control.customer_kept, 1);
+  EXPECT_TRUE(p.control.customer_kept);
 }
 
 TEST_F(ClearAllButCustomer, EmptiesEveryItemSlot) {

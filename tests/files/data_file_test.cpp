@@ -180,7 +180,7 @@ TEST(DataFile, AFullSheetLoadsWholeAndSavesBackTheSameBytes) {
   const Program& p = s.program();
   expect_same_sheet(p.sheet, full_sheet());
   EXPECT_EQ(p.state.serial_number.value(), 1234);
-  EXPECT_EQ(p.state.held_serial_number.value(), 1001);
+  EXPECT_EQ(p.state.held_serial_number, SerialNumber(1001));
   EXPECT_EQ(s.read_file("A:COPY.INV"), full_file());
 }
 
@@ -329,7 +329,7 @@ TEST(DataFile, AFileThatFailsLeavesTheSheetAsItWas) {
     EXPECT_EQ(p.sheet.item_capacity, 25);
     EXPECT_EQ(p.sheet.items[1].description, "Widget");
     EXPECT_EQ(p.state.serial_number.value(), 990);
-    EXPECT_EQ(p.state.held_serial_number.value(), 1001);
+    EXPECT_EQ(p.state.held_serial_number, SerialNumber(1001));
   }
 }
 
@@ -358,7 +358,7 @@ TEST(DataFile, ALoadedDocumentKeepsItsOwnNumberAndQuitBringsTheRunningOneBack) {
   EXPECT_TRUE(s.ended());
   EXPECT_EQ(s.read_file("INVN"), "1005\r\n");
   EXPECT_EQ(s.program().state.serial_number.value(), 1005);
-  EXPECT_EQ(s.program().state.held_serial_number.value(), 0);
+  EXPECT_FALSE(s.program().state.held_serial_number);
 }
 
 TEST(DataFile, AFailedSaveLeavesTheOlderFileAndNoTrace) {

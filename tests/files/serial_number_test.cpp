@@ -2,9 +2,11 @@
 // dialog, and Reset Serial No., through the whole program.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/serial_number.h"
 #include "support/session.h"
 
 namespace korvane {
@@ -39,7 +41,7 @@ TEST_P(SerialRules, FinishingASheet) {
   s.write_file("INVSETUP", setup_file_text("1"));
   s.write_file("INVN", "1001\r\n");
   Program& p = s.program();
-  p.state.held_serial_number = SerialNumber(c.held);
+  if (c.held != 0) p.state.held_serial_number = SerialNumber(c.held);
   p.sheet.customer_name = c.customer;
   p.sheet.item_count = 3;
   switch (c.finish) {
@@ -57,7 +59,7 @@ TEST_P(SerialRules, FinishingASheet) {
 
   EXPECT_EQ(s.read_file("INVN"), c.invn);
   EXPECT_EQ(p.state.serial_number.value(), c.serial);
-  EXPECT_EQ(p.state.held_serial_number.value(), 0);
+  EXPECT_FALSE(p.state.held_serial_number);
   EXPECT_EQ(s.ended(), c.after == After::ended);
   EXPECT_NE(s.text(25, 1, 9), "Error No.");
   // An advance shows its message while the number is written, also when the
@@ -141,7 +143,7 @@ TEST_P(FailedSaves, LeaveTheNumberInMemoryUnchanged) {
     for (int i = 0; i < 3; ++i) s.disk().fail_create(testing::DiskError::no_space, {"INVN", true});
     Program& p = s.program();
     p.sheet.customer_name = "Jane";
-    p.state.held_serial_number = SerialNumber(c.held);
+    if (c.held != 0) p.state.held_serial_number = SerialNumber(c.held);
     for (int i = 0; i < 3; ++i) {
       for (const auto& k : c.keys) s.press(k);
       s.wait(0.5).type("\r");  // the error report's line
@@ -158,7 +160,7 @@ TEST_P(FailedSaves, LeaveTheNumberInMemoryUnchanged) {
     EXPECT_FALSE(s.ended());
     EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
     EXPECT_EQ(s.text(1, 1, 37), c.title);
-    EXPECT_EQ(p.state.held_serial_number.value(), c.held);
+    EXPECT_EQ(p.state.held_serial_number.value_or(SerialNumber()).value(), c.held);
     EXPECT_EQ(s.text(11, 16, 6), " Jane ");
     // The error report stays as it is.
     EXPECT_TRUE(s.was_shown(25, 1, "Error No. 61 has occured. [ENTER] for menu: ? "));
@@ -309,6 +311,44 @@ TEST(ResetSerialNumber, AFailedSaveKeepsTheNumberInMemory) {
   EXPECT_EQ(m.s.text(25, 1, 12), "Error No. 61");
   EXPECT_EQ(m.s.program().state.serial_number.value(), 77);
   EXPECT_EQ(m.s.read_file("INVN"), "1001\r\n");
+}
+
+// What a load sets aside, and what the held number then allows: a running
+// number of 0 is not held, one below 0 is held without a document counting as
+// loaded (and then refuses the clear-sheet choices), a second load keeps the
+// first running number.
+struct HeldCase {
+  const char* what;
+  std::optional<double> held_before;
+  double running;
+  std::optional<double> held_after;  // the running number is then the document's 990
+  bool loaded, may_reset, may_clear;
+};
+
+TEST(HeldSerialNumber, ALoadSetsTheRunningNumberAsideAndTheHeldNumberDecides) {
+  const HeldCase cases[] = {
+      {"first load", std::nullopt, 1005, 1005, true, false, true},
+      {"second load keeps the first number", 1005, 990.5, 1005, true, false, true},
+      {"a fraction above 0 counts", std::nullopt, 0.5, 0.5, true, false, true},
+      {"a running number of 0 is not held", std::nullopt, 0, std::nullopt, false, true, true},
+      {"a negative one is held, no document loaded", std::nullopt, -3, -3, false, false, false},
+      {"a load over a negative held number", -3, 777, 777, true, false, true},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramState state;
+    if (c.held_before) state.held_serial_number = SerialNumber(*c.held_before);
+    state.serial_number = SerialNumber(c.running);
+    take_document_serial(state, SerialNumber(990));
+    EXPECT_EQ(state.serial_number, SerialNumber(990));
+    ASSERT_EQ(state.held_serial_number.has_value(), c.held_after.has_value());
+    if (c.held_after) {
+      EXPECT_EQ(state.held_serial_number->value(), *c.held_after);
+    }
+    EXPECT_EQ(document_loaded(state), c.loaded);
+    EXPECT_EQ(serial_number_may_be_reset(state), c.may_reset);
+    EXPECT_EQ(sheet_may_be_cleared(state), c.may_clear);
+  }
 }
 
 }  // namespace

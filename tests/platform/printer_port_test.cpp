@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,7 +162,6 @@ TEST_F(PrinterPortTest, SpoolerGetsEachRunAsOneJobWithoutAShell) {
   SpoolerPrinter spooler({"tee", "-a", odd.string()});
   const std::string run = std::string("line 1\r\n\x1b\x0f\0line 2\r\n", 19);
   EXPECT_EQ(send_all(spooler, run), PrinterStatus::ok);
-  EXPECT_FALSE(fs::exists(odd)) << "nothing is sent before the run ends";
   EXPECT_EQ(spooler.end_run(), PrinterStatus::ok);
   EXPECT_EQ(file_bytes(odd), run);
   EXPECT_FALSE(fs::exists(root / "injected"));
@@ -176,31 +179,68 @@ TEST_F(PrinterPortTest, AFailedSpoolerJobFailsItsOwnRun) {
     std::vector<std::string> argv;
     std::size_t job_size;
     int limit_ms;
+    PrinterStatus at_send;
     PrinterStatus at_end;
   };
   const Case cases[] = {
-      {"exits with 1", {"false"}, 10, long_limit_ms, PrinterStatus::io_error},
-      {"cannot start", {"/no/such/spooler"}, 10, long_limit_ms, PrinterStatus::io_error},
+      {"exits with 1", {"false"}, 10, long_limit_ms, PrinterStatus::ok, PrinterStatus::io_error},
+      {"cannot start", {"/no/such/spooler"}, 10, long_limit_ms, PrinterStatus::io_error,
+       PrinterStatus::io_error},
       {"exits 0 without reading: the pipe breaks",
        {"true"},
        1 << 20,
        long_limit_ms,
+       PrinterStatus::io_error,
        PrinterStatus::io_error},
       {"takes the job but does not end",
        {"sleep", "5"},
        10,
        short_limit_ms,
+       PrinterStatus::ok,
        PrinterStatus::time_out},
-      {"takes no byte", {"sleep", "5"}, 1 << 20, short_limit_ms, PrinterStatus::time_out},
+      {"takes no byte", {"sleep", "5"}, 1 << 20, short_limit_ms, PrinterStatus::time_out,
+       PrinterStatus::time_out},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SpoolerPrinter spooler(c.argv, c.limit_ms);
-    EXPECT_EQ(send_all(spooler, std::string(c.job_size, 'x')), PrinterStatus::ok);
+    EXPECT_EQ(send_all(spooler, std::string(c.job_size, 'x')), c.at_send);
     EXPECT_EQ(spooler.end_run(), c.at_end);
     // The next run starts afresh: nothing is held over and reported later.
-    EXPECT_EQ(spooler.send('x'), PrinterStatus::ok);
+    if (c.at_send == PrinterStatus::ok) {
+      EXPECT_EQ(spooler.send('x'), PrinterStatus::ok);
+    }
   }
+  // What the system said of the last one, for a report.
+  SpoolerPrinter failing({"sh", "-c", "echo 'lp: The printer or class does not exist.' >&2; exit 4"});
+  EXPECT_EQ(send_all(failing, "x"), PrinterStatus::ok);
+  EXPECT_EQ(failing.end_run(), PrinterStatus::io_error);
+  EXPECT_EQ(failing.last_job().exit_status, 4);
+  EXPECT_EQ(failing.last_job().first_error_line, "lp: The printer or class does not exist.");
+  SpoolerPrinter missing({"/no/such/spooler"});
+  EXPECT_EQ(missing.send('x'), PrinterStatus::io_error);
+  EXPECT_EQ(missing.last_job().start_errno, ENOENT);
+}
+
+TEST_F(PrinterPortTest, ASpoolerGetsTheRunAsItIsMadeAndACancelledJobIsNeverSubmitted) {
+  // Stands for a spooler that submits the job once its input has ended.
+  const fs::path part = root / "job.part";
+  const fs::path submitted = root / "submitted";
+  SpoolerPrinter spooler({"sh", "-c", "cat > '" + part.string() + "' && mv '" + part.string() +
+                                          "' '" + submitted.string() + "'"});
+  const std::string piece(1 << 16, 'x');
+  EXPECT_EQ(send_all(spooler, piece), PrinterStatus::ok);
+  // Bytes reach it while the run goes on, not all at its end.
+  std::error_code ec;
+  for (int i = 0; i < 500 && fs::file_size(part, ec) != piece.size(); ++i) ::usleep(10'000);
+  EXPECT_EQ(fs::file_size(part, ec), piece.size());
+  spooler.cancel_run();
+  EXPECT_FALSE(fs::exists(submitted));
+
+  // The next run is a job of its own, submitted whole.
+  EXPECT_EQ(send_all(spooler, "whole\r\n"), PrinterStatus::ok);
+  EXPECT_EQ(spooler.end_run(), PrinterStatus::ok);
+  EXPECT_EQ(file_bytes(submitted), "whole\r\n");
 }
 
 }  // namespace

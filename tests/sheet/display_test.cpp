@@ -592,5 +592,25 @@ TEST(SheetDisplay, ExtensionBeyondSinglePrecisionReportsError6) {
   EXPECT_FALSE(s.was_shown(3, 69, "%Inf"));
 }
 
+// The error comes where the display reaches the line: after the page before
+// it was shown and a key pressed, with the lines before it in the records.
+TEST(SheetDisplay, ExtensionBeyondSinglePrecisionOnAFollowingPage) {
+  std::vector<Line> lines = numbered_lines(20);
+  lines[16] = {"Huge", 1e38f, 1e8f};  // line 17
+  {
+    Session first_page;
+    show_lines(first_page, lines);
+    EXPECT_EQ(first_page.text(17, 16, 7), "Part 15");
+    EXPECT_EQ(first_page.text(25, 1, 26), press_any_key + " ");
+  }
+  Session s;
+  show_lines(s, lines, " ");
+  EXPECT_EQ(s.text(25, 1, 45), "Error No. 6 has occured. [ENTER] for menu: ? ");
+  const Program& p = s.program();
+  EXPECT_EQ(p.sheet.items[16].taxable_extension, 10);
+  EXPECT_EQ(p.sheet.items[17].taxable_extension, 0);
+  EXPECT_EQ(p.totals.subtotal, 0);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -64,19 +64,14 @@ class Totals : public ::testing::Test {
 
   void lines(const std::vector<Line>& ls) { testing::put_lines(sheet, ls); }
 
-  // What a complete sheet display computes: reset, the extensions line by line, the totals.
   void compute() {
-    reset_totals(sheet, t);
-    for (int i = 1; i <= static_cast<int>(sheet.item_count); ++i) {
-      InvoiceItem& item = sheet.items[i];
-      item.taxable_extension = taxable_extension(item);
-      item.non_taxable_extension = non_taxable_extension(item);
-    }
-    t = compute_totals(sheet, setup);
+    f = sheet_figures(sheet, setup);
+    t = f.totals;
   }
 
   InvoiceSheet sheet;
   korvane::Setup setup;
+  SheetFigures f;
   SheetTotals t;
 };
 
@@ -84,13 +79,11 @@ TEST_F(Totals, Example1DiscountTwoTaxesAndShipping) {
   testing::put_example_1(sheet);
   compute();
 
-  const InvoiceItem& item_1 = sheet.items[1];
-  const InvoiceItem& item_2 = sheet.items[2];
   expect_stored({
-      {"item 1 taxable", item_1.taxable_extension, 25.0f},
-      {"item 1 non-taxable", item_1.non_taxable_extension, 0.0f},
-      {"item 2 taxable", item_2.taxable_extension, 0.0f},
-      {"item 2 non-taxable", item_2.non_taxable_extension, 7.25f},
+      {"item 1 taxable", f.lines[1].taxable, 25.0f},
+      {"item 1 non-taxable", f.lines[1].non_taxable, 0.0f},
+      {"item 2 taxable", f.lines[2].taxable, 0.0f},
+      {"item 2 non-taxable", f.lines[2].non_taxable, 7.25f},
       {"taxable_subtotal", t.taxable_subtotal, 25.0f},
       {"non_taxable_subtotal", t.non_taxable_subtotal, 7.25f},
       {"subtotal", t.subtotal, 32.25f},
@@ -122,8 +115,8 @@ TEST_F(Totals, Example2RunningTaxableSumIsRoundedBeforeEachAddition) {
   compute();
 
   expect_stored({
-      {"item 1", sheet.items[1].taxable_extension, 5.985f},
-      {"item 2", sheet.items[2].taxable_extension, 5.985f},
+      {"item 1", f.lines[1].taxable, 5.985f},
+      {"item 2", f.lines[2].taxable, 5.985f},
       // 5.99 + 5.985, not 5.985 + 5.985 (11.97) nor round_cents of the sum (11.98).
       {"taxable_subtotal", t.taxable_subtotal, 11.975f},
       {"subtotal", t.subtotal, 11.975f},
@@ -349,11 +342,36 @@ TEST_F(Totals, EdgeCases) {
   }
 }
 
-TEST_F(Totals, ResetClearsEverySlotButLeavesTaxableNetDiscountAndShownCopies) {
+// The figures come from what was typed, whatever extensions the records hold,
+// and the records are left as they were.
+TEST_F(Totals, FiguresIgnoreTheExtensionsTheRecordsHold) {
+  testing::put_example_1(sheet);
+  compute();
+  const SheetFigures fresh = f;
+  sheet.items[1].taxable_extension = 99;
+  sheet.items[2].non_taxable_extension = 99;
+  sheet.items[3].taxable_extension = 99;  // past the lines
+  const InvoiceSheet before = sheet;
+  compute();
+  EXPECT_TRUE(same_float(f.lines[1].taxable, fresh.lines[1].taxable));
+  EXPECT_TRUE(same_float(f.lines[2].non_taxable, fresh.lines[2].non_taxable));
+  EXPECT_EQ(f.lines[3].taxable, 0.0f);
+  EXPECT_TRUE(same_float(t.total, fresh.totals.total));
+  EXPECT_EQ(sheet.items[1].taxable_extension, before.items[1].taxable_extension);
+  EXPECT_EQ(sheet.items[2].non_taxable_extension, before.items[2].non_taxable_extension);
+}
+
+// What a display leaves in the records as it goes: at its start no extension
+// and no totals but the kept ones, then each line's extension as it reaches
+// it, error 6 at the line whose extension is too big.
+TEST_F(Totals, ADisplayStartsWithNoFiguresButTaxableNetDiscountAndShownCopies) {
   lines({{"Widgets", 2, 12.5f}, {"Labour", 0, 7.25f, true}});
   sheet.discount_percent = 10;
   sheet.city_tax_flag = "Y";
   compute();
+  keep_shown_extension(sheet, f, 1);
+  keep_shown_extension(sheet, f, 2);
+  t = totals_to_show(f);
   const float shown_total = t.shown_total;
   const float shown_city_tax = t.shown_city_tax;
   ASSERT_NE(shown_total, 0.0f);
@@ -361,7 +379,7 @@ TEST_F(Totals, ResetClearsEverySlotButLeavesTaxableNetDiscountAndShownCopies) {
   sheet.items[25].taxable_extension = 9;
   sheet.items[26].taxable_extension = 9;  // beyond item_capacity: not touched
 
-  reset_totals(sheet, t);
+  start_displayed_figures(sheet, t);
   for (int i = 1; i <= 25; ++i) {
     EXPECT_EQ(sheet.items[i].taxable_extension, 0.0f) << "slot " << i;
     EXPECT_EQ(sheet.items[i].non_taxable_extension, 0.0f) << "slot " << i;
@@ -377,32 +395,38 @@ TEST_F(Totals, ResetClearsEverySlotButLeavesTaxableNetDiscountAndShownCopies) {
   EXPECT_TRUE(same_float(t.discount_amount, 3.2249999f));
   EXPECT_TRUE(same_float(t.shown_total, shown_total));
   EXPECT_TRUE(same_float(t.shown_city_tax, shown_city_tax));
+
+  keep_shown_extension(sheet, f, 2);
+  EXPECT_EQ(sheet.items[1].taxable_extension, 0.0f);
+  EXPECT_TRUE(same_float(sheet.items[2].non_taxable_extension, 7.25f));
 }
 
 TEST_F(Totals, NonTaxableExtensionNeedsAQuantityFlagOfZeroOrOne) {
   lines({{"Labour", 2, 10, true}});
   sheet.items[1].quantity_given = 2;  // only a data file could hold this
   compute();
-  EXPECT_EQ(sheet.items[1].non_taxable_extension, 0.0f);
+  EXPECT_EQ(f.lines[1].non_taxable, 0.0f);
   EXPECT_EQ(t.subtotal, 0.0f);
 }
 
 // Each amount is stored in single precision; one beyond that range is refused
-// with error 6 rather than kept as infinity (which would show as "%Inf").
+// with error 6 rather than kept as infinity (which would show as "%Inf"),
+// raised as the display reaches it: at its line, or before the totals.
 TEST_F(Totals, AmountBeyondSinglePrecisionIsError6) {
   struct Case {
     const char* name;
     std::vector<Line> lines;
     float discount;
     float shipping;
+    int overflow_line;
   };
   const std::vector<Case> cases = {
-      {"taxable extension", {{"Big", 1e38f, 1e8f}}, 0, 0},
-      {"non-taxable extension", {{"Big", 1e38f, 1e8f, true}}, 0, 0},
-      {"taxable sum", {{"A", 1, 3e38f}, {"B", 1, 3e38f}}, 0, 0},
-      {"non-taxable sum", {{"A", 1, 3e38f, true}, {"B", 1, 3e38f, true}}, 0, 0},
-      {"discount", {{"A", 1, 1e30f}}, 1e30f, 0},
-      {"total with shipping", {{"A", 1, 3e38f}}, 0, 3e38f},
+      {"taxable extension", {{"Ok", 1, 2}, {"Big", 1e38f, 1e8f}}, 0, 0, 2},
+      {"non-taxable extension", {{"Big", 1e38f, 1e8f, true}}, 0, 0, 1},
+      {"taxable sum", {{"A", 1, 3e38f}, {"B", 1, 3e38f}}, 0, 0, 0},
+      {"non-taxable sum", {{"A", 1, 3e38f, true}, {"B", 1, 3e38f, true}}, 0, 0, 0},
+      {"discount", {{"A", 1, 1e30f}}, 1e30f, 0, 0},
+      {"total with shipping", {{"A", 1, 3e38f}}, 0, 3e38f, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,7 +435,15 @@ TEST_F(Totals, AmountBeyondSinglePrecisionIsError6) {
     lines(c.lines);
     sheet.discount_percent = c.discount;
     sheet.shipping_charge = c.shipping;
-    EXPECT_EQ(testing::error_of([&] { compute(); }), 6);
+    compute();
+    EXPECT_EQ(f.overflow_line, c.overflow_line);
+    EXPECT_TRUE(f.totals_overflow);
+    EXPECT_EQ(testing::error_of([&] { totals_to_show(f); }), 6);
+    for (int i = 1; i <= static_cast<int>(sheet.item_count); ++i) {
+      const int error = testing::error_of([&] { keep_shown_extension(sheet, f, i); });
+      EXPECT_EQ(error, i == c.overflow_line ? 6 : 0) << "line " << i;
+      if (error != 0) break;  // the display stops there
+    }
   }
 }
 

@@ -1,0 +1,269 @@
+#pragma once
+// The journal: the record of every serial number the program shows on a
+// sheet, its fate, and every print run with the exact bytes it sent. One
+// interface, an implementation per database (platform/sqlite_journal, and one
+// on a database server that may also keep the counter several programs share).
+// The program records through it and never sees SQL; `korvane journal` and
+// `korvane reprint` read through it.
+//
+// Every call that writes commits before it returns (full durability), or
+// throws RunError with the number the disk gave (61 full, 70 read-only,
+// 75 no permission, 57 an I/O error), having changed nothing. A call that
+// reads throws RunError as well; nothing else throws.
+//
+// Texts are the program's own code page 437 bytes, stored and given back as
+// they are. Times are local time as ISO 8601 texts ("2026-12-25T17:30:05"), dates
+// "2026-12-25"; the caller gives them, so a test's clock is the journal's.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/serial_value.h"
+
+namespace korvane {
+
+using EntryId = std::int64_t;
+using RunId = std::int64_t;
+
+// An amount as it went to paper: the text printed ("1,234.56") and its exact
+// cents (123456), read off that text, so the two never disagree.
+struct PrintedAmount {
+  std::int64_t cents = 0;
+  std::string text;
+  bool operator==(const PrintedAmount&) const = default;
+};
+
+struct JournalItem {
+  std::string quantity;  // as printed; empty when no quantity was given
+  bool quantity_given = false;
+  std::string description;
+  PrintedAmount unit_price;  // text empty for a description-only line
+  bool non_taxable = false;
+  PrintedAmount extension;
+  bool operator==(const JournalItem&) const = default;
+};
+
+struct JournalTax {
+  std::string name;  // "City", "State", or the third tax's own name
+  std::string rate;  // the rate in percent, as the setup holds it ("8.25")
+  PrintedAmount amount;
+  bool operator==(const JournalTax&) const = default;
+};
+
+// What one print run put on paper, field by field.
+struct JournalDocument {
+  SerialNumber number;
+  std::string date;  // the printed date, ISO 8601
+  std::string screen_name;
+  std::string print_name;
+  std::string customer_name;
+  std::string customer_address;
+  std::string customer_city;
+  std::vector<JournalItem> items;
+  std::string discount_percent;  // as printed; empty without a discount
+  PrintedAmount discount_amount;
+  std::string comment;
+  std::vector<JournalTax> taxes;  // the taxes that apply, in printed order
+  PrintedAmount shipping;
+  PrintedAmount taxable_sales;      // the taxable subtotal
+  PrintedAmount non_taxable_sales;  // the non-taxable subtotal
+  PrintedAmount subtotal;
+  PrintedAmount net_price;
+  PrintedAmount total;
+  bool operator==(const JournalDocument&) const = default;
+};
+
+enum class EntryStatus {
+  open,     // the number on a sheet now
+  issued,   // at least one copy was printed completely
+  voided,   // ended without a complete copy
+  skipped,  // the numbers a Reset Serial No. jumped over (a reset record)
+};
+
+// How a number's time on a sheet ended.
+enum class NumberEnd {
+  none,  // not yet ended
+  quit,
+  cleared,                 // Clear entire invoice
+  cleared_keep_customer,   // Clear all but customer
+  reset,                   // Reset Serial No. while it was on the sheet
+  restored,                // a loaded document's number given back to the running one
+};
+
+enum class RunOutcome {
+  open,         // begun and not yet ended: running, or the program was killed
+  complete,     // every copy asked, and the labels if any, went out
+  stopped,      // a key stopped it
+  failed,       // the printer failed (printer_error holds its number)
+  interrupted,  // found open at a start-up: the program was killed during it
+};
+
+struct RunStart {
+  std::string time;
+  double copies_asked = 0;  // 0 for a run of labels alone
+  bool labels_only = false;
+  std::string destination;  // where it went, for the reader ("PRINTER.PRN", "lp -o raw")
+};
+
+struct RunEnd {
+  std::string time;
+  double copies_completed = 0;
+  bool labels = false;  // the labels page went out whole
+  RunOutcome outcome = RunOutcome::complete;
+  int printer_error = 0;  // with `failed`
+};
+
+// A run as stored.
+struct JournalRun {
+  RunId id = 0;
+  EntryId entry = 0;
+  std::string started;
+  std::string ended;  // empty while open
+  double copies_asked = 0;
+  double copies_completed = 0;
+  bool labels_only = false;
+  bool labels = false;
+  bool reprint = false;  // the number was already issued when the run began
+  RunOutcome outcome = RunOutcome::open;
+  int printer_error = 0;
+  std::string destination;
+  std::int64_t byte_count = 0;  // the bytes stored so far
+};
+
+// One entry: a serial number's time on a sheet, or a reset.
+struct JournalEntry {
+  EntryId id = 0;
+  SerialNumber number;     // a reset: the number it left
+  SerialNumber reset_to;   // a reset: the number it set
+  EntryStatus status = EntryStatus::open;
+  NumberEnd how_ended = NumberEnd::none;
+  bool in_sequence = true;  // false for the number of a loaded document the journal never saw
+  std::string opened;       // when it was first shown
+  std::string ended;        // empty while open
+  std::string date;         // the printed date when issued, else the day it was opened
+  double copies = 0;        // complete copies over all its runs
+  std::optional<JournalDocument> document;  // what its last complete run printed
+};
+
+// The selection of `korvane journal`. Every part is optional.
+struct JournalFilter {
+  std::optional<std::string> from;  // dates, inclusive
+  std::optional<std::string> to;
+  std::optional<SerialNumber> number_from;  // numbers, inclusive
+  std::optional<SerialNumber> number_to;
+  std::optional<std::string> customer;  // found anywhere in the three lines, any case
+  enum class Status { all, issued, voided } status = Status::all;
+};
+
+enum class SummaryPeriod { day, month, year };
+
+// The issued documents of one day, month or year, summed from the cents printed.
+struct SummaryRow {
+  std::string period;  // "2026-12-25", "2026-12", "2026"
+  std::int64_t documents = 0;
+  std::int64_t taxable_cents = 0;
+  std::int64_t non_taxable_cents = 0;
+  std::int64_t discount_cents = 0;
+  std::vector<std::pair<std::string, std::int64_t>> taxes;  // by name, in name order
+  std::int64_t shipping_cents = 0;
+  std::int64_t total_cents = 0;
+};
+
+// A run whose stored bytes do not add up, or that is still open.
+struct RunProblem {
+  RunId run = 0;
+  SerialNumber number;
+  std::string what;  // "is still open", "has 1200 of its 1500 bytes", ...
+};
+
+class Journal {
+ public:
+  virtual ~Journal() = default;
+
+  // Where the journal lives, for messages ("korvane.db", "postgresql://...").
+  virtual std::string name() const = 0;
+
+  // --- Recording (the program) ---
+
+  // At start-up: every run left open (a program killed during it) becomes
+  // interrupted, its bytes as far as they got. Gives how many.
+  virtual int close_interrupted_runs(std::string_view time) = 0;
+
+  // The number is on a sheet now. Gives its open entry: the latest entry of
+  // the number when that is still open (a program left on an empty sheet
+  // shows it again at the next start), else a new one.
+  virtual EntryId open_number(SerialNumber number, std::string_view time) = 0;
+
+  // The entry a loaded document's runs belong to: the latest of its number,
+  // or, for a number the journal never saw, a new entry outside the sequence.
+  virtual EntryId entry_for_loaded(SerialNumber number, std::string_view time) = 0;
+
+  // A print run of the entry begins; committed before the first byte goes
+  // to the printer. `document` is what the run prints.
+  virtual RunId begin_run(EntryId entry, const JournalDocument& document,
+                          const RunStart& start) = 0;
+  // The next bytes the run sent, in order; each call is committed. The
+  // caller sends them in pieces of a bounded size as the run goes.
+  virtual void add_run_bytes(RunId run, std::string_view bytes) = 0;
+  // After the last byte: `last_bytes` (the ones not yet added) and the end,
+  // in one commit. A run with a complete copy makes its entry issued, and
+  // while the entry is open its document becomes the entry's.
+  virtual void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) = 0;
+
+  // The number's end: issued if a copy was completed, else void, `how`
+  // saying why. Ending an entry already ended changes nothing (a retry
+  // after INVN could not be saved).
+  virtual void end_number(EntryId entry, NumberEnd how, std::string_view time) = 0;
+
+  // Reset Serial No. from `from` to `to`: the numbers between a forward jump
+  // are skipped; a jump back starts the sequence again at `to`.
+  virtual void record_reset(SerialNumber from, SerialNumber to, std::string_view time) = 0;
+
+  // INVN said `found` but the journal had last written `expected`; the
+  // program went on from `expected`.
+  virtual void record_repair(SerialNumber found, SerialNumber expected, std::string_view time) = 0;
+
+  // --- Numbering ---
+
+  // True when the journal keeps the running number itself (shared by several
+  // programs) and INVN is neither read nor written; false for a journal that
+  // only keeps a record beside INVN.
+  virtual bool owns_counter() const = 0;
+  // With owns_counter(): the next number, taken atomically; no two takers
+  // get the same one.
+  virtual SerialNumber take_next_number() = 0;
+  // With owns_counter(): Reset Serial No.; the next take gives `next`.
+  // RunError 5 when `next` is at or below the highest number given out.
+  virtual void set_counter(SerialNumber next) = 0;
+  // The number INVN was last written with, as noted below; none before the first.
+  virtual std::optional<SerialNumber> last_number_written() = 0;
+  // INVN has just been written with `number`.
+  virtual void note_number_written(SerialNumber number) = 0;
+
+  // --- Reading (the command line) ---
+
+  // The entries (not the resets) the filter selects, oldest first; with
+  // `with_documents` each with its document. Streams: nothing is gathered.
+  virtual void list_entries(const JournalFilter& filter, bool with_documents,
+                            const std::function<void(const JournalEntry&)>& each) = 0;
+  // The latest entry or reset of the numbering sequence (loaded documents'
+  // numbers left out), without its document; none in a new journal. Start-up
+  // reads the number to go on from here: an ended entry's next, an open
+  // entry's own, a reset's target.
+  virtual std::optional<JournalEntry> last_in_sequence() = 0;
+  // Every entry and reset in the order they happened, documents left out.
+  virtual void each_in_order(const std::function<void(const JournalEntry&)>& each) = 0;
+  // The entries of a number, oldest first, with their documents.
+  virtual std::vector<JournalEntry> entries_of(SerialNumber number) = 0;
+  virtual std::vector<JournalRun> runs_of(EntryId entry) = 0;
+  // The run's stored bytes, in order, in pieces.
+  virtual void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) = 0;
+  virtual std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) = 0;
+  // Runs still open, and runs whose stored bytes are not whole.
+  virtual std::vector<RunProblem> unsound_runs() = 0;
+};
+
+}  // namespace korvane

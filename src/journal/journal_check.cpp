@@ -1,0 +1,57 @@
+#include "journal/journal_check.h"
+
+#include <optional>
+
+namespace korvane {
+
+namespace {
+
+std::string number_text(SerialNumber n) { return n.file_form(); }
+
+}  // namespace
+
+std::vector<std::string> check_journal(Journal& journal) {
+  std::vector<std::string> problems;
+  std::optional<SerialNumber> expected;
+  std::optional<JournalEntry> unended;  // an open entry with others after it
+  journal.each_in_order([&](const JournalEntry& e) {
+    if (!e.in_sequence) return;
+    if (unended) {
+      problems.push_back("number " + number_text(unended->number) +
+                         " was left open while later numbers were given out");
+      unended.reset();
+    }
+    if (e.status == EntryStatus::skipped) {
+      expected = e.reset_to;
+      return;
+    }
+    if (expected && !(e.number == *expected)) {
+      if (e.number.value() > expected->value()) {
+        const SerialNumber last_missing(e.number.value() - 1);
+        problems.push_back(last_missing == *expected
+                               ? "number " + number_text(*expected) + " is missing"
+                               : "numbers " + number_text(*expected) + " to " +
+                                     number_text(last_missing) + " are missing");
+      } else {
+        problems.push_back("number " + number_text(e.number) +
+                           " was given out again without a reset");
+      }
+    }
+    expected = e.number.next();
+    if (e.status == EntryStatus::open) unended = e;
+  });
+  for (const RunProblem& r : journal.unsound_runs())
+    problems.push_back("run " + std::to_string(r.run) + " of number " + number_text(r.number) +
+                       " " + r.what);
+  return problems;
+}
+
+std::optional<SerialNumber> journal_next_number(Journal& journal) {
+  const std::optional<JournalEntry> last = journal.last_in_sequence();
+  if (!last) return std::nullopt;
+  if (last->status == EntryStatus::skipped) return last->reset_to;
+  if (last->status == EntryStatus::open) return last->number;
+  return last->number.next();
+}
+
+}  // namespace korvane

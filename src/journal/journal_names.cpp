@@ -1,0 +1,64 @@
+#include "journal/journal_names.h"
+
+#include <array>
+#include <utility>
+
+namespace korvane {
+
+namespace {
+
+template <typename E, std::size_t N>
+using NameTable = std::array<std::pair<E, std::string_view>, N>;
+
+constexpr NameTable<EntryStatus, 4> statuses{{
+    {EntryStatus::open, "open"},
+    {EntryStatus::issued, "issued"},
+    {EntryStatus::voided, "void"},
+    {EntryStatus::skipped, "skipped"},
+}};
+
+constexpr NameTable<NumberEnd, 6> ends{{
+    {NumberEnd::none, ""},
+    {NumberEnd::quit, "quit"},
+    {NumberEnd::cleared, "cleared"},
+    {NumberEnd::cleared_keep_customer, "cleared-keep-customer"},
+    {NumberEnd::reset, "reset"},
+    {NumberEnd::restored, "restored"},
+}};
+
+constexpr NameTable<RunOutcome, 5> outcomes{{
+    {RunOutcome::open, "open"},
+    {RunOutcome::complete, "complete"},
+    {RunOutcome::stopped, "stopped"},
+    {RunOutcome::failed, "failed"},
+    {RunOutcome::interrupted, "interrupted"},
+}};
+
+template <typename E, std::size_t N>
+std::string_view name_of(const NameTable<E, N>& table, E value) {
+  for (const auto& [v, name] : table)
+    if (v == value) return name;
+  return "?";
+}
+
+template <typename E, std::size_t N>
+std::optional<E> value_of(const NameTable<E, N>& table, std::string_view name) {
+  for (const auto& [v, n] : table)
+    if (n == name) return v;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view status_name(EntryStatus status) { return name_of(statuses, status); }
+std::optional<EntryStatus> status_from_name(std::string_view name) {
+  return value_of(statuses, name);
+}
+std::string_view end_name(NumberEnd how) { return name_of(ends, how); }
+std::optional<NumberEnd> end_from_name(std::string_view name) { return value_of(ends, name); }
+std::string_view outcome_name(RunOutcome outcome) { return name_of(outcomes, outcome); }
+std::optional<RunOutcome> outcome_from_name(std::string_view name) {
+  return value_of(outcomes, name);
+}
+
+}  // namespace korvane

@@ -1,0 +1,20 @@
+#pragma once
+// The words the journal stores and shows for its states, one table each, so
+// every database and every view spells them alike.
+#include <optional>
+#include <string_view>
+
+#include "journal/journal.h"
+
+namespace korvane {
+
+std::string_view status_name(EntryStatus status);  // "open", "issued", "void", "skipped"
+std::optional<EntryStatus> status_from_name(std::string_view name);
+
+std::string_view end_name(NumberEnd how);  // "", "quit", "cleared", ...
+std::optional<NumberEnd> end_from_name(std::string_view name);
+
+std::string_view outcome_name(RunOutcome outcome);  // "open", "complete", ...
+std::optional<RunOutcome> outcome_from_name(std::string_view name);
+
+}  // namespace korvane

@@ -1,0 +1,940 @@
+#include "platform/sqlite_journal.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "console/errors.h"
+#include "journal/journal_names.h"
+#include "platform/os_errors.h"
+
+namespace korvane {
+
+namespace {
+
+// The marker that tells a Korvane journal from any other SQLite file.
+constexpr const char* format_marker = "korvane journal";
+
+// The error number the operator sees for what SQLite met; the disk's own
+// errno when there was one, as for a failed save.
+int error_number_for(sqlite3* db, int code) {
+  const int sys = db ? sqlite3_system_errno(db) : 0;
+  if (sys != 0) return error_number_for_errno(sys);
+  switch (code & 0xFF) {
+    case SQLITE_FULL:
+      return err::disk_full;
+    case SQLITE_READONLY:
+      return err::write_protected;
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+      return err::access_error;
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return err::disk_media_error;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return err::device_timeout;
+    default:
+      return err::device_io_error;
+  }
+}
+
+RunError db_error(sqlite3* db, int code, std::string_view what) {
+  std::string detail = "journal ";
+  detail += what;
+  detail += ": ";
+  detail += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  return RunError{error_number_for(db, code), detail};
+}
+
+// FNV-1a over a run's bytes, kept as the run goes, so that --check can tell
+// whether what is stored is what was sent.
+std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
+  for (const char c : bytes) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+constexpr std::uint64_t fnv_basis = 0xcbf29ce484222325ULL;
+
+// One prepared statement; values are bound, never written into the text.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK) throw db_error(db, rc, "prepare");
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& bind(int i, std::int64_t v) {
+    sqlite3_bind_int64(stmt_, i, v);
+    return *this;
+  }
+  Statement& bind(int i, int v) { return bind(i, static_cast<std::int64_t>(v)); }
+  Statement& bind(int i, bool v) { return bind(i, static_cast<std::int64_t>(v)); }
+  Statement& bind(int i, double v) {
+    sqlite3_bind_double(stmt_, i, v);
+    return *this;
+  }
+  Statement& bind(int i, SerialNumber v) { return bind(i, v.value()); }
+  Statement& bind(int i, std::string_view v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
+  Statement& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
+  Statement& bind_blob(int i, std::string_view v) {
+    sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& bind_null(int i) {
+    sqlite3_bind_null(stmt_, i);
+    return *this;
+  }
+
+  // True while a row is there.
+  bool step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw db_error(db_, rc, "step");
+  }
+  void run() {
+    step();
+    reset();
+  }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+  std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+  double real(int col) const { return sqlite3_column_double(stmt_, col); }
+  bool is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  std::string text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(stmt_, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+             : std::string();
+  }
+  std::string_view blob(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(stmt_, col));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+             : std::string_view();
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Resets the statement however the reading ends.
+struct Rows {
+  Statement& s;
+  ~Rows() { s.reset(); }
+};
+
+void exec(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  sqlite3_free(message);
+  if (rc != SQLITE_OK) throw db_error(db, rc, "exec");
+}
+
+// The schema's first version. Each later version adds a step to `migrations`.
+constexpr const char* schema_v1 = R"sql(
+CREATE TABLE korvane_meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE documents(
+  id INTEGER PRIMARY KEY,
+  number REAL NOT NULL, date TEXT NOT NULL,
+  screen_name TEXT NOT NULL, print_name TEXT NOT NULL,
+  customer_name TEXT NOT NULL, customer_address TEXT NOT NULL, customer_city TEXT NOT NULL,
+  discount_percent TEXT NOT NULL, discount_cents INTEGER NOT NULL, discount_text TEXT NOT NULL,
+  comment TEXT NOT NULL,
+  shipping_cents INTEGER NOT NULL, shipping_text TEXT NOT NULL,
+  taxable_cents INTEGER NOT NULL, taxable_text TEXT NOT NULL,
+  non_taxable_cents INTEGER NOT NULL, non_taxable_text TEXT NOT NULL,
+  subtotal_cents INTEGER NOT NULL, subtotal_text TEXT NOT NULL,
+  net_cents INTEGER NOT NULL, net_text TEXT NOT NULL,
+  total_cents INTEGER NOT NULL, total_text TEXT NOT NULL);
+CREATE TABLE items(
+  document INTEGER NOT NULL REFERENCES documents(id), line INTEGER NOT NULL,
+  quantity TEXT NOT NULL, quantity_given INTEGER NOT NULL, description TEXT NOT NULL,
+  unit_cents INTEGER NOT NULL, unit_text TEXT NOT NULL, non_taxable INTEGER NOT NULL,
+  extension_cents INTEGER NOT NULL, extension_text TEXT NOT NULL,
+  PRIMARY KEY(document, line)) WITHOUT ROWID;
+CREATE TABLE taxes(
+  document INTEGER NOT NULL REFERENCES documents(id), line INTEGER NOT NULL,
+  name TEXT NOT NULL, rate TEXT NOT NULL, cents INTEGER NOT NULL, text TEXT NOT NULL,
+  PRIMARY KEY(document, line)) WITHOUT ROWID;
+CREATE TABLE entries(
+  id INTEGER PRIMARY KEY,
+  number REAL NOT NULL, reset_to REAL,
+  status TEXT NOT NULL, how_ended TEXT NOT NULL DEFAULT '',
+  in_sequence INTEGER NOT NULL DEFAULT 1,
+  opened TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '', date TEXT NOT NULL,
+  copies REAL NOT NULL DEFAULT 0,
+  document INTEGER REFERENCES documents(id),
+  document_name TEXT NOT NULL DEFAULT '',
+  customer_name TEXT NOT NULL DEFAULT '', customer_address TEXT NOT NULL DEFAULT '',
+  customer_city TEXT NOT NULL DEFAULT '', customer_key TEXT NOT NULL DEFAULT '',
+  total_cents INTEGER NOT NULL DEFAULT 0, total_text TEXT NOT NULL DEFAULT '',
+  taxable_cents INTEGER NOT NULL DEFAULT 0, non_taxable_cents INTEGER NOT NULL DEFAULT 0,
+  discount_cents INTEGER NOT NULL DEFAULT 0, shipping_cents INTEGER NOT NULL DEFAULT 0,
+  tax1_name TEXT NOT NULL DEFAULT '', tax1_cents INTEGER NOT NULL DEFAULT 0,
+  tax2_name TEXT NOT NULL DEFAULT '', tax2_cents INTEGER NOT NULL DEFAULT 0,
+  tax3_name TEXT NOT NULL DEFAULT '', tax3_cents INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX entries_by_number ON entries(number);
+CREATE INDEX entries_by_date ON entries(date);
+CREATE TABLE runs(
+  id INTEGER PRIMARY KEY,
+  entry INTEGER NOT NULL REFERENCES entries(id),
+  document INTEGER REFERENCES documents(id),
+  started TEXT NOT NULL, ended TEXT NOT NULL DEFAULT '',
+  copies_asked REAL NOT NULL, copies_completed REAL NOT NULL DEFAULT 0,
+  labels_only INTEGER NOT NULL, labels INTEGER NOT NULL DEFAULT 0,
+  reprint INTEGER NOT NULL, outcome TEXT NOT NULL DEFAULT 'open',
+  printer_error INTEGER NOT NULL DEFAULT 0, destination TEXT NOT NULL,
+  byte_count INTEGER NOT NULL DEFAULT 0, chunk_count INTEGER NOT NULL DEFAULT 0,
+  checksum INTEGER NOT NULL);
+CREATE INDEX runs_by_entry ON runs(entry);
+CREATE INDEX runs_open ON runs(outcome) WHERE outcome = 'open';
+CREATE TABLE run_bytes(
+  run INTEGER NOT NULL REFERENCES runs(id), seq INTEGER NOT NULL, bytes BLOB NOT NULL,
+  PRIMARY KEY(run, seq)) WITHOUT ROWID;
+CREATE TABLE repairs(
+  id INTEGER PRIMARY KEY, time TEXT NOT NULL, found REAL NOT NULL, expected REAL NOT NULL);
+)sql";
+
+// migrations[v] brings a journal of version v to v + 1.
+constexpr const char* migrations[] = {schema_v1};
+static_assert(std::size(migrations) == sqlite_journal_version);
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string customer_key(const JournalDocument& d) {
+  return lower_ascii(d.customer_name + "\n" + d.customer_address + "\n" + d.customer_city);
+}
+
+class SqliteJournal final : public Journal {
+ public:
+  SqliteJournal(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  ~SqliteJournal() override {
+    statements_.clear();
+    sqlite3_close_v2(db_);
+  }
+
+  std::string name() const override { return path_; }
+
+  int close_interrupted_runs(std::string_view time) override {
+    // Most starts find none; they then write nothing, and wait for no disk.
+    {
+      Statement& any = prepare("SELECT 1 FROM runs WHERE outcome = 'open' LIMIT 1");
+      Rows r{any};
+      if (!any.step()) return 0;
+    }
+    Transaction t(*this);
+    Statement& s = prepare(
+        "UPDATE runs SET outcome = 'interrupted', ended = ?1 WHERE outcome = 'open'");
+    s.bind(1, time).run();
+    const int n = sqlite3_changes(db_);
+    t.commit();
+    return n;
+  }
+
+  EntryId open_number(SerialNumber number, std::string_view time) override {
+    return latest_or_new(number, time, true);
+  }
+
+  EntryId entry_for_loaded(SerialNumber number, std::string_view time) override {
+    return latest_or_new(number, time, false);
+  }
+
+  RunId begin_run(EntryId entry, const JournalDocument& document,
+                  const RunStart& start) override {
+    Transaction t(*this);
+    Statement& status = prepare("SELECT status FROM entries WHERE id = ?1");
+    bool reprint = false;
+    {
+      Rows r{status.bind(1, entry)};
+      if (!status.step()) throw RunError{err::illegal_function_call, "journal: no entry"};
+      reprint = status.text(0) == "issued";
+    }
+    const std::int64_t doc = insert_document(document);
+    Statement& s = prepare(
+        "INSERT INTO runs(entry, document, started, copies_asked, labels_only, reprint, "
+        "destination, checksum) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    s.bind(1, entry)
+        .bind(2, doc)
+        .bind(3, start.time)
+        .bind(4, start.copies_asked)
+        .bind(5, start.labels_only)
+        .bind(6, reprint)
+        .bind(7, start.destination)
+        .bind(8, static_cast<std::int64_t>(fnv_basis))
+        .run();
+    const RunId run = sqlite3_last_insert_rowid(db_);
+    t.commit();
+    running_[run] = RunningRun{};
+    return run;
+  }
+
+  void add_run_bytes(RunId run, std::string_view bytes) override {
+    if (bytes.empty()) return;
+    Transaction t(*this);
+    store_bytes(run, bytes);
+    t.commit();
+    commit_running(run, bytes);
+  }
+
+  void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) override {
+    Transaction t(*this);
+    if (!last_bytes.empty()) store_bytes(run, last_bytes);
+    Statement& s = prepare(
+        "UPDATE runs SET ended = ?2, copies_completed = ?3, labels = ?4, outcome = ?5, "
+        "printer_error = ?6 WHERE id = ?1 RETURNING entry, document");
+    s.bind(1, run)
+        .bind(2, end.time)
+        .bind(3, end.copies_completed)
+        .bind(4, end.labels)
+        .bind(5, outcome_name(end.outcome))
+        .bind(6, end.printer_error);
+    EntryId entry = 0;
+    std::int64_t doc = 0;
+    {
+      Rows r{s};
+      if (!s.step()) throw RunError{err::illegal_function_call, "journal: no run"};
+      entry = s.integer(0);
+      doc = s.integer(1);
+    }
+    if (end.copies_completed > 0) {
+      Statement& e = prepare(
+          "UPDATE entries SET copies = copies + ?2, "
+          "status = CASE WHEN status IN ('open', 'void') AND ?2 > 0 THEN 'issued' "
+          "ELSE status END WHERE id = ?1");
+      e.bind(1, entry).bind(2, end.copies_completed).run();
+      adopt_document(entry, doc);
+    }
+    t.commit();
+    commit_running(run, last_bytes);
+    running_.erase(run);
+  }
+
+  void end_number(EntryId entry, NumberEnd how, std::string_view time) override {
+    Transaction t(*this);
+    Statement& s = prepare(
+        "UPDATE entries SET status = CASE WHEN copies > 0 THEN 'issued' ELSE 'void' END, "
+        "how_ended = ?2, ended = ?3 WHERE id = ?1 AND ended = ''");
+    s.bind(1, entry).bind(2, end_name(how)).bind(3, time).run();
+    t.commit();
+  }
+
+  void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override {
+    Transaction t(*this);
+    Statement& s = prepare(
+        "INSERT INTO entries(number, reset_to, status, opened, ended, date) "
+        "VALUES(?1, ?2, 'skipped', ?3, ?3, substr(?3, 1, 10))");
+    s.bind(1, from).bind(2, to).bind(3, time).run();
+    t.commit();
+  }
+
+  void record_repair(SerialNumber found, SerialNumber expected, std::string_view time) override {
+    Transaction t(*this);
+    prepare("INSERT INTO repairs(time, found, expected) VALUES(?1, ?2, ?3)")
+        .bind(1, time)
+        .bind(2, found)
+        .bind(3, expected)
+        .run();
+    t.commit();
+  }
+
+  bool owns_counter() const override { return false; }
+  SerialNumber take_next_number() override {
+    throw RunError{err::illegal_function_call, "journal: INVN keeps the number"};
+  }
+  void set_counter(SerialNumber) override {
+    throw RunError{err::illegal_function_call, "journal: INVN keeps the number"};
+  }
+
+  std::optional<SerialNumber> last_number_written() override {
+    Statement& s = prepare("SELECT value FROM korvane_meta WHERE key = 'last_written'");
+    Rows r{s};
+    if (!s.step() || s.is_null(0)) return std::nullopt;
+    return SerialNumber(s.real(0));
+  }
+
+  void note_number_written(SerialNumber number) override {
+    Transaction t(*this);
+    prepare("INSERT OR REPLACE INTO korvane_meta(key, value) VALUES('last_written', ?1)")
+        .bind(1, number)
+        .run();
+    t.commit();
+  }
+
+  void list_entries(const JournalFilter& filter, bool with_documents,
+                    const std::function<void(const JournalEntry&)>& each) override {
+    std::string sql = std::string(entry_columns) + " FROM entries WHERE status <> 'skipped'";
+    const int binds = add_filter(sql, filter);
+    sql += " ORDER BY id";
+    Statement s(db_, sql.c_str());
+    bind_filter(s, filter, binds);
+    while (s.step()) {
+      JournalEntry e = entry_of(s);
+      if (with_documents && !s.is_null(entry_document_column))
+        e.document = read_document(s.integer(entry_document_column));
+      each(e);
+    }
+  }
+
+  std::optional<JournalEntry> last_in_sequence() override {
+    Statement& s = prepare(
+        "SELECT id, number, reset_to, status, how_ended, in_sequence, opened, ended, date, "
+        "copies, document FROM entries WHERE in_sequence = 1 ORDER BY id DESC LIMIT 1");
+    Rows r{s};
+    if (!s.step()) return std::nullopt;
+    return entry_of(s);
+  }
+
+  void each_in_order(const std::function<void(const JournalEntry&)>& each) override {
+    Statement s(db_, (std::string(entry_columns) + " FROM entries ORDER BY id").c_str());
+    while (s.step()) each(entry_of(s));
+  }
+
+  std::vector<JournalEntry> entries_of(SerialNumber number) override {
+    Statement s(db_, (std::string(entry_columns) +
+                      " FROM entries WHERE number = ?1 AND status <> 'skipped' ORDER BY id")
+                         .c_str());
+    s.bind(1, number);
+    std::vector<JournalEntry> out;
+    while (s.step()) {
+      out.push_back(entry_of(s));
+      if (!s.is_null(entry_document_column))
+        out.back().document = read_document(s.integer(entry_document_column));
+    }
+    return out;
+  }
+
+  std::vector<JournalRun> runs_of(EntryId entry) override {
+    Statement& s = prepare(
+        "SELECT id, entry, started, ended, copies_asked, copies_completed, labels_only, labels, "
+        "reprint, outcome, printer_error, destination, byte_count FROM runs WHERE entry = ?1 "
+        "ORDER BY id");
+    Rows r{s.bind(1, entry)};
+    std::vector<JournalRun> out;
+    while (s.step()) {
+      JournalRun run;
+      run.id = s.integer(0);
+      run.entry = s.integer(1);
+      run.started = s.text(2);
+      run.ended = s.text(3);
+      run.copies_asked = s.real(4);
+      run.copies_completed = s.real(5);
+      run.labels_only = s.integer(6) != 0;
+      run.labels = s.integer(7) != 0;
+      run.reprint = s.integer(8) != 0;
+      run.outcome = outcome_from_name(s.text(9)).value_or(RunOutcome::open);
+      run.printer_error = static_cast<int>(s.integer(10));
+      run.destination = s.text(11);
+      run.byte_count = s.integer(12);
+      out.push_back(std::move(run));
+    }
+    return out;
+  }
+
+  void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override {
+    Statement& s = prepare("SELECT bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
+    Rows r{s.bind(1, run)};
+    while (s.step()) each(s.blob(0));
+  }
+
+  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override {
+    const int length = period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
+    std::string sql =
+        "SELECT substr(date, 1, ?1), taxable_cents, non_taxable_cents, discount_cents, "
+        "shipping_cents, total_cents, tax1_name, tax1_cents, tax2_name, tax2_cents, "
+        "tax3_name, tax3_cents FROM entries WHERE status = 'issued'";
+    JournalFilter issued = filter;
+    issued.status = JournalFilter::Status::all;
+    const int binds = add_filter(sql, issued, 2);
+    Statement s(db_, sql.c_str());
+    s.bind(1, length);
+    bind_filter(s, issued, binds, 2);
+    std::map<std::string, SummaryRow> rows;
+    std::map<std::string, std::map<std::string, std::int64_t>> taxes;
+    while (s.step()) {
+      const std::string key = s.text(0);
+      SummaryRow& row = rows[key];
+      row.documents += 1;
+      row.taxable_cents += s.integer(1);
+      row.non_taxable_cents += s.integer(2);
+      row.discount_cents += s.integer(3);
+      row.shipping_cents += s.integer(4);
+      row.total_cents += s.integer(5);
+      for (int t = 0; t < 3; ++t) {
+        const std::string name = s.text(6 + 2 * t);
+        if (!name.empty()) taxes[key][name] += s.integer(7 + 2 * t);
+      }
+    }
+    std::vector<SummaryRow> out;
+    for (auto& [key, row] : rows) {
+      row.period = key;
+      for (const auto& [name, cents] : taxes[key]) row.taxes.emplace_back(name, cents);
+      out.push_back(std::move(row));
+    }
+    return out;
+  }
+
+  std::vector<RunProblem> unsound_runs() override {
+    std::vector<RunProblem> out;
+    Statement s(db_,
+                "SELECT runs.id, entries.number, runs.outcome, runs.byte_count, "
+                "runs.chunk_count, runs.checksum FROM runs JOIN entries ON entries.id = "
+                "runs.entry ORDER BY runs.id");
+    Statement chunks(db_, "SELECT seq, bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
+    while (s.step()) {
+      const RunId run = s.integer(0);
+      const SerialNumber number(s.real(1));
+      if (s.text(2) == "open") out.push_back({run, number, "is still open"});
+      std::int64_t bytes = 0;
+      std::int64_t count = 0;
+      bool in_order = true;
+      std::uint64_t hash = fnv_basis;
+      chunks.bind(1, run);
+      while (chunks.step()) {
+        if (chunks.integer(0) != count) in_order = false;
+        ++count;
+        bytes += static_cast<std::int64_t>(chunks.blob(1).size());
+        hash = fnv1a(hash, chunks.blob(1));
+      }
+      chunks.reset();
+      if (!in_order || count != s.integer(4) || bytes != s.integer(3))
+        out.push_back({run, number,
+                       "has " + std::to_string(bytes) + " bytes stored of the " +
+                           std::to_string(s.integer(3)) + " it recorded"});
+      else if (static_cast<std::int64_t>(hash) != s.integer(5))
+        out.push_back({run, number, "has stored bytes that differ from those it sent"});
+    }
+    return out;
+  }
+
+ private:
+  struct RunningRun {
+    std::uint64_t hash = fnv_basis;
+    std::int64_t chunks = 0;
+  };
+
+  // BEGIN IMMEDIATE: the write lock is taken at once, so a second writer (a
+  // reprint beside a running program) waits for it rather than failing half-way.
+  class Transaction {
+   public:
+    explicit Transaction(SqliteJournal& j) : j_(j) {
+      j_.prepare("BEGIN IMMEDIATE").run();
+    }
+    ~Transaction() {
+      if (!done_) sqlite3_exec(j_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void commit() {
+      j_.prepare("COMMIT").run();
+      done_ = true;
+    }
+
+   private:
+    SqliteJournal& j_;
+    bool done_ = false;
+  };
+
+  static constexpr const char* entry_columns =
+      "SELECT id, number, reset_to, status, how_ended, in_sequence, opened, ended, date, "
+      "copies, document";
+  static constexpr int entry_document_column = 10;
+
+  Statement& prepare(const char* sql) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end())
+      it = statements_.emplace(sql, std::make_unique<Statement>(db_, sql)).first;
+    return *it->second;
+  }
+
+  // The latest entry of the number when it fits (for the running number:
+  // still open; for a loaded one: any), else a new one. Found without a
+  // write, so that a start that shows the same number again waits for no disk.
+  EntryId latest_or_new(SerialNumber number, std::string_view time, bool running) {
+    Statement& latest = prepare(
+        "SELECT id, status FROM entries WHERE number = ?1 AND status <> 'skipped' "
+        "ORDER BY id DESC LIMIT 1");
+    latest.bind(1, number);
+    {
+      Rows r{latest};
+      if (latest.step() && (!running || latest.text(1) == "open")) return latest.integer(0);
+    }
+    Transaction t(*this);
+    const EntryId id = insert_entry(number, time, running);
+    t.commit();
+    return id;
+  }
+
+  EntryId insert_entry(SerialNumber number, std::string_view time, bool in_sequence) {
+    prepare(
+        "INSERT INTO entries(number, status, in_sequence, opened, date) "
+        "VALUES(?1, 'open', ?2, ?3, substr(?3, 1, 10))")
+        .bind(1, number)
+        .bind(2, in_sequence)
+        .bind(3, time)
+        .run();
+    return sqlite3_last_insert_rowid(db_);
+  }
+
+  std::int64_t insert_document(const JournalDocument& d) {
+    Statement& s = prepare(
+        "INSERT INTO documents(number, date, screen_name, print_name, customer_name, "
+        "customer_address, customer_city, discount_percent, discount_cents, discount_text, "
+        "comment, shipping_cents, shipping_text, taxable_cents, taxable_text, "
+        "non_taxable_cents, non_taxable_text, subtotal_cents, subtotal_text, net_cents, "
+        "net_text, total_cents, total_text) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+        "?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23)");
+    s.bind(1, d.number)
+        .bind(2, d.date)
+        .bind(3, d.screen_name)
+        .bind(4, d.print_name)
+        .bind(5, d.customer_name)
+        .bind(6, d.customer_address)
+        .bind(7, d.customer_city)
+        .bind(8, d.discount_percent)
+        .bind(9, d.discount_amount.cents)
+        .bind(10, d.discount_amount.text)
+        .bind(11, d.comment)
+        .bind(12, d.shipping.cents)
+        .bind(13, d.shipping.text)
+        .bind(14, d.taxable_sales.cents)
+        .bind(15, d.taxable_sales.text)
+        .bind(16, d.non_taxable_sales.cents)
+        .bind(17, d.non_taxable_sales.text)
+        .bind(18, d.subtotal.cents)
+        .bind(19, d.subtotal.text)
+        .bind(20, d.net_price.cents)
+        .bind(21, d.net_price.text)
+        .bind(22, d.total.cents)
+        .bind(23, d.total.text)
+        .run();
+    const std::int64_t doc = sqlite3_last_insert_rowid(db_);
+    Statement& item = prepare(
+        "INSERT INTO items(document, line, quantity, quantity_given, description, unit_cents, "
+        "unit_text, non_taxable, extension_cents, extension_text) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+      const JournalItem& it = d.items[i];
+      item.bind(1, doc)
+          .bind(2, static_cast<std::int64_t>(i + 1))
+          .bind(3, it.quantity)
+          .bind(4, it.quantity_given)
+          .bind(5, it.description)
+          .bind(6, it.unit_price.cents)
+          .bind(7, it.unit_price.text)
+          .bind(8, it.non_taxable)
+          .bind(9, it.extension.cents)
+          .bind(10, it.extension.text)
+          .run();
+    }
+    Statement& tax = prepare(
+        "INSERT INTO taxes(document, line, name, rate, cents, text) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    for (std::size_t i = 0; i < d.taxes.size(); ++i) {
+      const JournalTax& t = d.taxes[i];
+      tax.bind(1, doc)
+          .bind(2, static_cast<std::int64_t>(i + 1))
+          .bind(3, t.name)
+          .bind(4, t.rate)
+          .bind(5, t.amount.cents)
+          .bind(6, t.amount.text)
+          .run();
+    }
+    return doc;
+  }
+
+  // While the entry is not yet ended, the document of its last complete run
+  // is its own; a reprint after the end keeps what was first issued.
+  void adopt_document(EntryId entry, std::int64_t doc) {
+    const JournalDocument d = read_document(doc);
+    std::string tax_names[3];
+    std::int64_t tax_cents[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < d.taxes.size() && i < 3; ++i) {
+      tax_names[i] = d.taxes[i].name;
+      tax_cents[i] = d.taxes[i].amount.cents;
+    }
+    Statement& s = prepare(
+        "UPDATE entries SET document = ?2, date = ?3, document_name = ?4, customer_name = ?5, "
+        "customer_address = ?6, customer_city = ?7, customer_key = ?8, total_cents = ?9, "
+        "total_text = ?10, taxable_cents = ?11, non_taxable_cents = ?12, discount_cents = ?13, "
+        "shipping_cents = ?14, tax1_name = ?15, tax1_cents = ?16, tax2_name = ?17, "
+        "tax2_cents = ?18, tax3_name = ?19, tax3_cents = ?20 WHERE id = ?1 AND ended = ''");
+    s.bind(1, entry)
+        .bind(2, doc)
+        .bind(3, d.date)
+        .bind(4, d.print_name)
+        .bind(5, d.customer_name)
+        .bind(6, d.customer_address)
+        .bind(7, d.customer_city)
+        .bind(8, customer_key(d))
+        .bind(9, d.total.cents)
+        .bind(10, d.total.text)
+        .bind(11, d.taxable_sales.cents)
+        .bind(12, d.non_taxable_sales.cents)
+        .bind(13, d.discount_amount.cents)
+        .bind(14, d.shipping.cents)
+        .bind(15, tax_names[0])
+        .bind(16, tax_cents[0])
+        .bind(17, tax_names[1])
+        .bind(18, tax_cents[1])
+        .bind(19, tax_names[2])
+        .bind(20, tax_cents[2])
+        .run();
+  }
+
+  JournalDocument read_document(std::int64_t doc) {
+    JournalDocument d;
+    Statement& s = prepare(
+        "SELECT number, date, screen_name, print_name, customer_name, customer_address, "
+        "customer_city, discount_percent, discount_cents, discount_text, comment, "
+        "shipping_cents, shipping_text, taxable_cents, taxable_text, non_taxable_cents, "
+        "non_taxable_text, subtotal_cents, subtotal_text, net_cents, net_text, total_cents, "
+        "total_text FROM documents WHERE id = ?1");
+    {
+      Rows r{s.bind(1, doc)};
+      if (!s.step()) return d;
+      d.number = SerialNumber(s.real(0));
+      d.date = s.text(1);
+      d.screen_name = s.text(2);
+      d.print_name = s.text(3);
+      d.customer_name = s.text(4);
+      d.customer_address = s.text(5);
+      d.customer_city = s.text(6);
+      d.discount_percent = s.text(7);
+      d.discount_amount = {s.integer(8), s.text(9)};
+      d.comment = s.text(10);
+      d.shipping = {s.integer(11), s.text(12)};
+      d.taxable_sales = {s.integer(13), s.text(14)};
+      d.non_taxable_sales = {s.integer(15), s.text(16)};
+      d.subtotal = {s.integer(17), s.text(18)};
+      d.net_price = {s.integer(19), s.text(20)};
+      d.total = {s.integer(21), s.text(22)};
+    }
+    Statement& items = prepare(
+        "SELECT quantity, quantity_given, description, unit_cents, unit_text, non_taxable, "
+        "extension_cents, extension_text FROM items WHERE document = ?1 ORDER BY line");
+    {
+      Rows r{items.bind(1, doc)};
+      while (items.step()) {
+        JournalItem it;
+        it.quantity = items.text(0);
+        it.quantity_given = items.integer(1) != 0;
+        it.description = items.text(2);
+        it.unit_price = {items.integer(3), items.text(4)};
+        it.non_taxable = items.integer(5) != 0;
+        it.extension = {items.integer(6), items.text(7)};
+        d.items.push_back(std::move(it));
+      }
+    }
+    Statement& taxes =
+        prepare("SELECT name, rate, cents, text FROM taxes WHERE document = ?1 ORDER BY line");
+    Rows r{taxes.bind(1, doc)};
+    while (taxes.step())
+      d.taxes.push_back({taxes.text(0), taxes.text(1), {taxes.integer(2), taxes.text(3)}});
+    return d;
+  }
+
+  JournalEntry entry_of(const Statement& s) {
+    JournalEntry e;
+    e.id = s.integer(0);
+    e.number = SerialNumber(s.real(1));
+    if (!s.is_null(2)) e.reset_to = SerialNumber(s.real(2));
+    e.status = status_from_name(s.text(3)).value_or(EntryStatus::open);
+    e.how_ended = end_from_name(s.text(4)).value_or(NumberEnd::none);
+    e.in_sequence = s.integer(5) != 0;
+    e.opened = s.text(6);
+    e.ended = s.text(7);
+    e.date = s.text(8);
+    e.copies = s.real(9);
+    return e;
+  }
+
+  void store_bytes(RunId run, std::string_view bytes) {
+    const RunningRun& r = running_[run];
+    prepare("INSERT INTO run_bytes(run, seq, bytes) VALUES(?1, ?2, ?3)")
+        .bind(1, run)
+        .bind(2, r.chunks)
+        .bind_blob(3, bytes)
+        .run();
+    prepare(
+        "UPDATE runs SET byte_count = byte_count + ?2, chunk_count = chunk_count + 1, "
+        "checksum = ?3 WHERE id = ?1")
+        .bind(1, run)
+        .bind(2, static_cast<std::int64_t>(bytes.size()))
+        .bind(3, static_cast<std::int64_t>(fnv1a(r.hash, bytes)))
+        .run();
+  }
+
+  // What is kept in memory follows what was committed.
+  void commit_running(RunId run, std::string_view bytes) {
+    if (bytes.empty()) return;
+    RunningRun& r = running_[run];
+    r.hash = fnv1a(r.hash, bytes);
+    ++r.chunks;
+  }
+
+  // The filter's conditions, each a fixed piece of text with its own
+  // parameters (numbered from `first`); gives the number of parameters.
+  static int add_filter(std::string& sql, const JournalFilter& f, int first = 1) {
+    int n = first;
+    auto cond = [&](const char* column_op) {
+      sql += " AND ";
+      sql += column_op;
+      sql += " ?" + std::to_string(n++);
+    };
+    if (f.from) cond("date >=");
+    if (f.to) cond("date <=");
+    if (f.number_from) cond("number >=");
+    if (f.number_to) cond("number <=");
+    if (f.customer) {
+      sql += " AND instr(customer_key, ?" + std::to_string(n++) + ") > 0";
+    }
+    if (f.status == JournalFilter::Status::issued) sql += " AND status = 'issued'";
+    if (f.status == JournalFilter::Status::voided) sql += " AND status = 'void'";
+    return n - first;
+  }
+
+  static void bind_filter(Statement& s, const JournalFilter& f, int, int first = 1) {
+    int n = first;
+    if (f.from) s.bind(n++, *f.from);
+    if (f.to) s.bind(n++, *f.to);
+    if (f.number_from) s.bind(n++, *f.number_from);
+    if (f.number_to) s.bind(n++, *f.number_to);
+    if (f.customer) s.bind(n++, lower_ascii(*f.customer));
+  }
+
+  std::string path_;
+  sqlite3* db_;
+  std::map<std::string, std::unique_ptr<Statement>> statements_;
+  std::map<RunId, RunningRun> running_;
+};
+
+// What the file holds before anything is changed: nothing is written to a
+// file that turns out not to be ours.
+struct Inspection {
+  bool ours = false;
+  bool empty = false;  // a database without tables: new
+  int version = 0;
+};
+
+Inspection inspect(sqlite3* db) {
+  Inspection in;
+  {
+    Statement tables(db, "SELECT count(*) FROM sqlite_master");
+    tables.step();
+    in.empty = tables.integer(0) == 0;
+  }
+  if (in.empty) return in;
+  Statement marker(db,
+                   "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                   "name = 'korvane_meta'");
+  marker.step();
+  if (marker.integer(0) == 0) return in;
+  Statement format(db, "SELECT value FROM korvane_meta WHERE key = 'format'");
+  in.ours = format.step() && format.text(0) == format_marker;
+  Statement version(db, "PRAGMA user_version");
+  version.step();
+  in.version = static_cast<int>(version.integer(0));
+  return in;
+}
+
+void migrate(sqlite3* db, int from) {
+  exec(db, "BEGIN IMMEDIATE");
+  try {
+    for (int v = from; v < sqlite_journal_version; ++v) exec(db, migrations[v]);
+    if (from == 0) {
+      Statement marker(db, "INSERT INTO korvane_meta(key, value) VALUES('format', ?1)");
+      marker.bind(1, format_marker).run();
+    }
+    // PRAGMA takes no parameters; the version is this program's own constant.
+    exec(db, ("PRAGMA user_version = " + std::to_string(sqlite_journal_version)).c_str());
+    exec(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace
+
+OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access) {
+  OpenedJournal out;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && access != JournalAccess::create) {
+    out.refusal = path + ": there is no journal here";
+    out.error_number = err::file_not_found;
+    return out;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    out.refusal = path + " is not a Korvane journal (not a file)";
+    return out;
+  }
+  int flags = access == JournalAccess::read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (!exists) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    out.error_number = error_number_for(db, rc);
+    out.refusal = path + ": the journal cannot be opened (" + sqlite3_errstr(rc) + ")";
+    sqlite3_close_v2(db);
+    return out;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  // A reprint or a reader beside a running program waits for its commit.
+  sqlite3_busy_timeout(db, 5000);
+  try {
+    const Inspection in = inspect(db);
+    if (!in.ours && !in.empty) {
+      out.refusal = path + " is not a Korvane journal";
+    } else if (in.version > sqlite_journal_version) {
+      out.refusal = path + " is a journal of a newer Korvane (version " +
+                    std::to_string(in.version) + "; this one reads up to " +
+                    std::to_string(sqlite_journal_version) + ")";
+    } else if (in.empty && access == JournalAccess::read) {
+      out.refusal = path + " is an empty journal";
+    }
+    if (!out.refusal.empty()) {
+      sqlite3_close_v2(db);
+      return out;
+    }
+    if (access != JournalAccess::read) {
+      exec(db, "PRAGMA journal_mode = WAL");
+      if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
+    }
+    exec(db, "PRAGMA synchronous = FULL");
+    exec(db, "PRAGMA foreign_keys = ON");
+  } catch (const RunError& e) {
+    const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
+    out.error_number = foreign ? 0 : e.number;
+    out.refusal = foreign ? path + " is not a Korvane journal"
+                          : path + ": the journal cannot be read (" + sqlite3_errmsg(db) + ")";
+    sqlite3_close_v2(db);
+    return out;
+  }
+  out.journal = std::make_unique<SqliteJournal>(path, db);
+  return out;
+}
+
+}  // namespace korvane

@@ -1,0 +1,33 @@
+#pragma once
+// The journal in an SQLite database file (korvane.db in the working folder
+// unless told otherwise): WAL, so that `korvane journal` reads while a
+// program writes, and synchronous=FULL, so that a committed entry survives a
+// power cut. The schema carries its version in PRAGMA user_version and is
+// brought up to date step by step when an older one is opened.
+#include <memory>
+#include <string>
+
+#include "journal/journal.h"
+
+namespace korvane {
+
+enum class JournalAccess {
+  create,  // the program: made when missing
+  write,   // `korvane reprint`: must exist
+  read,    // `korvane journal`: must exist, opened read-only
+};
+
+struct OpenedJournal {
+  std::unique_ptr<Journal> journal;  // null when refused
+  // Why not, in one line naming the file: missing, not a Korvane journal, of
+  // a newer version, unreadable. A refused file is left as it was.
+  std::string refusal;
+  int error_number = 0;  // the disk's error number when it could not be opened
+};
+
+OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access);
+
+// The schema version this program writes and the newest it reads.
+inline constexpr int sqlite_journal_version = 1;
+
+}  // namespace korvane

@@ -1,0 +1,404 @@
+#pragma once
+// The journal's behaviour, one suite for every database behind the Journal
+// interface. A test file instantiates it with a backend of its own:
+//
+//   INSTANTIATE_TEST_SUITE_P(Sqlite, JournalSuite,
+//                            ::testing::Values(JournalSuiteParam{"sqlite", make_backend}));
+//
+// Include this header from exactly one test file per test program.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+#include "journal/journal.h"
+#include "journal/journal_check.h"
+
+namespace korvane::testing {
+
+// One test's journal: a fresh, empty database of its own.
+class JournalBackend {
+ public:
+  virtual ~JournalBackend() = default;
+  // A new connection to this test's journal, as a program started anew
+  // would open it. Every call gives the same journal.
+  virtual std::unique_ptr<Journal> open() = 0;
+};
+
+struct JournalSuiteParam {
+  std::string name;
+  // Null when the database cannot be had here; the suite then skips.
+  std::function<std::unique_ptr<JournalBackend>()> make;
+};
+
+inline std::string PrintToString(const JournalSuiteParam& p) { return p.name; }
+
+class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
+ protected:
+  void SetUp() override {
+    backend_ = GetParam().make();
+    if (!backend_) GTEST_SKIP() << GetParam().name << " is not available here";
+    journal_ = backend_->open();
+  }
+
+  Journal& journal() { return *journal_; }
+  // The program ends and another starts on the same journal.
+  Journal& reopen() {
+    journal_.reset();
+    journal_ = backend_->open();
+    return *journal_;
+  }
+
+  static PrintedAmount amount(std::int64_t cents, std::string text) {
+    return PrintedAmount{cents, std::move(text)};
+  }
+
+  // A document as a print run records it: two items, city and state tax.
+  static JournalDocument document(double number, std::string date = "2026-12-24",
+                                  std::string customer = "Acme Tools") {
+    JournalDocument d;
+    d.number = SerialNumber(number);
+    d.date = std::move(date);
+    d.screen_name = "INVOICE";
+    d.print_name = "I N V O I C E";
+    d.customer_name = std::move(customer);
+    d.customer_address = "12 Main Street";
+    d.customer_city = "Springfield, IL 62701";
+    d.items = {
+        {"10", true, "Widgets, blue", amount(249, "2.49"), false, amount(2490, "24.90")},
+        {"", false, "Assembly, per hour", amount(3025, "30.25"), true, amount(3025, "30.25")},
+    };
+    d.discount_percent = "10";
+    d.discount_amount = amount(552, "5.52");
+    d.comment = "Thank you, \"valued\" customer";
+    d.taxes = {{"City", "1.5", amount(34, ".34")}, {"State", "6.25", amount(140, "1.40")}};
+    d.shipping = amount(500, "5.00");
+    d.taxable_sales = amount(2490, "24.90");
+    d.non_taxable_sales = amount(3025, "30.25");
+    d.subtotal = amount(5515, "55.15");
+    d.net_price = amount(4963, "49.63");
+    d.total = amount(5637, "56.37");
+    return d;
+  }
+
+  // A complete run of `copies` copies sending `bytes`, split where the
+  // printer decorator would cut it.
+  RunId print(EntryId entry, const JournalDocument& d, double copies, const std::string& bytes,
+              std::string time = "2026-12-24T10:00:00") {
+    const RunId run = journal().begin_run(entry, d, {time, copies, false, "PRINTER.PRN"});
+    const std::size_t half = bytes.size() / 2;
+    journal().add_run_bytes(run, std::string_view(bytes).substr(0, half));
+    journal().end_run(run, std::string_view(bytes).substr(half),
+                      {time, copies, false, RunOutcome::complete, 0});
+    return run;
+  }
+
+  std::string stored_bytes(RunId run) {
+    std::string out;
+    journal().read_run_bytes(run, [&](std::string_view piece) { out += piece; });
+    return out;
+  }
+
+  std::vector<JournalEntry> listed(const JournalFilter& filter = {}, bool documents = false) {
+    std::vector<JournalEntry> out;
+    journal().list_entries(filter, documents, [&](const JournalEntry& e) { out.push_back(e); });
+    return out;
+  }
+
+ private:
+  std::unique_ptr<JournalBackend> backend_;
+  std::unique_ptr<Journal> journal_;
+};
+
+TEST_P(JournalSuite, a_printed_number_is_issued_with_what_was_printed_and_its_bytes) {
+  const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T09:59:00");
+  const std::string bytes = std::string("\x1b" "E NUMBER 1001\r\n\x0c", 17) + std::string(3000, 'x');
+  const RunId run = print(e, document(1001), 2, bytes);
+  journal().end_number(e, NumberEnd::cleared, "2026-12-24T10:05:00");
+
+  const auto entries = reopen().entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].status, EntryStatus::issued);
+  EXPECT_EQ(entries[0].how_ended, NumberEnd::cleared);
+  EXPECT_EQ(entries[0].copies, 2);
+  EXPECT_EQ(entries[0].date, "2026-12-24");
+  ASSERT_TRUE(entries[0].document);
+  EXPECT_EQ(*entries[0].document, document(1001));
+
+  const auto runs = journal().runs_of(e);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].outcome, RunOutcome::complete);
+  EXPECT_FALSE(runs[0].reprint);
+  EXPECT_EQ(runs[0].byte_count, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(stored_bytes(run), bytes);
+  EXPECT_TRUE(check_journal(journal()).empty());
+}
+
+TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how) {
+  struct Case {
+    NumberEnd how;
+    RunOutcome run;  // none when nothing was printed
+    bool printed;
+  };
+  const Case cases[] = {
+      {NumberEnd::cleared_keep_customer, RunOutcome::open, false},
+      {NumberEnd::quit, RunOutcome::stopped, true},
+      {NumberEnd::cleared, RunOutcome::failed, true},
+  };
+  double number = 2001;
+  for (const Case& c : cases) {
+    const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T09:00:00");
+    if (c.printed) {
+      const RunId run =
+          journal().begin_run(e, document(number), {"2026-12-24T09:01:00", 3, false, "lp"});
+      journal().end_run(run, "half a cop",
+                        {"2026-12-24T09:01:02", 0, false, c.run, c.run == RunOutcome::failed ? 27 : 0});
+    }
+    journal().end_number(e, c.how, "2026-12-24T09:02:00");
+    const auto entries = journal().entries_of(SerialNumber(number));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].status, EntryStatus::voided) << number;
+    EXPECT_EQ(entries[0].how_ended, c.how) << number;
+    EXPECT_FALSE(entries[0].document) << number;
+    if (c.printed) {
+      const auto runs = journal().runs_of(e);
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_EQ(runs[0].outcome, c.run);
+      EXPECT_EQ(runs[0].printer_error, c.run == RunOutcome::failed ? 27 : 0);
+    }
+    number += 1;
+  }
+  EXPECT_TRUE(check_journal(journal()).empty());
+}
+
+TEST_P(JournalSuite, an_open_number_is_shown_again_and_ending_it_twice_leaves_one_entry) {
+  const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  EXPECT_EQ(reopen().open_number(SerialNumber(1001), "2026-12-25T09:00:00"), e);
+  ASSERT_TRUE(journal().last_in_sequence());
+  EXPECT_EQ(journal().last_in_sequence()->status, EntryStatus::open);
+  EXPECT_EQ(journal_next_number(journal()), SerialNumber(1001));
+
+  print(e, document(1001), 1, "bytes");
+  journal().end_number(e, NumberEnd::quit, "2026-12-25T10:00:00");
+  // A retry after INVN could not be saved.
+  journal().end_number(e, NumberEnd::quit, "2026-12-25T10:00:30");
+  const auto entries = journal().entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].ended, "2026-12-25T10:00:00");
+  EXPECT_EQ(journal_next_number(journal()), SerialNumber(1002));
+  // After its end the number is a new entry, which --check reports.
+  journal().open_number(SerialNumber(1001), "2026-12-25T11:00:00");
+  EXPECT_EQ(journal().entries_of(SerialNumber(1001)).size(), 2u);
+  EXPECT_EQ(check_journal(journal()),
+            std::vector<std::string>{"number 1001 was given out again without a reset"});
+}
+
+TEST_P(JournalSuite, a_run_left_open_by_a_killed_program_is_interrupted_at_the_next_start) {
+  const EntryId e = journal().open_number(SerialNumber(7), "2026-12-24T09:00:00");
+  const RunId run = journal().begin_run(e, document(7), {"2026-12-24T09:00:01", 5, false, "f"});
+  journal().add_run_bytes(run, "first piece;");
+  journal().add_run_bytes(run, "second piece");
+  ASSERT_EQ(check_journal(journal()).size(), 1u);
+  EXPECT_EQ(check_journal(journal())[0], "run " + std::to_string(run) + " of number 7 is still open");
+
+  EXPECT_EQ(reopen().close_interrupted_runs("2026-12-24T09:30:00"), 1);
+  EXPECT_EQ(journal().close_interrupted_runs("2026-12-24T09:31:00"), 0);
+  const auto runs = journal().runs_of(e);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].outcome, RunOutcome::interrupted);
+  EXPECT_EQ(runs[0].ended, "2026-12-24T09:30:00");
+  EXPECT_EQ(stored_bytes(run), "first piece;second piece");
+  EXPECT_TRUE(check_journal(journal()).empty());
+  EXPECT_EQ(journal().entries_of(SerialNumber(7))[0].status, EntryStatus::open);
+}
+
+TEST_P(JournalSuite, a_run_of_an_issued_number_is_a_reprint_and_keeps_the_issued_document) {
+  const EntryId e = journal().open_number(SerialNumber(990), "2026-12-01T09:00:00");
+  print(e, document(990, "2026-12-01"), 1, "original");
+  journal().end_number(e, NumberEnd::cleared, "2026-12-01T09:10:00");
+
+  // Loaded again with new tax rates: printed under the same number.
+  EXPECT_EQ(journal().entry_for_loaded(SerialNumber(990), "2026-12-24T09:00:00"), e);
+  JournalDocument changed = document(990, "2026-12-24");
+  changed.total = amount(9999, "99.99");
+  const RunId again = print(e, changed, 1, "reprinted", "2026-12-24T09:01:00");
+
+  const auto runs = journal().runs_of(e);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_FALSE(runs[0].reprint);
+  EXPECT_TRUE(runs[1].reprint);
+  EXPECT_EQ(stored_bytes(again), "reprinted");
+  const auto entries = journal().entries_of(SerialNumber(990));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].copies, 2);
+  EXPECT_EQ(entries[0].document->total, amount(5637, "56.37"));
+  EXPECT_EQ(entries[0].date, "2026-12-01");
+
+  // A number the journal never saw is kept out of the sequence.
+  const EntryId stray = journal().entry_for_loaded(SerialNumber(12), "2026-12-24T09:05:00");
+  EXPECT_NE(stray, e);
+  EXPECT_FALSE(journal().entries_of(SerialNumber(12))[0].in_sequence);
+  EXPECT_TRUE(check_journal(journal()).empty());
+}
+
+TEST_P(JournalSuite, resets_account_for_the_numbers_they_jump_and_keep_both_issues_apart) {
+  auto issue = [&](double n) {
+    const EntryId e = journal().open_number(SerialNumber(n), "2026-12-24T09:00:00");
+    print(e, document(n), 1, "copy");
+    return e;
+  };
+  journal().end_number(issue(100), NumberEnd::cleared, "2026-12-24T09:01:00");
+  const EntryId e101 = issue(101);
+  journal().end_number(e101, NumberEnd::reset, "2026-12-24T09:02:00");
+  journal().record_reset(SerialNumber(101), SerialNumber(200), "2026-12-24T09:02:00");
+  EXPECT_EQ(journal_next_number(journal()), SerialNumber(200));
+  const EntryId e200 = journal().open_number(SerialNumber(200), "2026-12-24T09:02:00");
+  journal().end_number(e200, NumberEnd::reset, "2026-12-24T09:03:00");
+  journal().record_reset(SerialNumber(200), SerialNumber(100), "2026-12-24T09:03:00");
+  journal().end_number(issue(100), NumberEnd::quit, "2026-12-24T09:04:00");
+  EXPECT_TRUE(check_journal(journal()).empty());
+
+  const auto both = journal().entries_of(SerialNumber(100));
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].status, EntryStatus::issued);
+  EXPECT_EQ(both[1].status, EntryStatus::issued);
+  EXPECT_NE(both[0].id, both[1].id);
+
+  std::vector<EntryStatus> order;
+  journal().each_in_order([&](const JournalEntry& e) { order.push_back(e.status); });
+  EXPECT_EQ(order, (std::vector<EntryStatus>{EntryStatus::issued, EntryStatus::issued,
+                                             EntryStatus::skipped, EntryStatus::voided,
+                                             EntryStatus::skipped, EntryStatus::issued}));
+  // The list shows numbers, not resets.
+  EXPECT_EQ(listed().size(), 4u);
+}
+
+TEST_P(JournalSuite, a_gap_in_the_numbers_is_reported) {
+  for (double n : {1.0, 2.0, 5.0, 7.0}) {
+    const EntryId e = journal().open_number(SerialNumber(n), "2026-12-24T09:00:00");
+    journal().end_number(e, NumberEnd::cleared_keep_customer, "2026-12-24T09:00:01");
+  }
+  EXPECT_EQ(check_journal(journal()),
+            (std::vector<std::string>{"numbers 3 to 4 are missing", "number 6 is missing"}));
+}
+
+TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
+  struct Doc {
+    double number;
+    const char* date;
+    const char* customer;
+    bool printed;
+  };
+  const Doc docs[] = {
+      {1, "2026-11-30", "Acme Tools", true},  {2, "2026-12-01", "Bolt & Nut Co", true},
+      {3, "2026-12-15", "ACME TOOLS", false}, {4, "2026-12-31", "Cash Sale", true},
+      {5, "2027-01-01", "acme tools", true},
+  };
+  for (const Doc& d : docs) {
+    const EntryId e = journal().open_number(SerialNumber(d.number), std::string(d.date) + "T08:00:00");
+    if (d.printed) print(e, document(d.number, d.date, d.customer), 1, "x");
+    journal().end_number(e, NumberEnd::cleared, std::string(d.date) + "T09:00:00");
+  }
+  auto numbers = [&](const JournalFilter& f) {
+    std::vector<double> out;
+    for (const JournalEntry& e : listed(f)) out.push_back(e.number.value());
+    return out;
+  };
+  JournalFilter december;
+  december.from = "2026-12-01";
+  december.to = "2026-12-31";
+  EXPECT_EQ(numbers(december), (std::vector<double>{2, 3, 4}));
+  JournalFilter range;
+  range.number_from = SerialNumber(2);
+  range.number_to = SerialNumber(4);
+  EXPECT_EQ(numbers(range), (std::vector<double>{2, 3, 4}));
+  JournalFilter acme;
+  acme.customer = "aCmE";
+  // Number 3 was never printed: its entry holds no customer.
+  EXPECT_EQ(numbers(acme), (std::vector<double>{1, 5}));
+  JournalFilter issued;
+  issued.status = JournalFilter::Status::issued;
+  EXPECT_EQ(numbers(issued), (std::vector<double>{1, 2, 4, 5}));
+  JournalFilter voided;
+  voided.status = JournalFilter::Status::voided;
+  EXPECT_EQ(numbers(voided), (std::vector<double>{3}));
+  JournalFilter city;
+  city.customer = "springfield";
+  city.from = "2026-12-01";
+  EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5}));
+
+  const auto with_docs = listed(december, true);
+  ASSERT_EQ(with_docs.size(), 3u);
+  ASSERT_TRUE(with_docs[0].document);
+  EXPECT_EQ(with_docs[0].document->items.size(), 2u);
+  EXPECT_FALSE(with_docs[1].document);
+}
+
+TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_period) {
+  const struct {
+    double number;
+    const char* date;
+    bool printed;
+  } docs[] = {{1, "2026-11-30", true}, {2, "2026-12-01", true}, {3, "2026-12-02", false},
+              {4, "2026-12-31", true}};
+  for (const auto& d : docs) {
+    const EntryId e = journal().open_number(SerialNumber(d.number), "2026-11-30T08:00:00");
+    JournalDocument doc = document(d.number, d.date);
+    if (d.number == 4) doc.taxes.push_back({"Hotel", "2", amount(100, "1.00")});
+    if (d.printed) print(e, doc, 1, "x");
+    journal().end_number(e, NumberEnd::cleared, "2026-12-31T18:00:00");
+  }
+  const auto months = journal().summarise(SummaryPeriod::month, {});
+  ASSERT_EQ(months.size(), 2u);
+  EXPECT_EQ(months[0].period, "2026-11");
+  EXPECT_EQ(months[0].documents, 1);
+  EXPECT_EQ(months[1].period, "2026-12");
+  EXPECT_EQ(months[1].documents, 2);
+  EXPECT_EQ(months[1].taxable_cents, 2 * 2490);
+  EXPECT_EQ(months[1].non_taxable_cents, 2 * 3025);
+  EXPECT_EQ(months[1].discount_cents, 2 * 552);
+  EXPECT_EQ(months[1].shipping_cents, 2 * 500);
+  EXPECT_EQ(months[1].total_cents, 2 * 5637);
+  using Taxes = std::vector<std::pair<std::string, std::int64_t>>;
+  EXPECT_EQ(months[1].taxes, (Taxes{{"City", 68}, {"Hotel", 100}, {"State", 280}}));
+
+  JournalFilter from_december;
+  from_december.from = "2026-12-01";
+  const auto days = journal().summarise(SummaryPeriod::day, from_december);
+  ASSERT_EQ(days.size(), 2u);
+  EXPECT_EQ(days[0].period, "2026-12-01");
+  EXPECT_EQ(days[1].period, "2026-12-31");
+  const auto years = journal().summarise(SummaryPeriod::year, {});
+  ASSERT_EQ(years.size(), 1u);
+  EXPECT_EQ(years[0].documents, 3);
+}
+
+TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
+  EXPECT_FALSE(journal().last_number_written());
+  EXPECT_FALSE(journal_next_number(journal()));
+  journal().note_number_written(SerialNumber(1002));
+  journal().note_number_written(SerialNumber(1003));
+  EXPECT_EQ(reopen().last_number_written(), SerialNumber(1003));
+  journal().record_repair(SerialNumber(998), SerialNumber(1003), "2026-12-24T09:00:00");
+}
+
+TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
+  if (!journal().owns_counter()) GTEST_SKIP() << "the serial file keeps the number";
+  const SerialNumber a = journal().take_next_number();
+  const SerialNumber b = reopen().take_next_number();
+  EXPECT_EQ(b, a.next());
+  try {
+    journal().set_counter(a);
+    ADD_FAILURE() << "a reset onto a number given out was taken";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, 5);
+  }
+  const SerialNumber ahead(b.value() + 10);
+  journal().set_counter(ahead);
+  EXPECT_EQ(journal().take_next_number(), ahead);
+}
+
+}  // namespace korvane::testing
