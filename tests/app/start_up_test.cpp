@@ -224,35 +224,35 @@ TEST(StartUp, MissingSetupFileIsFatalBeforeAnythingIsDrawn) {
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
 }
 
-TEST(StartUp, ShortSetupFileIsFatalWith62) {
-  Session s;
-  const std::string full = setup_file_text();
-  s.write_file("INVSETUP", full.substr(0, full.find("1,196")));
-  s.run();
-  EXPECT_EQ(s.fatal_error(), 62);
-  EXPECT_EQ(s.row(1), std::string(80, ' '));
-}
-
-// A number beyond single precision in the setup file ends the program (main
-// names the file, see the command-line tests).
-TEST(StartUp, ANumberBeyondSinglePrecisionInTheSetupFile) {
-  Session s;
-  std::string setup = setup_file_text();
-  setup.replace(setup.find("1,196"), 1, "1E39");
-  s.write_file("INVSETUP", setup);
-  s.run();
-  EXPECT_EQ(s.fatal_error(), 6);
-}
-
-// A text with a double quote in it cannot have been written there: the
-// setup file is refused, as a short one is.
-TEST(StartUp, ASetupTextWithADoubleQuoteIsFatalWith62) {
-  Session s;
-  std::string setup = setup_file_text();
-  setup.replace(setup.find(",\"\","), 4, ",ab\"c,");
-  s.write_file("INVSETUP", setup);
-  s.run();
-  EXPECT_EQ(s.fatal_error(), 62);
+// A setup file that ends early, holds a number beyond single precision (main
+// names the file, see the command-line tests) or a text with a double quote,
+// which cannot have been written there, ends the program before any screen.
+TEST(StartUp, ADamagedSetupFileIsFatal) {
+  struct Case {
+    const char* what;
+    std::string find;
+    std::string replacement;  // from `find` to the end of the file when empty
+    int error;
+  };
+  const Case cases[] = {
+      {"ends early", "1,196", "", 62},
+      {"a number beyond single precision", "1,196", "1E39,196", 6},
+      {"a text with a double quote", ",\"\",", ",ab\"c,", 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session s;
+    std::string setup = setup_file_text();
+    const std::size_t at = setup.find(c.find);
+    if (c.replacement.empty())
+      setup.resize(at);
+    else
+      setup.replace(at, c.find.size(), c.replacement);
+    s.write_file("INVSETUP", setup);
+    s.run();
+    EXPECT_EQ(s.fatal_error(), c.error);
+    EXPECT_EQ(s.row(1), std::string(80, ' '));
+  }
 }
 
 // An INVN that is there but holds no one number ends the start-up as a
