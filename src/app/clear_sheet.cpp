@@ -39,16 +39,10 @@ Next clear_sheet_dialog(Program& p) {
   }
   con.print_at(7, 1, "\xC0" + rule + "\xD9");
 
-  use_normal(p);
-  con.print_at(3, 3, "[1] Clear entire invoice");
-  con.print_at(5, 3, "[2] Clear all but customer's name and address");
-  con.print_at(9, 27, "[Press 1-2] or [ESC] Menu");
-  use_accent(p);
-  con.print_at(3, 4, "1");
-  con.print_at(5, 4, "2");
-  con.print_at(9, 34, "1");
-  con.print_at(9, 36, "2");
-  use_normal(p);
+  print_with_hot_letters(con, p.state.colours, 3, 3, "[{1}] Clear entire invoice");
+  print_with_hot_letters(con, p.state.colours, 5, 3,
+                         "[{2}] Clear all but customer's name and address");
+  print_with_hot_letters(con, p.state.colours, 9, 27, "[Press {1}-{2}] or [ESC] Menu");
 
   for (;;) {
     const std::string k = con.wait_key();

@@ -50,9 +50,9 @@ void run_program(Program& p) {
       failure = e.number;
     }
     // Reported outside the catch, so the handler's own key reads unwind normally.
-    if (failure != 0) next = report_error(p, failure);
+    if (failure != 0) next = report_error(p.con, failure);
   }
-  end_program(p);
+  end_program(p.con);
 }
 
 Next start_up(Program& p) {
@@ -63,7 +63,7 @@ Next start_up(Program& p) {
   p.sheet.item_capacity = 25;
   p.setup = read_setup(p.disk);
   p.sheet.comment = p.setup.default_comment;
-  apply_colour_scheme(p);
+  p.state.colours = apply_colour_scheme(p.setup);
   use_normal(p);
   p.state.handler_armed = true;
   // A missing INVN is reported by the handler; the menu then shows serial 0.
@@ -84,19 +84,17 @@ Next restart_program(Program& p) {
   return start_up(p);
 }
 
-void end_program(Program& p) {
-  p.con.clear_screen();
-  p.con.set_colours(7, 0);
-  p.con.clear_screen();
-  p.con.flush();
+void end_program(Console& con) {
+  clear_screen_in(con, {7, 0});
+  con.flush();
 }
 
-Next report_error(Program& p, int number) {
-  p.con.clear_screen();
-  p.con.print_at(
+Next report_error(Console& con, int number) {
+  con.clear_screen();
+  con.print_at(
       25, 1,
       "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");
-  p.con.read_line_text("", {.question_mark = true, .stay_on_line = true});
+  con.read_line_text("", {.question_mark = true, .stay_on_line = true});
   return Next::main_menu;
 }
 

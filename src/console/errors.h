@@ -24,6 +24,7 @@ inline constexpr int disk_full = 61;
 inline constexpr int input_past_end = 62;
 inline constexpr int bad_file_name = 64;
 inline constexpr int too_many_files = 67;
+inline constexpr int journal_server = 68;  // the journal's server away, or refusing the work
 inline constexpr int write_protected = 70;
 inline constexpr int disk_not_ready = 71;
 inline constexpr int disk_media_error = 72;

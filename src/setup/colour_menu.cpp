@@ -14,11 +14,9 @@ void colour_menu(Program& p) {
   const std::string k = con.wait_key();
   if (k == "1" || k == "2" || k == "3") {
     p.setup.colour_scheme = k;
-    apply_colour_scheme(p);
+    p.state.colours = apply_colour_scheme(p.setup);
   }
-  con.clear_screen();
-  use_normal(p);
-  con.clear_screen();
+  clear_screen_in(con, p.state.colours.normal);
   // Saved after every key, a refused one too.
   save_setup(p);
 }

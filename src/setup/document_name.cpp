@@ -65,11 +65,10 @@ void draw_line_styles(Console& con) {
 }
 
 // 24 rows: the question, the current print name, the nineteen choices.
-void draw_document_names(Program& p) {
-  auto& con = p.con;
+void draw_document_names(Console& con, const Setup& setup) {
   con.clear_screen();
   con.print_line("Press letter for name you want printed at top of document:");
-  con.print_line("CURRENTLY SET TO " + pointer_right + p.setup.print_document_name + pointer_left);
+  con.print_line("CURRENTLY SET TO " + pointer_right + setup.print_document_name + pointer_left);
   con.new_line();
   for (const DocumentName& name : document_names)
     con.print_line(std::string(1, name.key) + ") " + name.screen_name);
@@ -118,7 +117,7 @@ Next choose_line_style(Program& p) {
 
 Next choose_document_name(Program& p) {
   for (;;) {
-    draw_document_names(p);
+    draw_document_names(p.con, p.setup);
     const std::string k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char letter = key_letter(k);

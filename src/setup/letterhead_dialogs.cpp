@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/field_editor.h"
+#include "ui/fixed_texts.h"
 #include "console/errors.h"
 #include "console/keys.h"
 #include "console/numbers.h"
@@ -16,15 +17,6 @@
 namespace korvane {
 
 namespace {
-
-// The pointers either side of a current value: codes 16 and 17.
-const std::string right_pointer = "\x10";
-const std::string left_pointer = "\x11";
-
-void show_line(Console& con, const std::string& text) {
-  con.print_text(text);
-  con.new_line();
-}
 
 // ---- The printer selection menu.
 
@@ -75,46 +67,45 @@ std::int16_t typed_code(const std::string& answer) {
 }
 
 // One question; false when it was left with Esc.
-bool ask_code(Program& p, const CodeQuestion& q) {
-  std::string& flag = p.setup.*q.flag;
+bool ask_code(Console& con, Setup& setup, const CodeQuestion& q) {
+  std::string& flag = setup.*q.flag;
   const std::string before = flag;
   for (;;) {
-    p.con.clear_screen();
-    show_line(p.con, q.question);
-    show_line(p.con, "CURRENTLY SET TO " + right_pointer + " " + flag + " " + left_pointer);
-    const std::string k = p.con.wait_key();
+    con.clear_screen();
+    con.print_line(q.question);
+    con.print_line("CURRENTLY SET TO " + bracketed(flag));
+    const std::string k = con.wait_key();
     if (k == key::esc) {
       flag = before;
       return false;
     }
     flag = upper_case(k);
     if (flag == "Y" || flag == "N") break;
-    p.con.beep();
+    con.beep();
   }
-  std::int16_t& code = p.setup.*q.code;
-  p.con.new_line();
-  show_line(p.con, q.label + right_pointer + " " + plain_number(static_cast<float>(code)) + " " +
-                       left_pointer);
-  p.con.print_text(q.prompt);
-  code = typed_code(edit_field(p.con));
+  std::int16_t& code = setup.*q.code;
+  con.new_line();
+  con.print_line(q.label + bracketed(plain_number(static_cast<float>(code))));
+  con.print_text(q.prompt);
+  code = typed_code(edit_field(con));
   return true;
 }
 
 Next ask_own_codes(Program& p) {
   for (const CodeQuestion& q : code_questions) {
-    if (!ask_code(p, q)) return Next::setup_menu;
+    if (!ask_code(p.con, p.setup, q)) return Next::setup_menu;
   }
   return save_and_show_setup_menu(p);
 }
 
 Next printer_selection(Program& p) {
   p.con.locate(4, 1);
-  show_line(p.con, "================ PRINTER SELECTION MENU FOR LETTERHEAD ==================");
+  p.con.print_line("================ PRINTER SELECTION MENU FOR LETTERHEAD ==================");
   for (std::size_t i = 0; i < printer_menu_choices.size(); ++i) {
-    show_line(p.con, printer_menu_choices[i]);
+    p.con.print_line(printer_menu_choices[i]);
     if (i + 1 < printer_menu_choices.size()) p.con.new_line();
   }
-  show_line(p.con, std::string(73, '='));
+  p.con.print_line(std::string(73, '='));
   p.con.print_text("Press [1-6] or [ESC] for setup menu");
   for (;;) {
     const std::string k = p.con.wait_key();
@@ -133,7 +124,7 @@ Next printer_selection(Program& p) {
 
 std::optional<Next> ask_letterhead_wanted(Program& p) {
   p.con.clear_screen();
-  show_line(p.con, "Do you want your company letterhead printed ? (Y/N) ");
+  p.con.print_line("Do you want your company letterhead printed ? (Y/N) ");
   const std::string before = p.setup.letterhead_wanted;
   for (;;) {
     const std::string k = p.con.wait_key();
@@ -150,9 +141,9 @@ std::optional<Next> ask_letterhead_wanted(Program& p) {
 
 Next ask_top_margin(Program& p) {
   p.con.clear_screen();
-  show_line(p.con, "Do you want printer to form feed 6 spaces before printing invoice ? (Y/N)");
+  p.con.print_line("Do you want printer to form feed 6 spaces before printing invoice ? (Y/N)");
   const bool on = p.setup.top_margin_feed == 1;
-  show_line(p.con, "CURRENTLY SET TO " + right_pointer + (on ? " YES " : " NO ") + left_pointer);
+  p.con.print_line("CURRENTLY SET TO " + bracketed(on ? "YES" : "NO"));
   for (;;) {
     const std::string k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
@@ -168,8 +159,8 @@ Next ask_top_margin(Program& p) {
 Next ask_type_style(Program& p) {
   for (;;) {
     p.con.clear_screen();
-    show_line(p.con, "Do you want your company name and address printed in expanded and condensed");
-    show_line(p.con, "characters? (Y/N)  (For dot matrix printers only)");
+    p.con.print_line("Do you want your company name and address printed in expanded and condensed");
+    p.con.print_line("characters? (Y/N)  (For dot matrix printers only)");
     const std::string k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);

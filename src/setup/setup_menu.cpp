@@ -29,9 +29,9 @@ constexpr std::array<const char*, 12> menu_lines = {
     "Select [A-J] or [ESC] for Menu",
 };
 
-void draw_menu(Program& p) {
-  p.con.clear_screen();
-  for (const char* line : menu_lines) p.con.print_line(line);
+void draw_menu(Console& con) {
+  con.clear_screen();
+  for (const char* line : menu_lines) con.print_line(line);
 }
 
 // Whether a letterhead is wanted; if so its four texts, then how to print them.
@@ -91,7 +91,7 @@ std::optional<Next> dispatch(Program& p, const std::string& k) {
 }  // namespace
 
 Next show_setup_menu(Program& p) {
-  draw_menu(p);
+  draw_menu(p.con);
   p.state.in_setup = true;
   for (;;) {
     if (const std::optional<Next> next = dispatch(p, p.con.wait_key())) return *next;
