@@ -14,6 +14,7 @@
 #include "console/errors.h"
 #include "console/own_files.h"
 #include "files/serial_file.h"
+#include "platform/error_log_file.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
@@ -215,6 +216,8 @@ int main(int argc, char** argv) {
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  FileErrorLog error_log(setup_folder);
+  program.error_log = &error_log;
   setup_in_use = &program.setup;
   try {
     run_program(program);
