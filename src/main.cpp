@@ -13,6 +13,7 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/error_log_file.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  FileErrorLog error_log(setup_folder);
+  program.error_log = &error_log;
   setup_in_use = &program.setup;
   try {
     run_program(program);

@@ -243,6 +243,45 @@ Outcome clear_sheet_command(Program& p) {
   return clear_sheet_dialog(p);
 }
 
+// What the error log says the operator was doing, by the command's key.
+const char* command_name(const std::string& k) {
+  switch (key_letter(k)) {
+    case 'Q':
+      return "Quit";
+    case 'N':
+      return "New Sheet";
+    case 'P':
+      return "Print Sheet";
+    case 'E':
+      return "Edit Sheet";
+    case 'A':
+      return "Add Item";
+    case 'D':
+      return "Delete Item";
+    case 'S':
+      return "Sales Tax Status";
+    case 'C':
+      return "Comment Line";
+    case 'R':
+      return "Reset Serial No.";
+    case 'L':
+      return "Labels and Insert";
+    case 'F':
+      return "Form Feed 1 Page";
+    default:
+      break;
+  }
+  if (k == key::f1) return "F1 Dir.";
+  if (k == key::f3) return "F3 Clear Sheet";
+  if (k == key::f4) return "F4 Color/Mono";
+  if (k == key::f5) return "F5 Setup";
+  if (k == key::f6) return "F6 Help";
+  if (k == key::f7) return "F7 New Sheet";
+  if (k == key::f8) return "F8 Load Data";
+  if (k == key::f9) return "F9 Save Data";
+  return "the main menu";
+}
+
 // The command of a key; nothing for a key that means nothing here.
 Outcome key_command(Program& p, const std::string& k) {
   switch (key_letter(k)) {
@@ -282,12 +321,17 @@ Outcome key_command(Program& p, const std::string& k) {
   return std::nullopt;
 }
 
-Outcome bar_command(Program& p, const BarPosition& bar) {
+// The key of the bar's item.
+std::string bar_key(const BarPosition& bar) {
   static constexpr std::array<char, 10> keys = {'N', 'P', 'E', 'A', 'D', 'S', 'C', 'R', 'L', 'F'};
-  const char k = keys[bar.item()];
+  return std::string(1, keys[bar.item()]);
+}
+
+Outcome bar_command(Program& p, const BarPosition& bar) {
+  const std::string k = bar_key(bar);
   // Enter on Add Item refuses an empty sheet, though the A key accepts it.
-  if (k == 'A') return needs_items(p, add_item);
-  return key_command(p, std::string(1, k));
+  if (k == "A") return needs_items(p, add_item);
+  return key_command(p, k);
 }
 
 }  // namespace
@@ -317,6 +361,7 @@ Next main_menu(Program& p) {
     if (k.empty()) continue;
     // Every command starts in the normal pair, whatever a bar move left current.
     use_normal(p);
+    p.state.doing = command_name(k == key::enter ? bar_key(bar) : k);
     const Outcome outcome = k == key::enter ? bar_command(p, bar) : key_command(p, k);
     if (outcome) return *outcome;
   }

@@ -13,6 +13,7 @@ namespace korvane {
 namespace {
 constexpr double ticks_per_second = 18.2;
 constexpr std::size_t line_input_max = 255;
+constexpr int row_limit_col = 80;
 const std::string spaces_79(79, ' ');
 }  // namespace
 
@@ -86,6 +87,10 @@ std::string Console::read_raw_line(std::string_view prompt, LineOptions options)
       continue;
     }
     if (line.size() >= line_input_max) continue;
+    if (options.keep_to_row && cursor_col() >= row_limit_col - 1) {
+      beep();
+      continue;
+    }
     // A key without a character adds code 0, shown as its glyph; a control
     // code typed here shows as its glyph too, and does not act on the screen.
     line += k[0];

@@ -11,11 +11,15 @@
 
 namespace korvane {
 
-// How the line input frames its line: "? " after the prompt, and whether the
-// cursor stays at the end of the answer instead of going to the next row.
+// How the line input frames its line: "? " after the prompt, whether the
+// cursor stays at the end of the answer instead of going to the next row, and
+// whether the answer keeps to its row as a field with limit 80 does: a key that
+// would bring the cursor to column 80 is refused with a beep, so an answer on
+// row 25 never scrolls the screen.
 struct LineOptions {
   bool question_mark = false;
   bool stay_on_line = false;
+  bool keep_to_row = false;
 };
 
 class Console {

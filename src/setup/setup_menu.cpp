@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "console/keys.h"
 #include "setup/letterhead_dialogs.h"
@@ -60,7 +61,10 @@ std::optional<Next> dispatch(Program& p, const std::string& k) {
     p.state.in_setup = false;
     return Next::main_menu;
   }
-  switch (key_letter(k)) {
+  const char letter = key_letter(k);
+  if (letter >= 'A' && letter <= 'J')
+    p.state.doing = std::string("F5 Setup, ") + menu_lines[static_cast<std::size_t>(letter - 'A')];
+  switch (letter) {
     case 'A':
       edit_sales_taxes(p);
       return save_and_show_setup_menu(p);

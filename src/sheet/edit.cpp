@@ -197,7 +197,8 @@ Next edit_item_line(Program& p) {
   p.con.locate(25, 1);
   use_accent(p);
   const float k =
-      p.con.read_line_number("Enter Item Number to Edit or 0 for Menu: ", {.stay_on_line = true});
+      p.con.read_line_number("Enter Item Number to Edit or 0 for Menu: ",
+                             {.stay_on_line = true, .keep_to_row = true});
   use_normal(p);
   // Only the sheet's own item numbers select a line; a fraction or a negative
   // number is treated like one out of range.
@@ -220,7 +221,7 @@ Next edit_screen(Program& p, int k) {
     p.con.locate(25, 1);
     use_accent(p);
     const float line = p.con.read_line_number("Enter Line Number to Change or 0 for Menu: ",
-                                              {.stay_on_line = true});
+                                              {.stay_on_line = true, .keep_to_row = true});
     p.control.edit_line = line;
     if (line == 0) return Next::main_menu;
     p.con.clear_bottom_row();
@@ -244,7 +245,7 @@ Next add_item(Program& p) {
     p.con.flash_bottom_row();
     p.con.locate(25, 1);
     p.con.read_line_text("List is full! [ENTER] for menu",
-                         {.question_mark = true, .stay_on_line = true});
+                         {.question_mark = true, .stay_on_line = true, .keep_to_row = true});
     return Next::main_menu;
   }
   use_normal(p);
@@ -260,7 +261,7 @@ Next delete_item(Program& p) {
     p.con.flash_bottom_row();
     p.con.locate(25, 1);
     k = p.con.read_line_number(" Enter item number to delete or [0] for menu: ",
-                               {.question_mark = true, .stay_on_line = true});
+                               {.question_mark = true, .stay_on_line = true, .keep_to_row = true});
     if (k == 0) return Next::main_menu;
     // A fraction names no line: asked again like a number out of range. So
     // does a number past the 40 slots, which only a data file could claim.

@@ -302,6 +302,21 @@ TEST_F(ConsoleTest, BackspaceAtTheStartOfAWrappedRowReturnsToTheRowAbove) {
   EXPECT_EQ(c.cursor_col(), 80);
 }
 
+// Kept to its row, an answer on row 25 stops with the cursor in column 79,
+// every further key beeps, and nothing scrolls; Backspace still works there.
+TEST_F(ConsoleTest, ReadLineKeptToItsRowStopsBeforeColumn80) {
+  fill_rows();
+  keyboard.type(std::string(40, 'x') + "\b" + "yz\r");
+  c.locate(25, 60);
+  EXPECT_EQ(c.read_line_text("", {.stay_on_line = true, .keep_to_row = true}),
+            std::string(18, 'x') + "y");
+  EXPECT_EQ(c.screen.text_at(25, 60, 19), std::string(18, 'x') + "y");
+  EXPECT_EQ(c.cursor_row(), 25);
+  EXPECT_EQ(c.cursor_col(), 79);
+  EXPECT_EQ(display.bells, 40 - 19 + 1);  // 21 x and the z
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(c.screen.row_text(r), row_of(r)) << r;
+}
+
 TEST_F(ConsoleTest, ReadLineKeepsAtMost255Characters) {
   keyboard.type(std::string(300, 'x') + "\r");
   c.locate(1, 1);

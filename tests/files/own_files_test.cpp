@@ -115,7 +115,10 @@ TEST(OwnFiles, EveryNameIsRefusedAtSaveLoadAndDelete) {
         EXPECT_NE(s.text(25, 1, 9), "Error No.");
         EXPECT_TRUE(op == Op::remove ? at_drive_question(s) : at_name_question(s));
         EXPECT_EQ(s.program().sheet.customer_name, "Jane Doe");
-        EXPECT_EQ(folder_files(s.folder()), before);
+        auto after = folder_files(s.folder());
+        // The 53 of a missing INVN is kept in the log; nothing else may change.
+        if (!present && g.on_disk == "INVN") after.erase("korvane.log");
+        EXPECT_EQ(after, before);
       }
     }
   }
