@@ -66,9 +66,10 @@ bool may_delete(std::string_view typed) {
 
 std::string listing_entry(const DirectoryEntry& entry) {
   const ListedName listed = listed_name(entry.name);
-  const std::string text = padded(listed.name, listed_name_columns) +
-                           (listed.extension ? "." + padded(*listed.extension, listed_extension_columns)
-                                             : std::string(listed_extension_columns + 1, ' '));
+  const std::string text =
+      padded(listed.name, listed_name_columns) +
+      (listed.extension ? "." + padded(*listed.extension, listed_extension_columns)
+                        : std::string(listed_extension_columns + 1, ' '));
   return text + (entry.is_directory ? "<DIR> " : "      ");
 }
 
