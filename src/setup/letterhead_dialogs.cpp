@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::array<const char*, 6> printer_menu_choices = {
     "1) IBM Proprinter and compatibles (Expanded  characters on  COMPANY NAME)",
+    // "13O" with a letter O here only: the program's own text, kept on purpose.
     "2) Tandy DMP 120/13O (Tandy mode) (Expanded  characters on  COMPANY NAME)",
     "3) IBM Proprinter and compatibles (Standard  characters on  COMPANY NAME)",
     "4) Tandy DMP 120/130 (Tandy mode) (Standard  characters on  COMPANY NAME)",
@@ -176,6 +177,7 @@ Next ask_type_style(Program& p) {
 Next ask_letterhead_tab(Program& p) {
   for (;;) {
     p.con.clear_screen();
+    // "5O" with a letter O: the program's own text, kept on purpose.
     p.con.print_text("Enter TAB for letterhead (31-5O): ");
     p.setup.letterhead_tab = text_value(edit_field(p.con));
     if (p.setup.letterhead_tab >= 31 && p.setup.letterhead_tab <= 50) return save_and_show_setup_menu(p);
