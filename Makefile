@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Options for `make run`, e.g. ARGS="--pdf-dir out"
 ARGS ?=
 
-.PHONY: all deps build built run test install package bench bench-render clean
+.PHONY: all deps configure build built run test install package bench bench-render clean
 
 all: build
 
@@ -13,13 +13,18 @@ all: build
 deps:
 	tools/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Korvane keeps its files in its working folder: run/ is prepared from the
-# delivered files, which never overwrite what is already there.
-run: build
+# delivered files, which never overwrite what is already there. Only the
+# program is built (korvane-preview comes with it), not the tests; paths in
+# ARGS are taken from run/.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target korvane
 	mkdir -p run
 	for f in data/*; do [ -e "run/$$(basename $$f)" ] || cp "$$f" run/; done
 	cd run && ../$(BUILD)/korvane $(ARGS)

@@ -7,25 +7,40 @@ if(TARGET korvane-preview)
   install(TARGETS korvane-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(DIRECTORY data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvane)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The manual page, with the version filled in, goes out compressed as manual
-# pages on Debian are.
+# The manual pages, with the version filled in, and the changelog go out
+# compressed as Debian has them.
 set(KORVANE_MAN_PAGE ${PROJECT_BINARY_DIR}/korvane.1)
 configure_file(man/korvane.1.in ${KORVANE_MAN_PAGE} @ONLY)
+set(KORVANE_PREVIEW_MAN_PAGE ${PROJECT_BINARY_DIR}/korvane-preview.1)
+configure_file(man/korvane-preview.1.in ${KORVANE_PREVIEW_MAN_PAGE} @ONLY)
 find_program(GZIP_COMMAND gzip)
-if(GZIP_COMMAND)
-  set(man_gz ${PROJECT_BINARY_DIR}/korvane.1.gz)
-  add_custom_command(OUTPUT ${man_gz}
-    COMMAND ${GZIP_COMMAND} -9 -n -c ${KORVANE_MAN_PAGE} > ${man_gz}
-    DEPENDS ${KORVANE_MAN_PAGE}
-    COMMENT "Compressing the manual page")
-  add_custom_target(korvane_man_page ALL DEPENDS ${man_gz})
-  install(FILES ${man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-else()
-  install(FILES ${KORVANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# install_compressed(FILE DESTINATION NAME): FILE as DESTINATION/NAME.gz.
+function(install_compressed file destination name)
+  if(GZIP_COMMAND)
+    set(gz ${PROJECT_BINARY_DIR}/${name}.gz)
+    add_custom_command(OUTPUT ${gz}
+      COMMAND ${GZIP_COMMAND} -9 -n -c ${file} > ${gz}
+      DEPENDS ${file}
+      COMMENT "Compressing ${name}")
+    add_custom_target(compress_${name} ALL DEPENDS ${gz})
+    install(FILES ${gz} DESTINATION ${destination})
+  else()
+    install(FILES ${file} DESTINATION ${destination} RENAME ${name})
+  endif()
+endfunction()
+install_compressed(${KORVANE_MAN_PAGE} ${CMAKE_INSTALL_MANDIR}/man1 korvane.1)
+if(TARGET korvane-preview)
+  install_compressed(${KORVANE_PREVIEW_MAN_PAGE} ${CMAKE_INSTALL_MANDIR}/man1 korvane-preview.1)
 endif()
+# The package's version has no Debian revision: a native package's changelog.
+install_compressed(${PROJECT_SOURCE_DIR}/debian/changelog ${CMAKE_INSTALL_DOCDIR} changelog)
+# korvane is linked statically on purpose (its start-up and memory), which
+# Debian's checker would otherwise count as an error.
+install(FILES debian/korvane.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME korvane)
 
 # The program finds its delivered files from its own place: share/korvane beside
 # bin/ once installed, wherever the prefix was moved; the source tree's data/

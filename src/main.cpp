@@ -10,23 +10,26 @@
 #include <utility>
 #include <vector>
 
-#include "ui/program.h"
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "console/own_files.h"
+#include "files/serial_file.h"
 #include "journal/journal_command.h"
 #include "journal/journal_time.h"
+#include "platform/error_log_file.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
 #include "platform/path_text.h"
-#include "platform/pdf_printer.h"
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
-#include "platform/printer_port.h"
+#include "platform/printer_choice.h"
 #include "platform/sqlite_journal.h"
+#include "platform/temp_files.h"
 #include "platform/terminal.h"
 #include "setup/printer_codes.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -51,7 +54,14 @@ constexpr const char* usage =
     "  --init [DIR]            copy the delivered files that DIR (default: the working\n"
     "                          folder) lacks, never replacing a file, and exit\n"
 #ifdef KORVANE_PDF_PRINTER
-    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR\n"
+    "  --pdf-dir DIR           each print run becomes one PDF file in the folder DIR,\n"
+    "                          named by the document and its number\n"
+    "  --pdf-spool \"COMMAND ARGS\"\n"
+    "                          each print run's PDF goes to COMMAND, run without a\n"
+    "                          shell, e.g. --pdf-spool \"lp -d Office\"; with --pdf-dir\n"
+    "                          a copy is kept there too\n"
+    "  --paper letter|a4       the PDFs' paper (default: the system's, as PAPERSIZE\n"
+    "                          or /etc/papersize name it, else letter)\n"
 #endif
     "  --journal PATH          the journal of every number and print run is the SQLite\n"
     "                          file PATH (default: korvane.db in the working folder)\n"
@@ -62,26 +72,13 @@ struct Options {
   bool help = false;
   bool version = false;
   std::vector<std::pair<char, std::string>> drives;
-  std::optional<std::string> printer;
-  std::optional<std::vector<std::string>> spool;
+  PrinterChoice printer;
   std::optional<std::string> dir;
   bool init = false;
   std::optional<std::string> init_folder;
-  std::optional<std::string> pdf_dir;
   std::optional<std::string> journal;
   bool no_journal = false;
 };
-
-std::vector<std::string> split_on_blanks(std::string_view text) {
-  constexpr std::string_view blanks = " \t\n\v\f\r";
-  std::vector<std::string> words;
-  for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
-    const std::size_t end = text.find_first_of(blanks, start);
-    words.emplace_back(text.substr(start, end - start));
-    start = text.find_first_not_of(blanks, end);
-  }
-  return words;
-}
 
 // Fills `o`; gives the one-line complaint about a bad command line, if any.
 // `first` is the first word that is an option.
@@ -93,8 +90,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o, int first = 
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value = arg == "--drive" || arg == "--printer" || arg == "--spool" ||
-                             arg == "--dir" || arg == "--pdf-dir" || arg == "--journal";
+    const bool takes_value =
+        arg == "--drive" || arg == "--dir" || arg == "--journal" || is_printer_option(arg);
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
@@ -115,13 +112,6 @@ std::optional<std::string> parse(int argc, char** argv, Options& o, int first = 
       if (v.size() < 3 || v[1] != '=' || letter < 'A' || letter > 'D')
         return "--drive needs X=DIR with X a drive letter from A to D, not '" + v + "'";
       o.drives.emplace_back(letter, v.substr(2));
-    } else if (arg == "--printer") {
-      if (value->empty()) return "--printer needs a path";
-      o.printer = *value;
-    } else if (arg == "--spool") {
-      auto words = split_on_blanks(*value);
-      if (words.empty()) return "--spool needs a command";
-      o.spool = std::move(words);
     } else if (arg == "--dir") {
       if (value->empty()) return "--dir needs a folder";
       o.dir = *value;
@@ -129,13 +119,12 @@ std::optional<std::string> parse(int argc, char** argv, Options& o, int first = 
       if (value && value->empty()) return "--init needs a folder, or nothing";
       o.init = true;
       o.init_folder = value;
-    } else if (arg == "--pdf-dir") {
-#ifdef KORVANE_PDF_PRINTER
-      if (value->empty()) return "--pdf-dir needs a folder";
-      o.pdf_dir = *value;
-#else
-      return "--pdf-dir is not available: this korvane was built without cairo";
+    } else if (is_printer_option(arg)) {
+#ifndef KORVANE_PDF_PRINTER
+      if (arg == "--pdf-dir" || arg == "--pdf-spool" || arg == "--paper")
+        return arg + " is not available: this korvane was built without cairo";
 #endif
+      if (auto problem = take_printer_option(arg, *value, o.printer)) return problem;
     } else if (arg == "--journal") {
       if (value->empty()) return "--journal needs a path";
       o.journal = *value;
@@ -147,29 +136,9 @@ std::optional<std::string> parse(int argc, char** argv, Options& o, int first = 
       return "unexpected argument '" + arg + "'";
     }
   }
-  if (o.printer && o.spool) return "--printer and --spool cannot be used together";
+  if (auto problem = check_printer_choice(o.printer)) return problem;
   if (o.journal && o.no_journal) return "--journal and --no-journal cannot be used together";
-  if (o.pdf_dir && (o.printer || o.spool))
-    return std::string(o.printer ? "--printer" : "--spool") +
-           " and --pdf-dir cannot be used together";
   return std::nullopt;
-}
-
-// `setup` is the program's setup record once the program exists.
-// Print to PDF runs korvane-preview from this program's own folder only, so
-// that nothing else can be run in its place.
-std::unique_ptr<PrinterPort> make_printer(const Options& o, ClockPort& clock,
-                                          const Setup* const& setup) {
-  if (o.pdf_dir)
-    return std::make_unique<PdfPrinter>(
-        *o.pdf_dir, clock,
-        [&setup] { return setup ? printer_family(*setup) : PrinterFamily::proprinter; },
-        program_beside_me("korvane-preview").value_or(""));
-  if (o.spool) return std::make_unique<SpoolerPrinter>(*o.spool);
-  // The working folder given with --dir is also the home of the default printer file.
-  if (!o.printer)
-    return std::make_unique<FilePrinter>(join_path(o.dir.value_or(""), "PRINTER.PRN"));
-  return printer_for_path(*o.printer);
 }
 
 // A failure before the program could show errors itself; the terminal is ours again.
@@ -177,14 +146,28 @@ std::unique_ptr<PrinterPort> make_printer(const Options& o, ClockPort& clock,
 void report_fatal(const RunError& e, const std::string& folder) {
   const std::string where = folder.empty() ? current_folder().value_or(".") : absolute_path(folder);
   std::printf("\x1b[37;40mError %d\x1b[0m\n", e.number);
+  if (holds_no_serial_number(e)) {
+    std::printf(
+        "The serial-number file INVN in the working folder %s does not hold one number (%s).\n"
+        "Put the number of the next document in it, or move it aside to count from 0.\n",
+        where.c_str(), e.detail.c_str());
+    std::fflush(stdout);
+    return;
+  }
   switch (e.number) {
     case err::file_not_found:
       std::printf("Korvane needs its setup file INVSETUP in the working folder %s.\n%s\n",
                   where.c_str(), init_hint(folder, false).c_str());
       break;
     case err::input_past_end:
-      std::printf("The setup file INVSETUP in the working folder %s ends too early.\n%s\n",
-                  where.c_str(), init_hint(folder, true).c_str());
+      // What the file holds where it should not (a text with a double quote),
+      // or the data running out.
+      if (e.detail.starts_with(std::string(own_file::setup) + " holds"))
+        std::printf("The setup file INVSETUP in the working folder %s is damaged (%s).\n%s\n",
+                    where.c_str(), e.detail.c_str(), init_hint(folder, true).c_str());
+      else
+        std::printf("The setup file INVSETUP in the working folder %s ends too early.\n%s\n",
+                    where.c_str(), init_hint(folder, true).c_str());
       break;
     default:
       std::printf("Korvane could not start in the working folder %s%s%s%s.\n", where.c_str(),
@@ -194,19 +177,20 @@ void report_fatal(const RunError& e, const std::string& folder) {
 }
 
 // Where the runs go, as the journal records it.
-std::string destination_of(const Options& o) {
-  if (o.pdf_dir) return "pdf " + *o.pdf_dir;
-  if (o.spool) {
-    std::string command;
-    for (const std::string& word : *o.spool) command += (command.empty() ? "" : " ") + word;
-    return "spool " + command;
-  }
-  return o.printer.value_or("PRINTER.PRN");
+std::string destination_of(const PrinterChoice& c) {
+  auto words = [](const std::vector<std::string>& command) {
+    std::string text;
+    for (const std::string& word : command) text += (text.empty() ? "" : " ") + word;
+    return text;
+  };
+  if (c.pdf_spool) return "pdf-spool " + words(*c.pdf_spool);
+  if (c.pdf_dir) return "pdf-dir " + *c.pdf_dir;
+  if (c.spool) return "spool " + words(*c.spool);
+  return c.printer.value_or("PRINTER.PRN");
 }
 
-std::string journal_path(const std::optional<std::string>& path,
-                         const std::optional<std::string>& working_folder) {
-  return path.value_or(join_path(working_folder.value_or(""), "korvane.db"));
+std::string journal_path(const std::optional<std::string>& path, const std::string& working_folder) {
+  return path.value_or(join_path(working_folder, std::string(own_file::journal)));
 }
 
 // `korvane journal ...`: no terminal, no folder lock, so it reads beside a
@@ -222,8 +206,8 @@ int journal_main(int argc, char** argv) {
     std::fputs(journal_usage, stdout);
     return 0;
   }
-  const OpenedJournal opened =
-      open_sqlite_journal(journal_path(command.journal_path, command.dir), JournalAccess::read);
+  const OpenedJournal opened = open_sqlite_journal(
+      journal_path(command.journal_path, command.dir.value_or("")), JournalAccess::read);
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -237,9 +221,8 @@ int journal_main(int argc, char** argv) {
   return status;
 }
 
-// `korvane reprint N [--printer PATH | --spool CMD | --pdf-dir DIR]`.
+// `korvane reprint N [--printer PATH | --spool CMD | --pdf-dir DIR ...]`.
 int reprint_main(int argc, char** argv) {
-  Options options;
   if (argc < 3 || argv[2][0] == '-') {
     std::fprintf(stderr, "korvane reprint: needs the number to reprint\n%s", journal_usage);
     return 2;
@@ -250,29 +233,29 @@ int reprint_main(int argc, char** argv) {
     std::fprintf(stderr, "korvane reprint: '%s' is not a number\n", argv[2]);
     return 2;
   }
+  Options options;
   if (const auto problem = parse(argc, argv, options, 3)) {
     std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
     return 2;
   }
+  const std::string working = options.dir.value_or("");
   const OpenedJournal opened =
-      open_sqlite_journal(journal_path(options.journal, options.dir), JournalAccess::write);
+      open_sqlite_journal(journal_path(options.journal, working), JournalAccess::write);
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
   }
   PosixClock clock;
-  const Setup* no_setup = nullptr;
-  const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, no_setup);
-  const std::string date = [&] {
-    const CalendarDate d = clock.today();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", d.month, d.day, d.year);
-    return std::string(text);
-  }();
+  // The bytes are the original's; only a PDF's page layout needs a family.
+  const std::unique_ptr<PrinterPort> printer =
+      make_printer(options.printer, working, clock, [] { return PrinterFamily::proprinter; });
+  const CalendarDate d = clock.today();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
   try {
-    if (const auto problem = reprint(*opened.journal, SerialNumber(number), *printer,
-                                     iso_time(date, clock.seconds_since_midnight()),
-                                     destination_of(options))) {
+    if (const auto problem =
+            reprint(*opened.journal, SerialNumber(number), *printer,
+                    iso_time(date, clock.seconds_since_midnight()), destination_of(options.printer))) {
       std::fprintf(stderr, "korvane: %s\n", problem->c_str());
       return 1;
     }
@@ -335,16 +318,19 @@ int main(int argc, char** argv) {
   disk.remove_leftover_temporaries();
   PosixClock clock;
   const Setup* setup_in_use = nullptr;
-  const std::unique_ptr<PrinterPort> printer = make_printer(options, clock, setup_in_use);
+  const std::unique_ptr<PrinterPort> printer =
+      make_printer(options.printer, options.dir.value_or(""), clock, [&setup_in_use] {
+        return setup_in_use ? printer_family(*setup_in_use) : PrinterFamily::proprinter;
+      });
+  // A PDF a killed program was writing never got its name; its temporary goes.
+  if (options.printer.pdf_dir) remove_temporaries_in(*options.printer.pdf_dir);
 
   // Opened before the terminal is taken: a file that is not a journal, or of
   // a newer version, ends the program with one line, the file untouched.
   std::unique_ptr<Journal> journal;
   if (!options.no_journal) {
-    OpenedJournal opened = open_sqlite_journal(
-        journal_path(options.journal, setup_folder.empty() ? std::nullopt
-                                                            : std::optional(setup_folder)),
-        JournalAccess::create);
+    OpenedJournal opened =
+        open_sqlite_journal(journal_path(options.journal, setup_folder), JournalAccess::create);
     if (!opened.journal) {
       std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
       return 1;
@@ -355,8 +341,10 @@ int main(int argc, char** argv) {
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
+  FileErrorLog error_log(setup_folder);
+  program.error_log = &error_log;
   program.journal = journal.get();
-  program.printer_destination = destination_of(options);
+  program.printer_destination = destination_of(options.printer);
   setup_in_use = &program.setup;
   try {
     run_program(program);

@@ -10,10 +10,12 @@
 // last byte taken put it, and the next line end brings it back to 0.
 //
 // Every byte's status is tested as it is sent: out of paper raises RunError
-// 27, an I/O error 57, a time-out 24, and the column keeps the value it had
+// 27, an I/O error 57, a time-out 24, a refused destination 75, each with the
+// port's account of it as the detail, and the column keeps the value it had
 // before the byte that failed.
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "console/ports.h"
 
@@ -50,9 +52,13 @@ class PrinterChannel {
   // page that needs to end on a form's last line counts what it took.
   long paper_lines() const { return paper_lines_; }
 
+  // A print run of `title` starts.
+  void begin_run(const PrintRunTitle& title) { port_.begin_run(title); }
   // The print run is over: the port hands it on. Raises the failure of doing
   // so (27, 57, 24) in this run.
   void end_run();
+  // The operator stopped the run: the port drops what it has not handed on.
+  void cancel_run() noexcept { port_.cancel_run(); }
   // The run is over after a failure already raised (or an Esc): the port
   // hands on what it took, and a further failure of its end is not reported
   // over the first.
@@ -73,17 +79,29 @@ std::uint8_t printer_code_byte(int code);
 // The error number the operator sees for a printer status; 0 for ok.
 int printer_error(PrinterStatus status);
 
-// One print run: `body` sends it, and the run is ended on every way out. A
-// failure of the end itself is raised when the body succeeded.
+// How a print run's body ended: the whole run sent, or stopped by the operator.
+enum class RunEnd { complete, stopped };
+
+// One print run of `title`: `body` sends it, and the run is ended on every way
+// out; a body that gives RunEnd::stopped has its run cancelled. A failure of
+// the end itself is raised when the body succeeded.
 template <typename Body>
-void in_print_run(PrinterChannel& channel, Body&& body) {
+void in_print_run(PrinterChannel& channel, const PrintRunTitle& title, Body&& body) {
+  channel.begin_run(title);
+  RunEnd end = RunEnd::complete;
   try {
-    body();
+    if constexpr (std::is_same_v<decltype(body()), RunEnd>)
+      end = body();
+    else
+      body();
   } catch (...) {
     channel.abandon_run();
     throw;
   }
-  channel.end_run();
+  if (end == RunEnd::stopped)
+    channel.cancel_run();
+  else
+    channel.end_run();
 }
 
 }  // namespace korvane

@@ -137,10 +137,25 @@ void reset_serial_number(Program& p) {
   save_running_number(p, to);
 }
 
+namespace {
+
+// A missing INVN is reported by the handler; the menu then shows serial 0.
+// One that holds no number ends the start-up as a damaged INVSETUP does: a
+// number made up for it would be given out a second time.
+SerialNumber read_invn(Program& p) {
+  try {
+    return read_serial(p.disk);
+  } catch (const RunError& e) {
+    if (holds_no_serial_number(e)) p.state.handler_armed = false;
+    throw;
+  }
+}
+
+}  // namespace
+
 void start_numbering(Program& p) {
   if (!p.journal) {
-    // A missing INVN is reported by the handler; the menu then shows serial 0.
-    p.state.serial_number = read_serial(p.disk);
+    p.state.serial_number = read_invn(p);
     return;
   }
   Journal& journal = *p.journal;
@@ -148,9 +163,10 @@ void start_numbering(Program& p) {
   const std::optional<SerialNumber> known = journal_next_number(journal);
   std::optional<SerialNumber> found;
   try {
-    found = read_serial(p.disk);
+    found = read_invn(p);
   } catch (const RunError&) {
     if (!known) throw;
+    p.state.handler_armed = true;
   }
   if (known && !(found && *found == *known)) {
     // INVN went back (an old backup), was edited or lost: numbers never go

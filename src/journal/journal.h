@@ -108,7 +108,7 @@ struct RunStart {
   std::string destination;  // where it went, for the reader ("PRINTER.PRN", "lp -o raw")
 };
 
-struct RunEnd {
+struct RunFinish {
   std::string time;
   double copies_completed = 0;
   bool labels = false;  // the labels page went out whole
@@ -211,7 +211,7 @@ class Journal {
   // After the last byte: `last_bytes` (the ones not yet added) and the end,
   // in one commit. A run with a complete copy makes its entry issued, and
   // while the entry is open its document becomes the entry's.
-  virtual void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) = 0;
+  virtual void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) = 0;
 
   // The number's end: issued if a copy was completed, else void, `how`
   // saying why. Ending an entry already ended changes nothing (a retry
@@ -232,8 +232,9 @@ class Journal {
   // programs) and INVN is neither read nor written; false for a journal that
   // only keeps a record beside INVN.
   virtual bool owns_counter() const = 0;
-  // With owns_counter(): the next number, taken atomically; no two takers
-  // get the same one.
+  // With owns_counter(): the number this program holds, if its entry has
+  // not ended (a program stopped with a number on its sheet has it back), or
+  // else the next number, taken atomically; no two takers get the same one.
   virtual SerialNumber take_next_number() = 0;
   // With owns_counter(): Reset Serial No.; the next take gives `next`.
   // RunError 5 when `next` is at or below the highest number given out.

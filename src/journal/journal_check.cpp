@@ -38,7 +38,9 @@ std::vector<std::string> check_journal(Journal& journal) {
       }
     }
     expected = e.number.next();
-    if (e.ended.empty()) unended = e;
+    // On a shared counter every program holds a number of its own, not yet
+    // ended while later ones go to the others.
+    if (e.ended.empty() && !journal.owns_counter()) unended = e;
   });
   for (const RunProblem& r : journal.unsound_runs())
     problems.push_back("run " + std::to_string(r.run) + " of number " + number_text(r.number) +

@@ -27,7 +27,10 @@ class JournalPrinter final : public PrinterPort {
   // cannot take it stops the run there (RunError with the disk's number).
   // A byte the printer refuses is not kept: the journal holds what it took.
   PrinterStatus send(std::uint8_t byte) override;
+  void begin_run(const PrintRunTitle& title) override { port_.begin_run(title); }
   PrinterStatus end_run() override { return port_.end_run(); }
+  void cancel_run() override { port_.cancel_run(); }
+  std::string failure() const override { return port_.failure(); }
 
  private:
   PrinterPort& port_;

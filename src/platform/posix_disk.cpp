@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "console/errors.h"
 #include "console/file_name.h"
 #include "platform/os_errors.h"
+#include "platform/temp_files.h"
 #include "platform/write_all.h"
 
 namespace korvane {
@@ -112,66 +112,6 @@ class PosixOutputFile : public OutputFile {
   std::string buffer_;
   bool committed_ = false;
 };
-
-// A temporary file is ".NAME.~" and six of these, beside NAME.
-constexpr std::string_view temp_letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-constexpr std::string_view temp_marker = ".~";
-constexpr std::size_t temp_random_length = 6;
-
-// Six letters or digits that another program, or another Korvane, is unlikely
-// to pick at the same moment; a clash is caught by O_EXCL and tried again.
-std::string temp_name(const std::string& leaf) {
-  static std::uint64_t state = [] {
-    std::uint64_t seed = 0;
-    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) {
-      timespec ts{};
-      ::clock_gettime(CLOCK_REALTIME, &ts);
-      seed = static_cast<std::uint64_t>(ts.tv_nsec) ^ static_cast<std::uint64_t>(ts.tv_sec) << 30 ^
-             static_cast<std::uint64_t>(::getpid()) << 16;
-    }
-    return seed | 1;
-  }();
-  std::string name = "." + leaf + std::string(temp_marker);
-  for (std::size_t i = 0; i < temp_random_length; ++i) {
-    // xorshift64*: plenty for names, and no heavy machinery in the binary.
-    state ^= state >> 12;
-    state ^= state << 25;
-    state ^= state >> 27;
-    name += temp_letters[(state * 0x2545F4914F6CDD1DULL >> 32) % temp_letters.size()];
-  }
-  return name;
-}
-
-bool is_temp_name(std::string_view name) {
-  const std::size_t tail = temp_marker.size() + temp_random_length;
-  if (name.size() < 2 + tail || name.front() != '.') return false;
-  const std::string_view random = name.substr(name.size() - temp_random_length);
-  return name.substr(name.size() - tail, temp_marker.size()) == temp_marker &&
-         random.find_first_not_of(temp_letters) == std::string_view::npos;
-}
-
-// Removes the temporary files a program killed during a save left in one
-// folder. A file some running program is still writing is locked by it
-// (another program may use the same folder as a drive) and stays.
-void remove_temporaries_in(const std::string& folder) {
-  Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (dir.get() < 0) return;
-  std::vector<std::string> names;
-  if (DIR* listing = ::fdopendir(::dup(dir.get()))) {
-    while (const dirent* entry = ::readdir(listing)) {
-      if (is_temp_name(entry->d_name)) names.emplace_back(entry->d_name);
-    }
-    ::closedir(listing);
-  }
-  for (const std::string& name : names) {
-    Fd file{::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
-    if (file.get() < 0) continue;
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    ::unlinkat(dir.get(), name.c_str(), 0);
-  }
-}
 
 }  // namespace
 
@@ -271,21 +211,13 @@ std::unique_ptr<OutputFile> PosixDisk::create_file(std::string_view name) {
     throw os_error(errno, "stat", name);
   }
 
-  for (int attempt = 0;; ++attempt) {
-    std::string temp = temp_name(loc.leaf);
-    Fd fd{::openat(loc.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (fd.get() < 0) {
-      if (errno == EEXIST && attempt < 100) continue;
-      throw os_error(errno, "create", name);
-    }
-    // Locked while it is written, so that another program's clean-up at
-    // start-up leaves it alone; the lock goes with the file or the program.
-    ::flock(fd.get(), LOCK_EX | LOCK_NB);
-    // The replacement keeps the old file's permissions.
-    if (old_mode) ::fchmod(fd.get(), *old_mode);
-    return std::make_unique<PosixOutputFile>(std::move(loc.folder), std::move(fd), std::move(temp),
-                                             std::move(loc.leaf), std::string(name));
-  }
+  std::string temp;
+  Fd fd{create_temp_file(loc.folder.get(), loc.leaf, temp)};
+  if (fd.get() < 0) throw os_error(errno, "create", name);
+  // The replacement keeps the old file's permissions.
+  if (old_mode) ::fchmod(fd.get(), *old_mode);
+  return std::make_unique<PosixOutputFile>(std::move(loc.folder), std::move(fd), std::move(temp),
+                                           std::move(loc.leaf), std::string(name));
 }
 
 void PosixDisk::remove_leftover_temporaries() {

@@ -300,7 +300,7 @@ class SqliteJournal final : public Journal {
     commit_running(run, bytes);
   }
 
-  void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) override {
+  void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override {
     Transaction t(*this);
     if (!last_bytes.empty()) store_bytes(run, last_bytes);
     Statement& s = prepare(

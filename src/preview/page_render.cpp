@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 
@@ -74,6 +75,8 @@ struct Fonts {
   Face regular = find_face(FC_WEIGHT_REGULAR);
   Face bold = find_face(FC_WEIGHT_BOLD);
   double advance = 0;  // the advance of one character at size 1
+  // The glyph of each code page 437 code in each face (regular, bold).
+  unsigned long glyph[2][256] = {};
 
   Fonts() {
     // Unhinted, or the advance is rounded to a whole unit at size 1.
@@ -82,14 +85,30 @@ struct Fonts {
     cairo_matrix_t unit, identity;
     cairo_matrix_init_identity(&unit);
     cairo_matrix_init_identity(&identity);
-    cairo_scaled_font_t* scaled =
-        cairo_scaled_font_create(regular.get(), &unit, &identity, options);
-    cairo_text_extents_t extents{};
-    cairo_scaled_font_text_extents(scaled, "0", &extents);
-    const cairo_status_t status = cairo_scaled_font_status(scaled);
-    cairo_scaled_font_destroy(scaled);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    for (int face = 0; face < 2; ++face) {
+      cairo_scaled_font_t* scaled = cairo_scaled_font_create(
+          face == 0 ? regular.get() : bold.get(), &unit, &identity, options);
+      if (face == 0) {
+        cairo_text_extents_t extents{};
+        cairo_scaled_font_text_extents(scaled, "0", &extents);
+        advance = extents.x_advance;
+      }
+      for (int code = 0; code < 256; ++code) {
+        const std::string utf8(cp437_utf8(static_cast<std::uint8_t>(code)));
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()),
+                                             &glyphs, &count, nullptr, nullptr,
+                                             nullptr) == CAIRO_STATUS_SUCCESS &&
+            count > 0)
+          glyph[face][code] = glyphs[0].index;
+        cairo_glyph_free(glyphs);
+      }
+      if (status == CAIRO_STATUS_SUCCESS) status = cairo_scaled_font_status(scaled);
+      cairo_scaled_font_destroy(scaled);
+    }
     cairo_font_options_destroy(options);
-    advance = extents.x_advance;
     if (status != CAIRO_STATUS_SUCCESS || advance <= 0)
       throw PreviewError(std::string("the font ") + font_family + " has no usable digits" +
                          font_hint);
@@ -109,20 +128,62 @@ std::span<const PlacedGlyph> glyphs_of_page(const PreviewLayout& layout, int pag
 }
 
 // Every glyph at its own cell, scaled to fill it: the font's advance never
-// moves anything.
-void draw_page(cairo_t* cr, const PreviewLayout& layout, int page) {
-  const Fonts& f = fonts();
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const PlacedGlyph& g : glyphs_of_page(layout, page)) {
-    if (g.code == 0x20) continue;
-    cairo_set_font_face(cr, g.weight == Weight::bold ? f.bold.get() : f.regular.get());
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, g.width / f.advance, glyph_size);
-    cairo_set_font_matrix(cr, &m);
-    cairo_move_to(cr, g.x, g.y + baseline);
-    cairo_show_text(cr, std::string(cp437_utf8(g.code)).c_str());
+// moves anything. A run of glyphs that share a line, a face and a width is one
+// call, which costs cairo about what one glyph does; its text goes with it, so
+// that the PDF's text can be searched and copied.
+class PageDrawing {
+ public:
+  void draw(cairo_t* cr, std::span<const PlacedGlyph> glyphs) {
+    const Fonts& f = fonts();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    face_ = -1;
+    width_ = -1;
+    const PlacedGlyph* first = nullptr;
+    for (const PlacedGlyph& g : glyphs) {
+      if (g.code == 0x20) continue;
+      if (first && (g.line != first->line || g.weight != first->weight || g.width != first->width)) {
+        show(cr, *first);
+        first = nullptr;
+      }
+      if (!first) first = &g;
+      const int face = g.weight == Weight::bold ? 1 : 0;
+      run_.push_back({f.glyph[face][g.code], g.x, g.y + baseline});
+      const std::string_view utf8 = cp437_utf8(g.code);
+      text_ += utf8;
+      clusters_.push_back({static_cast<int>(utf8.size()), 1});
+    }
+    if (first) show(cr, *first);
   }
-}
+
+ private:
+  void show(cairo_t* cr, const PlacedGlyph& first) {
+    const Fonts& f = fonts();
+    const int face = first.weight == Weight::bold ? 1 : 0;
+    if (face != face_) {
+      cairo_set_font_face(cr, face == 1 ? f.bold.get() : f.regular.get());
+      face_ = face;
+      width_ = -1;
+    }
+    if (first.width != width_) {
+      cairo_matrix_t m;
+      cairo_matrix_init_scale(&m, first.width / f.advance, glyph_size);
+      cairo_set_font_matrix(cr, &m);
+      width_ = first.width;
+    }
+    cairo_show_text_glyphs(cr, text_.data(), static_cast<int>(text_.size()), run_.data(),
+                           static_cast<int>(run_.size()), clusters_.data(),
+                           static_cast<int>(clusters_.size()), cairo_text_cluster_flags_t{});
+    run_.clear();
+    text_.clear();
+    clusters_.clear();
+  }
+
+  std::vector<cairo_glyph_t> run_;
+  std::string text_;
+  std::vector<cairo_text_cluster_t> clusters_;
+  int face_ = -1;
+  double width_ = -1;
+};
 
 cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -140,7 +201,7 @@ struct SurfaceRelease {
 struct ContextRelease {
   void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+using Surface_ = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 using Context = std::unique_ptr<cairo_t, ContextRelease>;
 
 void set_font_options(cairo_t* cr) {
@@ -158,46 +219,94 @@ void load_fonts() {
   fonts();
 }
 
-std::string render_pdf(const PreviewLayout& layout) {
-  fonts();
-  std::string out;
-  {
-    Surface surface(cairo_pdf_surface_create_for_stream(append_bytes, &out, paper::page_width,
-                                                        paper::page_height));
-    check(cairo_surface_status(surface.get()), "cannot make a PDF");
-    Context cr(cairo_create(surface.get()));
-    set_font_options(cr.get());
-    for (int page = 0; page < layout.page_count; ++page) {
-      draw_page(cr.get(), layout, page);
-      cairo_show_page(cr.get());
-    }
-    check(cairo_status(cr.get()), "cannot draw the PDF");
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    check(cairo_surface_status(surface.get()), "cannot finish the PDF");
+struct PdfWriter::Surface {
+  Write write;
+  Surface_ surface;
+  Context cr;
+  PageDrawing drawing;
+  bool write_failed = false;
+};
+
+namespace {
+
+cairo_status_t write_through(void* closure, const unsigned char* data, unsigned int length) {
+  auto* s = static_cast<PdfWriter::Surface*>(closure);
+  if (!s->write(std::string_view(reinterpret_cast<const char*>(data), length))) {
+    s->write_failed = true;
+    return CAIRO_STATUS_WRITE_ERROR;
   }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+PdfWriter::PdfWriter(Paper paper, const PdfInfo& info, Write write)
+    : surface_(std::make_unique<Surface>()) {
+  fonts();
+  const PageFrame frame = page_frame(paper);
+  surface_->write = std::move(write);
+  surface_->surface.reset(
+      cairo_pdf_surface_create_for_stream(write_through, surface_.get(), frame.width, frame.height));
+  cairo_surface_t* s = surface_->surface.get();
+  check(cairo_surface_status(s), "cannot make a PDF");
+  if (!info.title.empty()) cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+  cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "Korvane " KORVANE_VERSION);
+  if (!info.created.empty())
+    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATE_DATE, info.created.c_str());
+  surface_->cr.reset(cairo_create(s));
+  set_font_options(surface_->cr.get());
+}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::add_page(std::span<const PlacedGlyph> glyphs) {
+  cairo_t* cr = surface_->cr.get();
+  surface_->drawing.draw(cr, glyphs);
+  cairo_show_page(cr);
+  check(cairo_status(cr), "cannot draw the PDF");
+}
+
+void PdfWriter::finish() {
+  surface_->cr.reset();
+  cairo_surface_finish(surface_->surface.get());
+  check(cairo_surface_status(surface_->surface.get()), "cannot finish the PDF");
+}
+
+std::string render_pdf(const PreviewLayout& layout, Paper paper, const PdfInfo& info) {
+  std::string out;
+  PdfWriter writer(paper, info, [&out](std::string_view bytes) {
+    out += bytes;
+    return true;
+  });
+  for (int page = 0; page < layout.page_count; ++page) writer.add_page(glyphs_of_page(layout, page));
+  writer.finish();
   return out;
 }
 
-std::string render_png(const PreviewLayout& layout, int page) {
+std::string render_png(std::span<const PlacedGlyph> page, Paper paper) {
   constexpr double scale = png_dots_per_inch / 72.0;
-  const int width = static_cast<int>(paper::page_width * scale + 0.5);
-  const int height = static_cast<int>(paper::page_height * scale + 0.5);
+  const PageFrame frame = page_frame(paper);
+  const int width = static_cast<int>(frame.width * scale + 0.5);
+  const int height = static_cast<int>(frame.height * scale + 0.5);
   fonts();
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  Surface_ surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
   check(cairo_surface_status(surface.get()), "cannot make a PNG page");
   Context cr(cairo_create(surface.get()));
   cairo_set_source_rgb(cr.get(), 1, 1, 1);
   cairo_paint(cr.get());
   cairo_scale(cr.get(), scale, scale);
   set_font_options(cr.get());
-  draw_page(cr.get(), layout, page);
+  PageDrawing().draw(cr.get(), page);
   check(cairo_status(cr.get()), "cannot draw the PNG page");
   cr.reset();
   std::string out;
   check(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &out),
         "cannot write the PNG page");
   return out;
+}
+
+std::string render_png(const PreviewLayout& layout, int page, Paper paper) {
+  return render_png(glyphs_of_page(layout, page), paper);
 }
 
 }  // namespace korvane

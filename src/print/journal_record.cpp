@@ -111,23 +111,30 @@ void note_printed(Program& p, const RunTally& tally) {
     p.state.running_number_printed = true;
 }
 
-void run_unrecorded(Program& p, RunTally& tally, const std::function<void(RunTally&)>& body) {
+RunEnd run_unrecorded(Program& p, const PrintRunTitle& title, RunTally& tally,
+                      const std::function<RunEnd(RunTally&)>& body) {
+  RunEnd end = RunEnd::complete;
   try {
-    in_print_run(p.printer_channel, [&] { body(tally); });
+    in_print_run(p.printer_channel, title, [&] {
+      end = body(tally);
+      return end;
+    });
   } catch (...) {
     note_printed(p, tally);
     throw;
   }
   note_printed(p, tally);
+  return end;
 }
 
 }  // namespace
 
 void recorded_print_run(Program& p, const PrintedDocument& doc, double copies_asked,
-                        bool labels_only, const std::function<void(RunTally&)>& body) {
+                        bool labels_only, const PrintRunTitle& title,
+                        const std::function<RunEnd(RunTally&)>& body) {
   RunTally tally;
   if (!p.journal) {
-    run_unrecorded(p, tally, body);
+    run_unrecorded(p, title, tally, body);
     return;
   }
   Journal& journal = *p.journal;
@@ -140,8 +147,9 @@ void recorded_print_run(Program& p, const PrintedDocument& doc, double copies_as
     journal.end_run(run, p.journal_printer.finish(),
                     {journal_now(p), tally.copies_completed, tally.labels, outcome, error});
   };
+  RunEnd end = RunEnd::complete;
   try {
-    run_unrecorded(p, tally, body);
+    end = run_unrecorded(p, title, tally, body);
   } catch (const RunError& e) {
     // A journal that failed has stopped recording: its run stays open and
     // the next start closes it. A printer that failed ends the run here,
@@ -157,7 +165,7 @@ void recorded_print_run(Program& p, const PrintedDocument& doc, double copies_as
     p.journal_printer.finish();
     throw;
   }
-  end_as(tally.stopped ? RunOutcome::stopped : RunOutcome::complete, 0);
+  end_as(end == RunEnd::stopped ? RunOutcome::stopped : RunOutcome::complete, 0);
 }
 
 }  // namespace korvane

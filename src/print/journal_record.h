@@ -26,14 +26,15 @@ EntryId journal_entry_of_sheet(Program& p);
 struct RunTally {
   double copies_completed = 0;
   bool labels = false;
-  bool stopped = false;
 };
 
-// One print run, `body` inside in_print_run. Its event is committed before
-// the body runs: one the journal cannot take raises the disk's error and
-// nothing is printed. The bytes are stored as they go and the run is ended
-// after the last, as complete, stopped, or failed with the printer's error.
+// One print run of `title`, `body` inside in_print_run. Its event is
+// committed before the body runs: one the journal cannot take raises the
+// disk's error and nothing is printed. The bytes are stored as they go and
+// the run is ended after the last, as complete, stopped (the body's RunEnd),
+// or failed with the printer's error.
 void recorded_print_run(Program& p, const PrintedDocument& doc, double copies_asked,
-                        bool labels_only, const std::function<void(RunTally&)>& body);
+                        bool labels_only, const PrintRunTitle& title,
+                        const std::function<RunEnd(RunTally&)>& body);
 
 }  // namespace korvane

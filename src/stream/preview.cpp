@@ -1,6 +1,8 @@
 #include "stream/preview.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace korvane {
 
@@ -29,8 +31,11 @@ bool printable(std::uint8_t b) {
 
 class Head {
  public:
-  // Without `keep_glyphs` only the page count is made.
-  Head(PrinterFamily family, bool keep_glyphs) : family_(family), keep_glyphs_(keep_glyphs) {}
+  // Without `keep_glyphs` no list is made; with `page_done` the pages are
+  // handed on one by one.
+  Head(PrinterFamily family, PageFrame frame, bool keep_glyphs,
+       const StreamLayout::PageDone* page_done = nullptr)
+      : family_(family), frame_(frame), keep_glyphs_(keep_glyphs), page_done_(page_done) {}
 
   void feed(std::uint8_t b) {
     if (after_esc_) {
@@ -55,6 +60,13 @@ class Head {
   }
 
   PreviewLayout finish() { return std::move(layout_); }
+
+  // The last page goes out.
+  void finish_pages() {
+    if (page_done_ && *page_done_) close_page();
+  }
+
+  int page_count() const { return layout_.page_count; }
 
  private:
   void escape(std::uint8_t b) {
@@ -141,19 +153,47 @@ class Head {
     PlacedGlyph g;
     g.page = line_ / paper::lines_per_page;
     g.line = line_ % paper::lines_per_page;
-    g.x = paper::left_margin + x_;
-    g.y = g.line * paper::line_height;
+    g.x = frame_.left + x_;
+    g.y = frame_.top + g.line * paper::line_height;
     g.width = width;
     g.weight = bold_ ? Weight::bold : Weight::normal;
     g.code = code;
     if (code != ' ') layout_.page_count = std::max(layout_.page_count, g.page + 1);
     if (keep_glyphs_) layout_.glyphs.push_back(g);
+    if (page_done_ && *page_done_) to_page(g);
     x_ += width;
   }
 
+  void to_page(const PlacedGlyph& g) {
+    if (g.page != page_) {
+      close_page();
+      page_ = g.page;
+    }
+    if (g.code != ' ') page_visible_ = true;
+    page_glyphs_.push_back(g);
+  }
+
+  // A page is handed on once something visible is on it or after it, so the
+  // pages of spaces at the end of a stream never go out.
+  void close_page() {
+    if (page_visible_) {
+      for (; emitted_ < page_; ++emitted_) (*page_done_)(emitted_, {});
+      (*page_done_)(page_, page_glyphs_);
+      emitted_ = page_ + 1;
+    }
+    page_glyphs_.clear();
+    page_visible_ = false;
+  }
+
   PrinterFamily family_;
+  PageFrame frame_;
   bool keep_glyphs_;
+  const StreamLayout::PageDone* page_done_;
   PreviewLayout layout_;
+  std::vector<PlacedGlyph> page_glyphs_;  // of page_, while pages are handed on
+  int page_ = 0;
+  bool page_visible_ = false;
+  int emitted_ = 0;  // pages handed on
   double x_ = 0;  // from the start of the print line
   int line_ = 0;  // from the top of the first form
   bool after_esc_ = false;
@@ -174,22 +214,67 @@ std::optional<PrinterFamily> printer_type_named(std::string_view name) {
   return std::nullopt;
 }
 
+const char* paper_name(Paper paper) {
+  return paper == Paper::a4 ? "a4" : "letter";
+}
+
+std::optional<Paper> paper_named(std::string_view name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const Paper p : {Paper::letter, Paper::a4})
+    if (lower == paper_name(p)) return p;
+  return std::nullopt;
+}
+
+PageFrame page_frame(Paper paper) {
+  PageFrame f;
+  f.width = paper == Paper::a4 ? paper::a4_width : paper::page_width;
+  f.height = paper == Paper::a4 ? paper::a4_height : paper::page_height;
+  f.left = (f.width - paper::line_width) / 2;
+  f.top = (f.height - paper::form_height) / 2;
+  return f;
+}
+
 namespace {
 
-PreviewLayout play(std::string_view bytes, PrinterFamily family, bool keep_glyphs) {
-  Head head(family, keep_glyphs);
+PreviewLayout play(std::string_view bytes, PrinterFamily family, Paper paper, bool keep_glyphs) {
+  Head head(family, page_frame(paper), keep_glyphs);
   for (char c : bytes) head.feed(static_cast<std::uint8_t>(c));
   return head.finish();
 }
 
 }  // namespace
 
-PreviewLayout lay_out_stream(std::string_view bytes, PrinterFamily family) {
-  return play(bytes, family, true);
+PreviewLayout lay_out_stream(std::string_view bytes, PrinterFamily family, Paper paper) {
+  return play(bytes, family, paper, true);
 }
 
 int count_pages(std::string_view bytes, PrinterFamily family) {
-  return play(bytes, family, false).page_count;
+  return play(bytes, family, Paper::letter, false).page_count;
+}
+
+struct StreamLayout::State {
+  PageDone page_done;
+  Head head;
+  State(PrinterFamily family, Paper paper, PageDone done)
+      : page_done(std::move(done)), head(family, page_frame(paper), false, &page_done) {}
+};
+
+StreamLayout::StreamLayout(PrinterFamily family, Paper paper, PageDone page_done)
+    : state_(std::make_unique<State>(family, paper, std::move(page_done))) {}
+
+StreamLayout::~StreamLayout() = default;
+
+void StreamLayout::feed(std::string_view bytes) {
+  for (char c : bytes) state_->head.feed(static_cast<std::uint8_t>(c));
+}
+
+void StreamLayout::finish() {
+  state_->head.finish_pages();
+}
+
+int StreamLayout::page_count() const {
+  return state_->head.page_count();
 }
 
 }  // namespace korvane

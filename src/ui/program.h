@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/error_log.h"
 #include "console/ports.h"
 #include "console/printer_channel.h"
 #include "console/serial_value.h"
@@ -43,6 +44,9 @@ struct ProgramState {
   bool in_setup = false;
   // Once armed, a RunError is reported on row 25; before that it ends the program.
   bool handler_armed = false;
+  // Outlives the steps of the control loop: what the operator is doing (the
+  // command or setup dialog under way), for the error log.
+  std::string doing;
 };
 
 // A number above 0 is held while a document loaded from a file is current. A
@@ -73,6 +77,8 @@ struct Program {
   Journal* journal = nullptr;
   // Where the printer's runs go, as the journal names it ("PRINTER.PRN").
   std::string printer_destination;
+  // Where the handler keeps every error it reports; none in most tests.
+  ErrorLog* error_log = nullptr;
 
   InvoiceSheet sheet;
   SheetTotals totals;

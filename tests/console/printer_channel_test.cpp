@@ -187,12 +187,12 @@ TEST(PrinterChannel, ARunEndsOnEveryWayOutAndItsEndCanFailIt) {
     FakePrinter printer;
     PrinterChannel channel(printer);
     printer.fail_next_run_end(PrinterStatus::io_error);
-    EXPECT_EQ(error_of([&] { in_print_run(channel, [&] { channel.send_text("page"); }); }),
+    EXPECT_EQ(error_of([&] { in_print_run(channel, {}, [&] { channel.send_text("page"); }); }),
               err::device_io_error);
     EXPECT_EQ(printer.runs(), 1);
     EXPECT_EQ(printer.run_bytes(0), "page");
     // The next run starts cleanly.
-    EXPECT_EQ(error_of([&] { in_print_run(channel, [&] { channel.send_text("next"); }); }), 0);
+    EXPECT_EQ(error_of([&] { in_print_run(channel, {}, [&] { channel.send_text("next"); }); }), 0);
     EXPECT_EQ(printer.run_bytes(1), "next");
   }
   // A failure inside the run is the one reported, and the run still ends.
@@ -201,7 +201,7 @@ TEST(PrinterChannel, ARunEndsOnEveryWayOutAndItsEndCanFailIt) {
     PrinterChannel channel(printer);
     printer.fail_at(3, PrinterStatus::out_of_paper, FakePrinter::Span::once);
     printer.fail_next_run_end(PrinterStatus::io_error);
-    EXPECT_EQ(error_of([&] { in_print_run(channel, [&] { channel.send_text("page"); }); }),
+    EXPECT_EQ(error_of([&] { in_print_run(channel, {}, [&] { channel.send_text("page"); }); }),
               err::out_of_paper);
     EXPECT_EQ(printer.runs(), 1);
     EXPECT_EQ(printer.run_bytes(0), "pa");

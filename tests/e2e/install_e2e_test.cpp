@@ -152,14 +152,14 @@ TEST_F(InstalledProgram, PrintToPdfRunsThePreviewBesideTheProgramAndNoOtherOne) 
     print_a_sheet(pane, "2");
     ASSERT_TRUE(pane.shows("Print cut-and-paste labels")) << pane.text();
     pane.send_keys("N");
-    // The file is made at the run's first byte and filled at its end.
+    // The file appears under its name once it is complete.
     fs::path pdf;
     ASSERT_TRUE(pane.eventually([&] {
       std::error_code ec;
       for (const auto& entry : fs::directory_iterator(shop / "out", ec)) pdf = entry.path();
       return file_bytes(pdf).find("%%EOF") != std::string::npos;
     })) << pane.text();
-    EXPECT_TRUE(pdf.filename().string().starts_with("korvane-")) << pdf;
+    EXPECT_TRUE(pdf.filename().string().starts_with("INVOICE-")) << pdf;
     EXPECT_EQ(korvane::testing::pdf_page_count(pdf), 2) << pdf;
     EXPECT_FALSE(fs::exists(fake_ran));
     pane.send_keys("q");

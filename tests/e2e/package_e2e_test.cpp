@@ -114,4 +114,25 @@ TEST_F(DebianPackage, TheUnpackedProgramInitsAFolderFromItsOwnShare) {
   EXPECT_EQ(file_bytes(shop / "INVSETUP"), file_bytes(fs::path(KORVANE_DATA_DIR) / "INVSETUP"));
 }
 
+TEST_F(DebianPackage, HasItsCopyrightAndChangelogAndPassesLintian) {
+  const fs::path unpacked = root / "unpacked";
+  ASSERT_EQ(dpkg_deb("-x", {unpacked.string()}).status, 0);
+  const std::string copyright = file_bytes(unpacked / "usr/share/doc/korvane/copyright");
+  EXPECT_TRUE(copyright.starts_with(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+      << copyright;
+  EXPECT_NE(copyright.find("\nFiles: *\n"), std::string::npos);
+  EXPECT_NE(copyright.find("\nLicense: "), std::string::npos);
+  const Outcome changelog = run_binary(
+      "/bin/gzip", {"-dc", (unpacked / "usr/share/doc/korvane/changelog.gz").string()});
+  EXPECT_EQ(changelog.status, 0) << changelog.err;
+  EXPECT_TRUE(changelog.out.starts_with("korvane (" KORVANE_VERSION ") ")) << changelog.out;
+
+  if (std::system("command -v lintian >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "lintian is missing (tools/install-deps installs it)";
+  const Outcome lint = run_binary("/usr/bin/lintian", {"--no-cfg", deb.string()});
+  // "E: " starts each error; warnings may remain and are listed in the output.
+  EXPECT_EQ(("\n" + lint.out).find("\nE: "), std::string::npos) << lint.out << lint.err;
+}
+
 }  // namespace

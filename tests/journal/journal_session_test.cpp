@@ -69,7 +69,7 @@ TEST(JournalSession, PrintedVoidAndOpenNumbersAndAReprintOfTheSameBytes) {
   print(s);
   s.press(key::f3).type("1");  // cleared: 1002 comes
   s.type("N").type("Bolt & Nut\r\r\r");
-  testing::item(s, "Nails", "1", "1").type(key::esc);
+  testing::item(s, "Nails", "1", "1").press(key::esc);
   s.press(key::f3).type("1");  // cleared unprinted: 1003 comes
   s.type("Q");
   s.run();

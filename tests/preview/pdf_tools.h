@@ -35,6 +35,11 @@ inline int pdf_page_count(const std::filesystem::path& pdf) {
   return std::stoi(m[1]);
 }
 
+// What pdfinfo says of the file.
+inline std::string pdf_info(const std::filesystem::path& pdf) {
+  return command_output("pdfinfo " + quoted(pdf) + " 2>&1");
+}
+
 // Each page's size as pdfinfo gives it, e.g. "612 x 792".
 inline std::vector<std::string> pdf_page_sizes(const std::filesystem::path& pdf, int pages) {
   const std::string info =

@@ -52,6 +52,11 @@ TEST(PrintRun, CopiesFromTheDefaultsWithoutAQuestion) {
   EXPECT_FALSE(s.was_shown(16, 1, "Enter No. of Copies: "));
   EXPECT_TRUE(s.was_shown(16, 1, "Press any key to stop printing"));
   EXPECT_EQ(s.printer().runs(), 1);
+  EXPECT_FALSE(s.printer().cancelled(0));
+  ASSERT_EQ(s.printer().titles().size(), 1u);
+  EXPECT_EQ(s.printer().titles()[0].document, "INVOICE");
+  EXPECT_EQ(s.printer().titles()[0].number, "1001");
+  EXPECT_EQ(s.printer().titles()[0].customer, "Jane Doe");
   EXPECT_TRUE(at_main_menu(s));
 }
 
@@ -131,6 +136,8 @@ TEST(PrintRun, AKeyDuringTheItemLinesStopsTheRunAndIsNotAMenuCommand) {
   EXPECT_EQ(copy_lines(s.printer_bytes()), std::vector<std::string>{"COPY 1 of 3 "});
   EXPECT_FALSE(s.was_shown(17, 1, "Print cut-and-paste labels"));
   EXPECT_EQ(s.printer().runs(), 1);
+  // A stopped run is cancelled, so a spooler's or a PDF's job is dropped.
+  EXPECT_TRUE(s.printer().cancelled(0));
 }
 
 TEST(PrintRun, LabelsByTheDefaults) {
@@ -158,25 +165,25 @@ TEST(PrintRun, TheLabelsQuestionAndThePaperPrompt) {
   const std::string paper = "Please ready paper in printer and press any key to continue";
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     bool printed;
     int beeps;
   };
   const Case cases[] = {
-      {"Y, then any key", {"y", " "}, true, 0},
-      {"N", {"n"}, false, 0},
-      {"another key beeps and asks again", {"x", key::esc, "Y", "q"}, true, 2},
-      {"Esc at the paper prompt leaves the labels out", {"Y", key::esc}, false, 0},
+      {"Y, then any key", {Key('y'), Key(' ')}, true, 0},
+      {"N", {Key('n')}, false, 0},
+      {"another key beeps and asks again", {Key('x'), key::esc, Key('Y'), Key('q')}, true, 2},
+      {"Esc at the paper prompt leaves the labels out", {Key('Y'), key::esc}, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Session s;
     prepare_print(s);
     s.type("P1\r").wait(1);
-    for (const std::string& k : c.keys) s.press(k).wait(1);
+    for (const Key k : c.keys) s.press(k).wait(1);
     s.run();
     EXPECT_TRUE(s.was_shown(17, 1, question));
-    EXPECT_EQ(s.was_shown(17, 1, paper), c.keys.back() != "n");
+    EXPECT_EQ(s.was_shown(17, 1, paper), c.keys.back() != Key('n'));
     EXPECT_EQ(s.was_shown(12, 36, "Printing..."), c.printed);
     EXPECT_EQ(has_label_page(s.printer_bytes()), c.printed);
     EXPECT_EQ(s.beeps(), c.beeps);
@@ -273,6 +280,8 @@ TEST(PrintRun, FormFeedIsOnePageOfItsOwnAndTheBarStays) {
   s.run();
   EXPECT_EQ(s.printer_bytes(), std::string(65, '\n') + "\r\n");
   EXPECT_EQ(s.printer().runs(), 1);
+  ASSERT_EQ(s.printer().titles().size(), 1u);
+  EXPECT_EQ(s.printer().titles()[0].document, "");
   // Scheme 3's bar is 14 on 1: still on " Print Sheet   ".
   EXPECT_EQ(s.cell(4, 4).bg(), 1);
   EXPECT_EQ(s.cell(3, 4).bg(), 0);
@@ -287,6 +296,9 @@ TEST(PrintRun, LabelsAndInsertPrintsThePageAtOnceOrBeepsOnAnEmptySheet) {
     EXPECT_TRUE(has_label_page(s.printer_bytes()));
     EXPECT_EQ(paper_lines(s.printer_bytes()).size(), 66u);
     EXPECT_EQ(s.printer().runs(), 1);
+    ASSERT_EQ(s.printer().titles().size(), 1u);
+    EXPECT_EQ(s.printer().titles()[0].document, "LABELS");
+    EXPECT_EQ(s.printer().titles()[0].number, "1001");
     EXPECT_FALSE(s.was_shown(12, 36, "Printing..."));
     EXPECT_EQ(s.beeps(), 0);
   }

@@ -32,7 +32,19 @@ void FakePrinter::fail_next_run_end(PrinterStatus status) {
 
 PrinterStatus FakePrinter::end_run() {
   run_ends_.push_back(bytes_.size());
+  cancelled_.push_back(false);
   return std::exchange(run_end_status_, PrinterStatus::ok);
+}
+
+void FakePrinter::cancel_run() {
+  run_ends_.push_back(bytes_.size());
+  cancelled_.push_back(true);
+}
+
+bool FakePrinter::cancelled(int index) const {
+  if (index < 0 || index >= runs())
+    throw std::out_of_range("no print run " + std::to_string(index));
+  return cancelled_[static_cast<std::size_t>(index)];
 }
 
 std::string FakePrinter::run_bytes(int index) const {

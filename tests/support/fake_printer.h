@@ -29,8 +29,11 @@ class FakePrinter : public PrinterPort {
   // The next end of a run reports `status` (its bytes still count as a run).
   void fail_next_run_end(PrinterStatus status);
 
+  void begin_run(const PrintRunTitle& title) override { titles_.push_back(title); }
   PrinterStatus send(std::uint8_t byte) override;
   PrinterStatus end_run() override;
+  // A cancelled run counts as a run; its end reports nothing.
+  void cancel_run() override;
 
   // What the printer took, all runs together.
   const std::string& bytes() const { return bytes_; }
@@ -38,12 +41,18 @@ class FakePrinter : public PrinterPort {
   int runs() const { return static_cast<int>(run_ends_.size()); }
   // What the printer took in run `index` (from 0) of those ended.
   std::string run_bytes(int index) const;
+  // Whether run `index` (from 0) of those ended was cancelled.
+  bool cancelled(int index) const;
+  // The title of every run begun, in order.
+  const std::vector<PrintRunTitle>& titles() const { return titles_; }
   // Bytes sent so far, refused ones included.
   std::size_t sent() const { return sent_; }
 
  private:
   std::string bytes_;
   std::vector<std::size_t> run_ends_;  // size of bytes_ at the end of each run
+  std::vector<bool> cancelled_;        // one per run ended
+  std::vector<PrintRunTitle> titles_;
   std::size_t sent_ = 0;
   std::size_t fail_from_ = 0;  // 0: no fault
   PrinterStatus fail_status_ = PrinterStatus::ok;

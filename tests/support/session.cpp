@@ -10,6 +10,7 @@
 #include "platform/sqlite_journal.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/error_log_file.h"
 #include "platform/posix_disk.h"
 #include "support/captured_display.h"
 #include "support/scripted_keyboard.h"
@@ -82,8 +83,10 @@ struct Session::Impl {
         disk(posix_disk),
         console(keyboard, display, clock),
         program(console, disk, printer),
-        options(options_given) {
+        options(options_given),
+        error_log(drives[2]->string()) {
     if (options.fail_writes_with != 0) disk.fail_create(disk_error_of(options.fail_writes_with));
+    program.error_log = &error_log;
   }
 
   // The journal the program records into, opened as the program would open it.
@@ -112,6 +115,8 @@ struct Session::Impl {
   SessionOptions options;
   std::unique_ptr<Journal> journal;
   std::string journal_refusal;
+  // The real log, in the working folder as the program keeps it.
+  FileErrorLog error_log;
   bool has_run = false;
   bool ended = false;
   int fatal_error = 0;
@@ -135,8 +140,8 @@ Session& Session::type(std::string_view text) {
   return *this;
 }
 
-Session& Session::press(const std::string& key_code) {
-  impl_->keyboard.add_key(key_code);
+Session& Session::press(Key key) {
+  impl_->keyboard.add_key(key);
   return *this;
 }
 
