@@ -96,6 +96,7 @@ void end_program(Console& con) {
 
 Next report_error(Console& con, int number) {
   con.clear_screen();
+  // "has occured" is the program's own spelling, kept on purpose.
   con.print_at(
       25, 1,
       "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");

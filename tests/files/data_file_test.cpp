@@ -382,7 +382,7 @@ TEST(DataFile, AFailedSaveLeavesTheOlderFileAndNoTrace) {
 // F1 could never delete.
 TEST(DataFile, ARefusedNameIsAskedAgain) {
   const std::string names[] = {"../OUT.INV",   "..\\OUT.INV", "SUB/../../OUT.INV",
-                               "/tmp/OUT.INV", "\\OUT.INV",   std::string("X") + key::f1,
+                               "/tmp/OUT.INV", "\\OUT.INV",   "X" + key::f1.code(),
                                "*.INV",        "OUT.IN?"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -421,7 +421,7 @@ TEST(DataFile, AfterARefusedNameTheNextIsSaved) {
 }
 
 TEST(DataFile, EscAtTheDriveQuestionSavesAndLoadsNothing) {
-  for (const std::string& command : {key::f8, key::f9}) {
+  for (const Key command : {key::f8, key::f9}) {
     Session s;
     testing::prepare(s);
     s.write_file("A:OLD.INV", example_file);
