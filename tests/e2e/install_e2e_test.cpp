@@ -156,7 +156,8 @@ TEST_F(InstalledProgram, PrintToPdfRunsThePreviewBesideTheProgramAndNoOtherOne) 
     fs::path pdf;
     ASSERT_TRUE(pane.eventually([&] {
       std::error_code ec;
-      // The run's hidden temporary file may hold a whole PDF before it is renamed.
+      // The hidden temporary file it is written as may be complete a moment
+      // before it is renamed.
       for (const auto& entry : fs::directory_iterator(shop / "out", ec))
         if (!entry.path().filename().string().starts_with(".")) pdf = entry.path();
       return file_bytes(pdf).find("%%EOF") != std::string::npos;
