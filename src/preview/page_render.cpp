@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "preview/open_action.h"
 
 // fontconfig loses a few bytes of its configuration while it reads it, once
 // per process; the leak checker of sanitizer builds is told, as nothing here
@@ -281,6 +282,7 @@ void load_fonts() {
 
 struct PdfWriter::Surface {
   Write write;
+  OpenAtFirstPage open_action;
   Surface_ surface;
   Context cr;
   PageDrawing drawing;
@@ -291,7 +293,9 @@ namespace {
 
 cairo_status_t write_through(void* closure, const unsigned char* data, unsigned int length) {
   auto* s = static_cast<PdfWriter::Surface*>(closure);
-  if (!s->write(std::string_view(reinterpret_cast<const char*>(data), length))) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+  s->open_action.saw(bytes);
+  if (!s->write(bytes)) {
     s->write_failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
@@ -330,6 +334,9 @@ void PdfWriter::finish() {
   surface_->cr.reset();
   cairo_surface_finish(surface_->surface.get());
   check(cairo_surface_status(surface_->surface.get()), "cannot finish the PDF");
+  // Viewers that keep the last page seen of a file still open this one at page 1.
+  const std::string update = surface_->open_action.update();
+  if (!update.empty() && !surface_->write(update)) throw PreviewError("cannot write the PDF");
 }
 
 std::string render_pdf(const PreviewLayout& layout, Paper paper, const PdfInfo& info) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "preview/open_action.h"
 
 #include "preview/pdf_tools.h"
 #include "support/form_stream.h"
@@ -93,6 +94,31 @@ TEST_F(PageRender, APngPageIsLetterSizeAtItsResolution) {
       render_png(lay_out_stream(form_stream(1, 3, selection_codes(1)), PrinterFamily::proprinter),
                  0),
       first);
+}
+
+TEST_F(PageRender, ThePdfOpensAtItsFirstPage) {
+  const std::string pdf = render_pdf(lay_out_stream(three_copy_run(1), PrinterFamily::proprinter));
+  // The last catalog, the one readers take, names page 1 as the page to open at.
+  const std::size_t catalog = pdf.rfind("<< /Type /Catalog");
+  ASSERT_NE(catalog, std::string::npos);
+  const std::size_t action = pdf.find("/OpenAction [", catalog);
+  ASSERT_NE(action, std::string::npos) << pdf.substr(catalog);
+  const std::string page = pdf.substr(action + 13, pdf.find(' ', action + 13) - action - 13);
+  EXPECT_NE(pdf.find("\n" + page + " 0 obj\n<< /Type /Page % 1\n"), std::string::npos) << page;
+  // Its cross-reference entry points at it, and the file still reads whole.
+  const std::size_t object = pdf.rfind("\n", catalog - 2) + 1;
+  EXPECT_NE(pdf.find(std::string(10 - std::to_string(object).size(), '0') + std::to_string(object) +
+                     " 00000 n \n"),
+            std::string::npos);
+  const std::filesystem::path file = temp / "opens.pdf";
+  put_file(file, pdf);
+  EXPECT_EQ(pdf_page_count(file), 3);
+  EXPECT_NE(pdf_page_text(file, 3).find("COPY 3 of 3"), std::string::npos);
+
+  // A file not made the way cairo makes them is left as it is.
+  OpenAtFirstPage other;
+  other.saw("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\ntrailer\n<< >>\n");
+  EXPECT_EQ(other.update(), "");
 }
 
 // The font as fontconfig gives it for the family at `weight`.
