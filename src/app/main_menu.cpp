@@ -57,44 +57,44 @@ struct BarPosition {
   int item() const { return column * 5 + (row - 3); }
 };
 
-bool has_customer(const Program& p) {
-  return !p.sheet.customer_name.empty() || !p.sheet.customer_address.empty() ||
-         !p.sheet.customer_city.empty();
+bool has_customer(const InvoiceSheet& sheet) {
+  return !sheet.customer_name.empty() || !sheet.customer_address.empty() ||
+         !sheet.customer_city.empty();
 }
 
-double whole_seconds(Program& p) {
-  return std::floor(p.con.time_of_day());
+double whole_seconds(Console& con) {
+  return std::floor(con.time_of_day());
 }
 
 // At least 180 s since the timer, counted across midnight, so that a second the
 // polling skips or the clock passing midnight cannot keep the screen lit forever.
-bool idle_time_up(Program& p, double timer) {
-  double elapsed = whole_seconds(p) - timer;
+bool idle_time_up(Console& con, double timer) {
+  double elapsed = whole_seconds(con) - timer;
   if (elapsed < 0) elapsed += seconds_per_day;
   return elapsed >= idle_seconds;
 }
 
 // How long the key loop may sleep before the idle screen is due.
-double seconds_until_idle(Program& p, double timer) {
-  double elapsed = p.con.time_of_day() - timer;
+double seconds_until_idle(Console& con, double timer) {
+  double elapsed = con.time_of_day() - timer;
   if (elapsed < 0) elapsed += seconds_per_day;
   return idle_seconds - elapsed;
 }
 
-void draw_frame(Program& p) {
+void draw_frame(Console& con, const ColourPairs& colours) {
   const std::string rule(78, '\xCD');
   auto side = [&](int row) {
-    p.con.print_at(row, 1, "\xBA");
-    p.con.print_at(row, 80, "\xBA");
+    con.print_at(row, 1, "\xBA");
+    con.print_at(row, 80, "\xBA");
   };
-  use_frame(p);
-  p.con.print_at(2, 1, "\xC9" + rule + "\xBB");
+  use_pair(con, colours.frame);
+  con.print_at(2, 1, "\xC9" + rule + "\xBB");
   for (int row = 3; row <= 7; ++row) side(row);
-  p.con.print_at(8, 1, "\xCC" + rule + "\xB9");
+  con.print_at(8, 1, "\xCC" + rule + "\xB9");
   side(9);
-  p.con.print_at(10, 1, "\xCC" + rule + "\xB9");
+  con.print_at(10, 1, "\xCC" + rule + "\xB9");
   for (int row = 11; row <= 13; ++row) side(row);
-  p.con.print_at(14, 1, "\xC8" + rule + "\xBC");
+  con.print_at(14, 1, "\xC8" + rule + "\xBC");
 }
 
 void draw_banner(Program& p) {
@@ -122,9 +122,7 @@ void draw_banner(Program& p) {
 void draw_main_screen(Program& p) {
   auto& con = p.con;
   const auto& labels = menu_labels;
-  con.clear_screen();
-  use_normal(p);
-  con.clear_screen();
+  clear_screen_in(con, p.state.colours.normal);
 
   // The title ends before "MENU" and never wraps: a long name (from a
   // hand-edited setup file) gives way to the number, which is always whole.
@@ -136,7 +134,7 @@ void draw_main_screen(Program& p) {
   con.print_at(1, 38, "MENU");
   con.print_at(1, 69, con.today());
 
-  draw_frame(p);
+  draw_frame(con, p.state.colours);
 
   use_bar(p);
   con.print_at(3, 4, labels[0]);
@@ -144,33 +142,22 @@ void draw_main_screen(Program& p) {
   for (int i = 1; i < 5; ++i) con.print_at(3 + i, 4, labels[i]);
   for (int i = 0; i < 5; ++i) con.print_at(3 + i, 40, labels[5 + i]);
 
-  use_normal(p);
-  con.print_at(9, 3, "F1 Dir.   Q Quit   F3 Clear Sheet     F4 Color/Mono   F5 Setup   F6 Help   ");
-  use_accent(p);
-  con.print_at(9, 3, "F1");
-  con.print_at(9, 13, "Q");
-  con.print_at(9, 22, "F3");
-  con.print_at(9, 41, "F4");
-  con.print_at(9, 57, "F5");
-  con.print_at(9, 68, "F6");
+  print_with_hot_letters(
+      con, p.state.colours, 9, 3,
+      "{F1} Dir.   {Q} Quit   {F3} Clear Sheet     {F4} Color/Mono   {F5} Setup   {F6} Help   ");
 
-  use_normal(p);
   con.print_at(11, 4, "Customer  :  ");
   // Inside the frame, however long a line a data file gave.
   con.print_stored_at(11, 16, " " + p.sheet.customer_name + " ", 79);
   con.print_stored_at(12, 16, " " + p.sheet.customer_address + " ", 79);
   con.print_stored_at(13, 16, " " + p.sheet.customer_city + " ", 79);
 
-  con.print_at(25, 25, "[  ] Load Data  [  ] Save Data");
-  use_accent(p);
-  con.print_at(25, 26, "F8");
-  con.print_at(25, 42, "F9");
-  use_normal(p);
+  print_with_hot_letters(con, p.state.colours, 25, 25, "[{F8}] Load Data  [{F9}] Save Data");
 
-  if (!has_customer(p)) draw_banner(p);
+  if (!has_customer(p.sheet)) draw_banner(p);
 }
 
-void move_bar(Program& p, BarPosition& bar, const std::string& k) {
+void move_bar(Console& con, const ColourPairs& colours, BarPosition& bar, Key k) {
   BarPosition next = bar;
   if (k == key::up)
     next.row = bar.row == 3 ? 7 : bar.row - 1;
@@ -181,20 +168,18 @@ void move_bar(Program& p, BarPosition& bar, const std::string& k) {
   else
     return;
   const auto& labels = menu_labels;
-  use_accent(p);
-  p.con.print_at(bar.row, bar.screen_col(), labels[bar.item()]);
-  use_bar(p);
-  p.con.print_at(next.row, next.screen_col(), labels[next.item()]);
+  use_pair(con, colours.accent);
+  con.print_at(bar.row, bar.screen_col(), labels[bar.item()]);
+  use_pair(con, colours.bar);
+  con.print_at(next.row, next.screen_col(), labels[next.item()]);
   bar = next;
-  p.con.locate(bar.row, bar.screen_col());
-  p.con.show_cursor(false);
+  con.locate(bar.row, bar.screen_col());
+  con.show_cursor(false);
 }
 
 // Black screen until the space bar; every other key is ignored.
 Next idle_screen(Program& p) {
-  p.con.clear_screen();
-  p.con.set_colours(15, 0);
-  p.con.clear_screen();
+  clear_screen_in(p.con, {15, 0});
   // Drawn once: nothing changes on this screen until a key comes.
   p.con.set_colours(7, 0);
   p.con.print_at(25, 1, "Press SPACEBAR For Menu");
@@ -223,7 +208,7 @@ Outcome quit(Program& p) {
 }
 
 Outcome new_sheet_checked(Program& p) {
-  if (has_customer(p)) {
+  if (has_customer(p.sheet)) {
     p.con.clear_screen();
     return clear_sheet_dialog(p);
   }
@@ -238,22 +223,18 @@ Outcome reset_serial(Program& p) {
 
 // The paper moves on; the bar stays where it was.
 Outcome form_feed(Program& p) {
-  form_feed_page(p);
+  form_feed_page(p.printer_channel);
   return std::nullopt;
 }
 
 Outcome colour_command(Program& p) {
-  p.con.clear_screen();
-  use_normal(p);
-  p.con.clear_screen();
+  clear_screen_in(p.con, p.state.colours.normal);
   colour_menu(p);
   return Next::main_menu;
 }
 
 Outcome setup_command(Program& p) {
-  p.con.clear_screen();
-  use_normal(p);
-  p.con.clear_screen();
+  clear_screen_in(p.con, p.state.colours.normal);
   return Next::setup_menu;
 }
 
@@ -262,8 +243,47 @@ Outcome clear_sheet_command(Program& p) {
   return clear_sheet_dialog(p);
 }
 
+// What the error log says the operator was doing, by the command's key.
+const char* command_name(Key k) {
+  switch (key_letter(k)) {
+    case 'Q':
+      return "Quit";
+    case 'N':
+      return "New Sheet";
+    case 'P':
+      return "Print Sheet";
+    case 'E':
+      return "Edit Sheet";
+    case 'A':
+      return "Add Item";
+    case 'D':
+      return "Delete Item";
+    case 'S':
+      return "Sales Tax Status";
+    case 'C':
+      return "Comment Line";
+    case 'R':
+      return "Reset Serial No.";
+    case 'L':
+      return "Labels and Insert";
+    case 'F':
+      return "Form Feed 1 Page";
+    default:
+      break;
+  }
+  if (k == key::f1) return "F1 Dir.";
+  if (k == key::f3) return "F3 Clear Sheet";
+  if (k == key::f4) return "F4 Color/Mono";
+  if (k == key::f5) return "F5 Setup";
+  if (k == key::f6) return "F6 Help";
+  if (k == key::f7) return "F7 New Sheet";
+  if (k == key::f8) return "F8 Load Data";
+  if (k == key::f9) return "F9 Save Data";
+  return "the main menu";
+}
+
 // The command of a key; nothing for a key that means nothing here.
-Outcome key_command(Program& p, const std::string& k) {
+Outcome key_command(Program& p, Key k) {
   switch (key_letter(k)) {
     case 'Q':
       return quit(p);
@@ -301,12 +321,17 @@ Outcome key_command(Program& p, const std::string& k) {
   return std::nullopt;
 }
 
-Outcome bar_command(Program& p, const BarPosition& bar) {
+// The key of the bar's item.
+Key bar_key(const BarPosition& bar) {
   static constexpr std::array<char, 10> keys = {'N', 'P', 'E', 'A', 'D', 'S', 'C', 'R', 'L', 'F'};
-  const char k = keys[bar.item()];
+  return Key(keys[bar.item()]);
+}
+
+Outcome bar_command(Program& p, const BarPosition& bar) {
+  const Key k = bar_key(bar);
   // Enter on Add Item refuses an empty sheet, though the A key accepts it.
-  if (k == 'A') return needs_items(p, add_item);
-  return key_command(p, std::string(1, k));
+  if (k == Key('A')) return needs_items(p, add_item);
+  return key_command(p, k);
 }
 
 }  // namespace
@@ -315,7 +340,7 @@ Next main_menu(Program& p) {
   p.state.in_setup = false;
   draw_main_screen(p);
 
-  double idle_timer = whole_seconds(p);
+  double idle_timer = whole_seconds(p.con);
   BarPosition bar;
   // The cursor goes out of sight on the bar before the first wait for a key.
   p.con.locate(bar.row, bar.screen_col());
@@ -324,18 +349,19 @@ Next main_menu(Program& p) {
     // Left by "Clear all but customer", the loop only looks at the keyboard
     // once before New Sheet goes on.
     const bool kept = p.control.customer_kept;
-    const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p, idle_timer));
+    const Key k = p.con.poll_key(kept ? 0 : seconds_until_idle(p.con, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
-    move_bar(p, bar, k);
-    if (!k.empty()) idle_timer = whole_seconds(p);
+    move_bar(p.con, p.state.colours, bar, k);
+    if (!k.none()) idle_timer = whole_seconds(p.con);
     // Left by "Clear all but customer": New Sheet goes on with the items.
     if (p.control.customer_kept) return new_sheet(p);
-    if (k.empty() && idle_time_up(p, idle_timer)) return idle_screen(p);
+    if (k.none() && idle_time_up(p.con, idle_timer)) return idle_screen(p);
 
-    if (k.empty()) continue;
+    if (k.none()) continue;
     // Every command starts in the normal pair, whatever a bar move left current.
     use_normal(p);
+    p.state.doing = command_name(k == key::enter ? bar_key(bar) : k);
     const Outcome outcome = k == key::enter ? bar_command(p, bar) : key_command(p, k);
     if (outcome) return *outcome;
   }

@@ -1,5 +1,6 @@
 #include "app/program_loop.h"
 
+#include <optional>
 #include <string>
 
 #include "ui/colour_pairs.h"
@@ -39,7 +40,7 @@ Next run_step(Program& p, Next next) {
 void run_program(Program& p) {
   Next next = Next::start;
   while (next != Next::end) {
-    int failure = 0;
+    std::optional<RunError> failure;
     try {
       next = run_step(p, next);
     } catch (const Abandon&) {
@@ -47,27 +48,38 @@ void run_program(Program& p) {
     } catch (const RunError& e) {
       // Before the handler is armed there is no screen to report on: main says it.
       if (!p.state.handler_armed) throw;
-      failure = e.number;
+      failure = e;
     }
     // Reported outside the catch, so the handler's own key reads unwind normally.
-    if (failure != 0) next = report_error(p, failure);
+    if (failure) {
+      if (p.error_log) p.error_log->record({failure->number, p.state.doing, failure->detail});
+      next = report_error(p.con, failure->number);
+    }
   }
-  end_program(p);
+  end_program(p.con);
 }
 
 Next start_up(Program& p) {
   // A freshly set text screen: all 25 rows blank, white on black.
   p.con.set_colours(7, 0);
   p.con.clear_screen();
+  p.state.doing = "start-up";
   p.sheet.list_code = "L";
   p.sheet.item_capacity = 25;
   p.setup = read_setup(p.disk);
   p.sheet.comment = p.setup.default_comment;
-  apply_colour_scheme(p);
+  p.state.colours = apply_colour_scheme(p.setup);
   use_normal(p);
   p.state.handler_armed = true;
   // A missing INVN is reported by the handler; the menu then shows serial 0.
-  p.state.serial_number = read_serial(p.disk);
+  // One that holds no number ends the start-up as a damaged INVSETUP does:
+  // a number made up for it would be given out a second time.
+  try {
+    p.state.serial_number = read_serial(p.disk);
+  } catch (const RunError& e) {
+    if (holds_no_serial_number(e)) p.state.handler_armed = false;
+    throw;
+  }
   return Next::main_menu;
 }
 
@@ -77,19 +89,18 @@ Next restart_program(Program& p) {
   return start_up(p);
 }
 
-void end_program(Program& p) {
-  p.con.clear_screen();
-  p.con.set_colours(7, 0);
-  p.con.clear_screen();
-  p.con.flush();
+void end_program(Console& con) {
+  clear_screen_in(con, {7, 0});
+  con.flush();
 }
 
-Next report_error(Program& p, int number) {
-  p.con.clear_screen();
-  p.con.print_at(
+Next report_error(Console& con, int number) {
+  con.clear_screen();
+  // "has occured" is the program's own spelling, kept on purpose.
+  con.print_at(
       25, 1,
       "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");
-  p.con.read_line_text("", {.question_mark = true, .stay_on_line = true});
+  con.read_line_text("", {.question_mark = true, .stay_on_line = true, .keep_to_row = true});
   return Next::main_menu;
 }
 

@@ -14,8 +14,8 @@ Next start_up(Program& p);
 // Clear, reset every value, start again.
 Next restart_program(Program& p);
 // Clears the screen in white on black: the last the program draws.
-void end_program(Program& p);
+void end_program(Console& con);
 // The error handler: row 25 "Error No. n has occured. [ENTER] for menu: ".
-Next report_error(Program& p, int number);
+Next report_error(Console& con, int number);
 
 }  // namespace korvane

@@ -9,18 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace korvane {
 
 class Screen;
 
-// Keys arrive already decoded into PC key codes: one character for an
-// ordinary key, or two characters (code 0, then the scan code) for a key
-// without a character.
+// Keys arrive already decoded into PC keys (console/keys.h).
 class KeyboardPort {
  public:
   virtual ~KeyboardPort() = default;
   // The next waiting key, or nothing; returns at once.
-  virtual std::optional<std::string> take_key() = 0;
+  virtual std::optional<Key> take_key() = 0;
   // Sleeps until a key may be waiting or `max_seconds` have passed, whichever
   // comes first; `max_seconds` may be infinite. Consumes nothing.
   virtual void wait_for_input(double max_seconds) = 0;
@@ -50,7 +50,9 @@ class ClockPort {
   virtual void sleep(double seconds) = 0;
 };
 
-enum class PrinterStatus { ok, out_of_paper, io_error, time_out };
+// refused: a destination the program will not write, such as a link put in
+// the place of the printer file it keeps in its folder.
+enum class PrinterStatus { ok, out_of_paper, io_error, time_out, refused };
 
 // What a print run holds, told to the printer before its first byte, so that a
 // destination that names or titles its runs (a PDF file) can say which
@@ -79,6 +81,9 @@ class PrinterPort {
   // but a job not yet handed on (a spooler's, a PDF) is dropped, never
   // submitted. The next run starts afresh.
   virtual void cancel_run() { end_run(); }
+  // What the last failure met, for the error log: the destination and the
+  // system's own reason ("spooler lp: ended with status 1: lp: no printer").
+  virtual std::string failure() const { return {}; }
 };
 
 // A file being written: bytes go to a temporary file beside the real one,

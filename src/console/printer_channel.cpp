@@ -1,6 +1,7 @@
 #include "console/printer_channel.h"
 
 #include <string>
+#include <utility>
 
 #include "console/errors.h"
 #include "console/numbers.h"
@@ -17,20 +18,26 @@ int printer_error(PrinterStatus status) {
       return err::device_io_error;
     case PrinterStatus::time_out:
       return err::device_timeout;
+    case PrinterStatus::refused:
+      return err::access_error;
   }
   return err::device_io_error;
 }
 
 namespace {
 
-void raise_for(PrinterStatus status, const char* what) {
-  if (const int number = printer_error(status); number != 0) throw RunError{number, what};
+// The port's own account of the failure when it gives one.
+void raise_for(PrinterStatus status, const PrinterPort& port, const char* what) {
+  const int number = printer_error(status);
+  if (number == 0) return;
+  std::string detail = port.failure();
+  throw RunError{number, detail.empty() ? std::string(what) : std::move(detail)};
 }
 
 }  // namespace
 
 void PrinterChannel::send_raw(std::uint8_t byte) {
-  raise_for(port_.send(byte), "printer: byte not taken");
+  raise_for(port_.send(byte), port_, "printer: byte not taken");
   if (byte == '\n') ++paper_lines_;
 }
 
@@ -85,7 +92,7 @@ void PrinterChannel::send_lf_run(int n) {
 }
 
 void PrinterChannel::end_run() {
-  raise_for(port_.end_run(), "printer: end of the run");
+  raise_for(port_.end_run(), port_, "printer: end of the run");
 }
 
 void PrinterChannel::abandon_run() noexcept {

@@ -10,7 +10,8 @@
 // last byte taken put it, and the next line end brings it back to 0.
 //
 // Every byte's status is tested as it is sent: out of paper raises RunError
-// 27, an I/O error 57, a time-out 24, and the column keeps the value it had
+// 27, an I/O error 57, a time-out 24, a refused destination 75, each with the
+// port's account of it as the detail, and the column keeps the value it had
 // before the byte that failed.
 #include <cstdint>
 #include <string_view>

@@ -30,7 +30,7 @@ std::optional<std::string> choose_data_file(Program& p, DataFileUse use) {
     // A wildcard would make a file that F1 could never delete.
     if (safe_typed_name(typed) && !has_wildcard(typed) && !is_own_file(typed)) {
       const std::optional<std::string> name =
-          use == DataFileUse::save ? typed : listed_file(p, *drive, typed);
+          use == DataFileUse::save ? typed : listed_file(p.disk, *drive, typed);
       if (name && !is_own_file(*name)) return *drive + *name;
     }
     con.beep();

@@ -23,10 +23,9 @@ std::string padded(const std::string& text, std::size_t columns) {
 }
 
 // A drive's folder as a list: the entries four to a line, then the free space.
-void show_listing(Program& p, const std::string& drive, EmptyDrive empty) {
-  Console& con = p.con;
+void show_listing(Console& con, DiskPort& disk, const std::string& drive, EmptyDrive empty) {
   con.new_line();
-  const std::vector<DirectoryEntry> entries = p.disk.list_drive(drive);
+  const std::vector<DirectoryEntry> entries = disk.list_drive(drive);
   if (entries.empty() && empty == EmptyDrive::refused)
     throw RunError{err::file_not_found, drive + " holds no entry"};
   for (const DirectoryEntry& entry : entries) {
@@ -36,7 +35,7 @@ void show_listing(Program& p, const std::string& drive, EmptyDrive empty) {
   }
   if (!entries.empty()) con.new_line();
   // The plain number form of a whole count, exact however many bytes there are.
-  con.print_text(" " + std::to_string(p.disk.free_bytes(drive)) + " Bytes free");
+  con.print_text(" " + std::to_string(disk.free_bytes(drive)) + " Bytes free");
   con.new_line();
 }
 
@@ -67,16 +66,17 @@ bool may_delete(std::string_view typed) {
 
 std::string listing_entry(const DirectoryEntry& entry) {
   const ListedName listed = listed_name(entry.name);
-  const std::string text = padded(listed.name, listed_name_columns) +
-                           (listed.extension ? "." + padded(*listed.extension, listed_extension_columns)
-                                             : std::string(listed_extension_columns + 1, ' '));
+  const std::string text =
+      padded(listed.name, listed_name_columns) +
+      (listed.extension ? "." + padded(*listed.extension, listed_extension_columns)
+                        : std::string(listed_extension_columns + 1, ' '));
   return text + (entry.is_directory ? "<DIR> " : "      ");
 }
 
-std::optional<std::string> listed_file(Program& p, const std::string& drive,
+std::optional<std::string> listed_file(DiskPort& disk, const std::string& drive,
                                        std::string_view typed) {
   if (last_part(typed) != typed) return std::string(typed);
-  const FoundName found = find_listed(p.disk.list_drive(drive), typed);
+  const FoundName found = find_listed(disk.list_drive(drive), typed);
   switch (found.match) {
     case Match::one:
       return found.name;
@@ -93,7 +93,7 @@ std::optional<std::string> choose_drive_and_list(Program& p, EmptyDrive empty) {
   while (drive.empty()) {
     p.con.clear_screen();
     p.con.print_at(12, 27, "Press (A, B, C, D) for Drive");
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return std::nullopt;
     const char letter = key_letter(k);
     if (letter >= 'A' && letter <= 'D') {
@@ -104,7 +104,7 @@ std::optional<std::string> choose_drive_and_list(Program& p, EmptyDrive empty) {
   }
   p.con.clear_screen();
   draw_rule(p);
-  show_listing(p, drive, empty);
+  show_listing(p.con, p.disk, drive, empty);
   draw_rule(p);
   return drive;
 }
@@ -115,7 +115,7 @@ Next directory_command(Program& p) {
     if (!drive) return Next::main_menu;
     p.con.print_text("Delete any files ? (Y/N)");
     p.con.new_line();
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc || key_letter(k) == 'N') return Next::main_menu;
     if (key_letter(k) != 'Y') {
       p.con.beep();
@@ -125,7 +125,7 @@ Next directory_command(Program& p) {
     const std::string typed = edit_field(p.con, 77);
     // The file found is judged too: "main.exe" may stand for MAIN.EXE.
     const std::optional<std::string> file =
-        may_delete(typed) ? listed_file(p, *drive, typed) : std::nullopt;
+        may_delete(typed) ? listed_file(p.disk, *drive, typed) : std::nullopt;
     if (!file || guarded(*file)) {
       p.con.beep();
       continue;

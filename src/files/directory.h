@@ -25,7 +25,7 @@ std::optional<std::string> choose_drive_and_list(Program& p,
 // entry's own name when one entry of the drive's folder is found, the typed
 // name when none is (the disk then says what is wrong with it), nothing when
 // several are. A name with subfolders is taken as typed.
-std::optional<std::string> listed_file(Program& p, const std::string& drive,
+std::optional<std::string> listed_file(DiskPort& disk, const std::string& drive,
                                        std::string_view typed);
 
 // One entry of the listing, 18 columns: the name in 8, a point and the

@@ -22,9 +22,9 @@ bool sheet_may_be_cleared(const ProgramState& state) {
 namespace {
 
 // A loaded document is done with: the running number it set aside comes back.
-void restore(Program& p) {
-  p.state.serial_number = *p.state.held_serial_number;
-  p.state.held_serial_number.reset();
+void restore(ProgramState& state) {
+  state.serial_number = *state.held_serial_number;
+  state.held_serial_number.reset();
 }
 
 // The number in memory changes only once INVN has taken it: a write that
@@ -32,7 +32,7 @@ void restore(Program& p) {
 // end, restart or clear does not happen.
 void restore_and_save(Program& p) {
   write_serial(p.disk, *p.state.held_serial_number);
-  restore(p);
+  restore(p.state);
 }
 
 void advance_and_save(Program& p) {
@@ -67,7 +67,7 @@ void finish_sheet_on_clear(Program& p, ClearChoice choice) {
   }
   // The customer stays for the next sheet, which always gets a new number.
   if (document_loaded(p.state)) {
-    restore(p);
+    restore(p.state);
   } else {
     advance_and_save(p);
   }

@@ -144,6 +144,7 @@ const std::vector<HelpPage>& numbered_pages() {
            {"   * Starting serial number may be changed at any time"},
            {"   * Add or Delete lines"},
            {"   * Prompts take you through program"},
+           // "#1O" with a letter O: the program's own text, kept on purpose.
            {"   * Cut-and-paste labels and #1O window envelope inserts printed optionally"},
            {"   * Each document may be saved to and loaded from disk in any drive or dir."},
            {"   * Defaults may be set to speed up input operation"},
@@ -204,6 +205,7 @@ const std::vector<HelpPage>& numbered_pages() {
            {""},
            {"=================== PRINTER SELECTION MENU FOR LETTERHEAD ===================="},
            {"1) IBM Proprinter and compatibles (Expanded characters on COMPANY NAME)"},
+           // "12O/13O" with letters O: the program's own text, kept on purpose.
            {"2) Tandy DMP 12O/13O (Tandy Mode) (Expanded characters on COMPANY NAME)"},
            {"3) IBM Proprinter and compatibles (Standard characters on COMPANY NAME)"},
            {"4) Tandy DMP 12O/13O (Tandy Mode) (Standard characters on COMPANY NAME)"},
@@ -273,7 +275,7 @@ const std::vector<HelpPage>& numbered_pages() {
            {"lines are fed."},
        }},
       {"SETUP:",
-       "Page 1O",
+       "Page 1O",  // a letter O: the program's own text, kept on purpose
        {
            {"F) Horizontal line style:"},
            {""},
@@ -343,33 +345,31 @@ const std::vector<HelpPage>& numbered_pages() {
 
 // The lines in turn, each but the last followed by a line end, so the cursor
 // stays at the end of the page.
-void show_lines(Program& p, const std::vector<HelpLine>& lines) {
+void show_lines(Console& con, const ColourPairs& colours, const std::vector<HelpLine>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) p.con.new_line();
-    if (lines[i].heading) use_accent(p);
-    p.con.print_text(lines[i].text);
-    if (lines[i].heading) use_normal(p);
+    if (i > 0) con.new_line();
+    if (lines[i].heading) use_pair(con, colours.accent);
+    con.print_text(lines[i].text);
+    if (lines[i].heading) use_pair(con, colours.normal);
   }
 }
 
 // Any key goes on; Esc leaves.
-bool next_page(Program& p) {
-  return p.con.wait_key() != key::esc;
+bool next_page(Console& con) {
+  return con.wait_key() != key::esc;
 }
 
 }  // namespace
 
 Next show_help(Program& p) {
-  p.con.clear_screen();
-  use_accent(p);
-  p.con.clear_screen();
+  clear_screen_in(p.con, p.state.colours.accent);
   for (const HelpLine& line : intro_heading) {
     p.con.print_text(line.text);
     p.con.new_line();
   }
   use_normal(p);
-  show_lines(p, intro_text);
-  if (!next_page(p)) return Next::main_menu;
+  show_lines(p.con, p.state.colours, intro_text);
+  if (!next_page(p.con)) return Next::main_menu;
 
   for (const HelpPage& page : numbered_pages()) {
     p.con.clear_screen();
@@ -381,8 +381,8 @@ Next show_help(Program& p) {
     p.con.new_line();
     use_normal(p);
     p.con.new_line();
-    show_lines(p, page.lines);
-    if (!next_page(p)) return Next::main_menu;
+    show_lines(p.con, p.state.colours, page.lines);
+    if (!next_page(p.con)) return Next::main_menu;
   }
   return Next::main_menu;
 }

@@ -232,8 +232,9 @@ class Journal {
   // programs) and INVN is neither read nor written; false for a journal that
   // only keeps a record beside INVN.
   virtual bool owns_counter() const = 0;
-  // With owns_counter(): the next number, taken atomically; no two takers
-  // get the same one.
+  // With owns_counter(): the number this program holds, if its entry has
+  // not ended (a program stopped with a number on its sheet has it back), or
+  // else the next number, taken atomically; no two takers get the same one.
   virtual SerialNumber take_next_number() = 0;
   // With owns_counter(): Reset Serial No.; the next take gives `next`.
   // RunError 5 when `next` is at or below the highest number given out.

@@ -38,7 +38,9 @@ std::vector<std::string> check_journal(Journal& journal) {
       }
     }
     expected = e.number.next();
-    if (e.status == EntryStatus::open) unended = e;
+    // On a shared counter every program holds a number of its own, open
+    // while later ones go to the others.
+    if (e.status == EntryStatus::open && !journal.owns_counter()) unended = e;
   });
   for (const RunProblem& r : journal.unsound_runs())
     problems.push_back("run " + std::to_string(r.run) + " of number " + number_text(r.number) +

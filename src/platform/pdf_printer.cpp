@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,8 +79,14 @@ void PdfPrinter::begin_run(const PrintRunTitle& title) {
 }
 
 bool PdfPrinter::open_run() {
+  failure_.clear();
   // Without its program no PDF can be made: better the run fails now than at its end.
-  if (::access(destination_.preview.c_str(), X_OK) != 0) return false;
+  if (::access(destination_.preview.c_str(), X_OK) != 0) {
+    failure_ = destination_.preview.empty()
+                   ? "print to PDF: korvane-preview is not beside korvane"
+                   : "print to PDF: cannot run " + destination_.preview + ": " + std::strerror(errno);
+    return false;
+  }
   // The file is made in the folder, or, for the command alone, where no one sees it.
   std::string folder;
   if (destination_.folder) {
@@ -90,9 +97,13 @@ bool PdfPrinter::open_run() {
     folder = tmp && *tmp ? tmp : "/tmp";
   }
   folder_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd_ < 0) return false;
+  if (folder_fd_ < 0) {
+    failure_ = "print to PDF: folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
   file_fd_ = create_temp_file(folder_fd_, "korvane.pdf", temp_);
   if (file_fd_ < 0) {
+    failure_ = "print to PDF: a file in " + folder + ": " + std::strerror(errno);
     temp_.clear();
     drop_run();
     return false;
@@ -126,6 +137,8 @@ PrinterStatus PdfPrinter::start_preview() {
       -1,
       file_fd_,
       destination_.time_limit_ms});
+  job_name_ = "korvane-preview";
+  job_limit_ms_ = destination_.time_limit_ms;
   last_job_ = preview_->report();
   return hand_on({});
 }
@@ -163,12 +176,18 @@ PrinterStatus PdfPrinter::keep_file() {
         last_file_ = join_path(*destination_.folder, name);
         break;
       }
-      if (errno != EEXIST) return PrinterStatus::io_error;
+      if (errno != EEXIST) break;
     }
-    if (!temp_.empty()) return PrinterStatus::io_error;
+    if (!temp_.empty()) {
+      failure_ = "print to PDF: naming the file in " + *destination_.folder + ": " +
+                 std::strerror(errno);
+      return PrinterStatus::io_error;
+    }
   }
   if (destination_.command) {
     if (::lseek(file_fd_, 0, SEEK_SET) != 0) return PrinterStatus::io_error;
+    job_name_ = destination_.command->front();
+    job_limit_ms_ = destination_.command_time_limit_ms;
     last_job_ = run_print_job(
         {*destination_.command, true, file_fd_, -1, destination_.command_time_limit_ms}, {});
     return last_job_.status;
@@ -188,6 +207,11 @@ PrinterStatus PdfPrinter::end_run() {
   }
   drop_run();
   return status;
+}
+
+std::string PdfPrinter::failure() const {
+  if (!failure_.empty()) return failure_;
+  return "print to PDF: " + job_name_ + ": " + job_failure_text(last_job_, job_limit_ms_);
 }
 
 void PdfPrinter::cancel_run() {

@@ -59,6 +59,7 @@ class PdfPrinter : public PrinterPort {
   PrinterStatus send(std::uint8_t byte) override;
   PrinterStatus end_run() override;
   void cancel_run() override;
+  std::string failure() const override;
 
   // What became of the last preview or command that ended, for a report.
   const JobReport& last_job() const { return last_job_; }
@@ -88,6 +89,9 @@ class PdfPrinter : public PrinterPort {
   int file_fd_ = -1;
   std::string temp_;  // its name in the folder; empty when it has none
   JobReport last_job_;
+  std::string job_name_;  // of the last job: korvane-preview or the command
+  int job_limit_ms_ = 0;
+  std::string failure_;  // what failed that was no job's, for a report
   std::string last_file_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <utility>
@@ -268,6 +269,26 @@ JobReport run_print_job(const PrintCommand& command, std::string_view bytes) {
   PrintJob job(command);
   job.write(bytes);
   return job.finish();
+}
+
+std::string time_limit_text(int ms) {
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+std::string job_failure_text(const JobReport& report, int time_limit_ms) {
+  std::string text;
+  if (report.start_errno != 0)
+    text = std::string("cannot run it: ") + std::strerror(report.start_errno);
+  else if (report.status == PrinterStatus::time_out)
+    text = "timed out after " + time_limit_text(time_limit_ms) + ", stopped";
+  else if (report.exit_status > 0)
+    text = "ended with status " + std::to_string(report.exit_status);
+  else if (report.signal != 0)
+    text = "ended by signal " + std::to_string(report.signal);
+  else
+    text = "stopped reading its input";
+  if (!report.first_error_line.empty()) text += ": " + report.first_error_line;
+  return text;
 }
 
 }  // namespace korvane

@@ -73,4 +73,12 @@ class PrintJob {
 // The whole job at once: starts it, writes `bytes`, finishes it.
 JobReport run_print_job(const PrintCommand& command, std::string_view bytes);
 
+// A failed job as a report says it, with the first line of its error output:
+// "ended with status 1: lp: no such printer", "cannot run it: No such file or
+// directory", "timed out after 10 s, stopped".
+std::string job_failure_text(const JobReport& report, int time_limit_ms);
+
+// A time limit as a report says it: "10 s", "50 ms".
+std::string time_limit_text(int ms);
+
 }  // namespace korvane

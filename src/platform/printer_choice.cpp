@@ -68,7 +68,8 @@ std::unique_ptr<PrinterPort> make_printer(const PrinterChoice& c,
   }
   if (c.spool) return std::make_unique<SpoolerPrinter>(*c.spool);
   if (c.printer) return printer_for_path(*c.printer);
-  return std::make_unique<FilePrinter>(join_path(working_folder, "PRINTER.PRN"));
+  return std::make_unique<FilePrinter>(join_path(working_folder, "PRINTER.PRN"),
+                                       FilePrinter::Kind::own_file);
 }
 
 }  // namespace korvane

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
+#include "platform/os_errors.h"
 #include "platform/write_all.h"
 
 namespace korvane {
@@ -40,13 +42,30 @@ void FilePrinter::close_file() {
 
 PrinterStatus FilePrinter::open_file() {
   // A device must already be there: creating a plain file in its place would
-  // swallow the printout. It is opened without blocking, so that a printer
-  // that is off (or a pipe nobody reads) cannot hold the terminal.
-  const int flags = kind_ == Kind::file ? O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC
-                                        : O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+  // swallow the printout. Everything is opened without blocking, so that a
+  // printer that is off, or a pipe nobody reads (even one put where
+  // PRINTER.PRN was), cannot hold the terminal. The printer file the program
+  // keeps in its folder is never followed through a link.
+  int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+  if (kind_ != Kind::device) flags |= O_APPEND | O_CREAT;
+  if (kind_ == Kind::own_file) flags |= O_NOFOLLOW;
   fd_ = ::open(path_.c_str(), flags, 0666);
-  if (fd_ >= 0) return PrinterStatus::ok;
-  return kind_ == Kind::device ? device_status(errno) : PrinterStatus::io_error;
+  if (fd_ < 0) {
+    const int e = errno;
+    if (kind_ == Kind::own_file && e == ELOOP) {
+      failure_ = "printer " + path_ + ": a symbolic link, not followed for the program's own file";
+      return PrinterStatus::refused;
+    }
+    failure_ = os_error(e, "open printer", path_).detail;
+    // Only a device can be off or out of paper; a file that cannot be opened is an I/O error.
+    return kind_ == Kind::device ? device_status(e) : PrinterStatus::io_error;
+  }
+  // In the program's folder, whatever is there now decides how it is
+  // written: a file at once, a device or a pipe within the time limit.
+  struct stat st {};
+  writes_device_ = kind_ == Kind::device ||
+                   (kind_ == Kind::own_file && ::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode));
+  return PrinterStatus::ok;
 }
 
 PrinterStatus FilePrinter::send(std::uint8_t byte) {
@@ -60,13 +79,17 @@ PrinterStatus FilePrinter::send(std::uint8_t byte) {
 
 PrinterStatus FilePrinter::flush() {
   if (buffer_.empty() || fd_ < 0) return PrinterStatus::ok;
-  const int wait_ms = kind_ == Kind::device ? time_limit_ms_ : 0;
+  const int wait_ms = writes_device_ ? time_limit_ms_ : 0;
   const int e = write_all(fd_, buffer_.data(), buffer_.size(), wait_ms);
   buffer_.clear();
   if (e == 0) return PrinterStatus::ok;
   close_file();
+  if (writes_device_ && e == EAGAIN)
+    failure_ = "printer " + path_ + ": took no byte for " + time_limit_text(time_limit_ms_);
+  else
+    failure_ = os_error(e, "write printer", path_).detail;
   // A full disk is no paper to put in: for a file every failure is an I/O error.
-  return kind_ == Kind::device ? device_status(e) : PrinterStatus::io_error;
+  return writes_device_ ? device_status(e) : PrinterStatus::io_error;
 }
 
 PrinterStatus FilePrinter::end_run() {
@@ -112,6 +135,12 @@ void SpoolerPrinter::cancel_run() {
   buffer_.clear();
   if (job_) job_->cancel();
   job_.reset();
+}
+
+std::string SpoolerPrinter::failure() const {
+  std::string command;
+  for (const std::string& word : argv_) command += (command.empty() ? "" : " ") + word;
+  return "spooler " + command + ": " + job_failure_text(last_job_, time_limit_ms_);
 }
 
 std::unique_ptr<PrinterPort> printer_for_path(const std::string& path) {

@@ -1,12 +1,15 @@
 #pragma once
 // The real printer destinations.
 //
-// FilePrinter: bytes go to a file, appended (created if missing; the default
-// is PRINTER.PRN in the working folder), or to a device such as /dev/usb/lp0
-// or a named pipe, which must exist. Bytes are buffered and written at every
+// FilePrinter: bytes go to a file, appended (created if missing), or to a
+// device such as /dev/usb/lp0 or a named pipe, which must exist. The default,
+// PRINTER.PRN in the working folder, is the program's own file: it is created
+// if missing, a link there is refused (75) and never followed, and a device or
+// a pipe there is written as a device. Bytes are buffered and written at every
 // line feed and at the end of a run; the file is opened for each run and
-// closed after it. A device is written without blocking: one that takes no
-// byte within the time limit has timed out, and its "no space" is out of paper.
+// closed after it. Nothing is opened or written in a way that blocks: a device
+// that cannot be opened fails at once, one that takes no byte within the time
+// limit has timed out, and its "no space" is out of paper.
 //
 // SpoolerPrinter: each run goes to a command (argv[0] looked up on PATH, no
 // shell involved) as one job (platform/print_job), started at the run's first
@@ -34,7 +37,9 @@ inline constexpr int printer_time_limit_ms = 10'000;
 
 class FilePrinter : public PrinterPort {
  public:
-  enum class Kind { file, device };
+  // file: a path the operator named; device: one that must exist; own_file:
+  // the printer file the program keeps in its folder.
+  enum class Kind { file, device, own_file };
   explicit FilePrinter(std::string path = "PRINTER.PRN", Kind kind = Kind::file,
                        int time_limit_ms = printer_time_limit_ms);
   ~FilePrinter() override;
@@ -43,6 +48,7 @@ class FilePrinter : public PrinterPort {
 
   PrinterStatus send(std::uint8_t byte) override;
   PrinterStatus end_run() override;
+  std::string failure() const override { return failure_; }
 
  private:
   PrinterStatus open_file();
@@ -53,7 +59,9 @@ class FilePrinter : public PrinterPort {
   Kind kind_;
   int time_limit_ms_;
   int fd_ = -1;
+  bool writes_device_ = false;  // what is open is a device or a pipe
   std::string buffer_;
+  std::string failure_;
 };
 
 class SpoolerPrinter : public PrinterPort {
@@ -67,6 +75,7 @@ class SpoolerPrinter : public PrinterPort {
   PrinterStatus send(std::uint8_t byte) override;
   PrinterStatus end_run() override;
   void cancel_run() override;
+  std::string failure() const override;
 
   // What became of the last job that ended, for a report of its failure.
   const JobReport& last_job() const { return last_job_; }

@@ -54,7 +54,7 @@ void print_labels(PrinterChannel& out, const InvoiceSheet& sheet, const Setup& s
 }
 
 Next labels_and_insert(Program& p) {
-  in_print_run(p.printer_channel, run_title(p, "LABELS"),
+  in_print_run(p.printer_channel, run_title(p.sheet, p.setup, p.state.serial_number, "LABELS"),
                [&] { print_labels(p.printer_channel, p.sheet, p.setup); });
   return Next::main_menu;
 }

@@ -16,20 +16,25 @@ namespace {
 
 // The question is left out, its answer taken from the setup, only when the
 // sheet was started with the defaults and the setup says not to ask.
-bool defaults_skip_question(const Program& p, const std::string& ask) {
-  return p.control.use_defaults == "Y" && ask == "N";
+bool defaults_skip_question(const SheetControl& control, const std::string& ask) {
+  return control.use_defaults == "Y" && ask == "N";
+}
+
+// The document as it stands, dated today.
+PrintedDocument document_of(Program& p) {
+  return {p.sheet, p.totals, p.setup, p.state.serial_number, p.con.today()};
 }
 
 // Asked until the answer is at least 1; Esc in the field leaves the command.
-float ask_copies(Program& p) {
+float ask_copies(Console& con) {
   for (;;) {
-    p.con.print_at(16, 1, std::string(30, '\xDB'));
-    p.con.delay(0.2);
-    p.con.print_at(16, 1, std::string(30, ' '));
-    p.con.print_at(16, 1, "Enter No. of Copies: ");
-    const float copies = text_value(edit_field(p.con));
+    con.print_at(16, 1, std::string(30, '\xDB'));
+    con.delay(0.2);
+    con.print_at(16, 1, std::string(30, ' '));
+    con.print_at(16, 1, "Enter No. of Copies: ");
+    const float copies = text_value(edit_field(con));
     if (copies >= 1) return copies;
-    p.con.beep();
+    con.beep();
   }
 }
 
@@ -41,12 +46,9 @@ enum class LabelsAnswer { print, skip };
 LabelsAnswer ask_labels(Program& p) {
   for (;;) {
     p.con.clear_prompt_area();
-    p.con.print_at(17, 1, "Print cut-and-paste labels and envelope insert? (Y/N) ");
-    use_accent(p);
-    p.con.print_at(17, 50, "Y");
-    p.con.print_at(17, 52, "N");
+    print_with_hot_letters(p.con, p.state.colours, 17, 1,
+                           "Print cut-and-paste labels and envelope insert? ({Y}/{N}) ");
     const char answer = key_letter(p.con.wait_key());
-    use_normal(p);
     if (answer == 'N') return LabelsAnswer::skip;
     if (answer != 'Y') {
       p.con.beep();
@@ -65,7 +67,7 @@ LabelsAnswer ask_labels(Program& p) {
 
 // The labels step after the last copy.
 void labels_step(Program& p) {
-  const bool print = defaults_skip_question(p, p.setup.ask_labels)
+  const bool print = defaults_skip_question(p.control, p.setup.ask_labels)
                          ? p.setup.auto_labels == "Y"
                          : ask_labels(p) == LabelsAnswer::print;
   if (print) print_labels(p.printer_channel, p.sheet, p.setup);
@@ -74,16 +76,17 @@ void labels_step(Program& p) {
 }  // namespace
 
 Next run_print(Program& p) {
-  const float copies =
-      defaults_skip_question(p, p.setup.ask_copies) ? p.setup.default_copies : ask_copies(p);
+  const float copies = defaults_skip_question(p.control, p.setup.ask_copies)
+                           ? p.setup.default_copies
+                           : ask_copies(p.con);
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Press any key to stop printing");
   p.con.flush();
 
   const PrintedDocument doc = document_of(p);
-  const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().empty(); };
+  const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().none(); };
   // A stopped run is cancelled: a spooler or a PDF never gets half a job.
-  in_print_run(p.printer_channel, run_title(p), [&] {
+  in_print_run(p.printer_channel, run_title(p.sheet, p.setup, p.state.serial_number), [&] {
     // Counted in double so that a huge number of copies cannot stall the count.
     for (double copy = 1; copy <= copies; ++copy) {
       const CopyResult result =
@@ -96,8 +99,8 @@ Next run_print(Program& p) {
   return Next::main_menu;
 }
 
-void form_feed_page(Program& p) {
-  in_print_run(p.printer_channel, {}, [&] { p.printer_channel.send_lf_run(65); });
+void form_feed_page(PrinterChannel& printer) {
+  in_print_run(printer, {}, [&] { printer.send_lf_run(65); });
 }
 
 }  // namespace korvane

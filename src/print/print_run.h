@@ -14,6 +14,6 @@ Next run_print(Program& p);
 
 // 65 line feeds and a line end, a print run of its own: the paper moves on
 // by exactly one page. Asks nothing; the main menu's bar stays.
-void form_feed_page(Program& p);
+void form_feed_page(PrinterChannel& printer);
 
 }  // namespace korvane

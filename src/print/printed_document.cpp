@@ -6,10 +6,6 @@
 
 namespace korvane {
 
-PrintedDocument document_of(Program& p) {
-  return {p.sheet, p.totals, p.setup, p.state.serial_number, p.con.today()};
-}
-
 void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy, float copies) {
   out.send_text("NUMBER");
   out.send_text(doc.serial_number.plain_form());
@@ -20,9 +16,10 @@ void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy,
   out.send_number(copies);
 }
 
-PrintRunTitle run_title(const Program& p, const std::string& document) {
-  return {document.empty() ? p.setup.screen_document_name : document,
-          p.state.serial_number.file_form(), p.sheet.customer_name};
+PrintRunTitle run_title(const InvoiceSheet& sheet, const Setup& setup, SerialNumber serial,
+                        const std::string& document) {
+  return {document.empty() ? setup.screen_document_name : document, serial.file_form(),
+          sheet.customer_name};
 }
 
 int whole_column(float column) {

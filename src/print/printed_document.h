@@ -4,8 +4,10 @@
 // printout needs no screen and a preview can print the same bytes.
 #include <string>
 
-#include "ui/program.h"
 #include "console/printer_channel.h"
+#include "console/serial_value.h"
+#include "records/invoice_sheet.h"
+#include "records/setup_record.h"
 
 namespace korvane {
 
@@ -13,12 +15,9 @@ struct PrintedDocument {
   const InvoiceSheet& sheet;
   const SheetTotals& totals;
   const Setup& setup;
-  decltype(ProgramState::serial_number) serial_number;
+  SerialNumber serial_number;
   std::string date;  // mm-dd-yyyy
 };
-
-// The document as it stands, dated today.
-PrintedDocument document_of(Program& p);
 
 // "NUMBER", the serial number, "COPY" at column 16, the copy number, "of" and
 // the number of copies, each number in the plain form; the line is not ended.
@@ -28,7 +27,8 @@ void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy,
 // The title of a print run of the sheet: the document name as the screen
 // shows it ("INVOICE"), or `document` when given ("LABELS"), the serial number
 // and the customer.
-PrintRunTitle run_title(const Program& p, const std::string& document = {});
+PrintRunTitle run_title(const InvoiceSheet& sheet, const Setup& setup, SerialNumber serial,
+                        const std::string& document = {});
 
 // A column given as a setup number, rounded, for tab_to; one far out of range
 // gives 0, which tab_to takes as column 1.

@@ -16,11 +16,11 @@ std::optional<ColourPairs> scheme_colours(const std::string& scheme) {
   return std::nullopt;
 }
 
-void apply_colour_scheme(Program& p) {
+ColourPairs apply_colour_scheme(const Setup& setup) {
   // A scheme the program does not know (a hand-edited file) would leave every
   // colour 0, black on black: it is drawn as the monochrome scheme instead.
   // The stored value stays until the operator chooses a scheme.
-  p.state.colours = scheme_colours(p.setup.colour_scheme).value_or(monochrome);
+  return scheme_colours(setup.colour_scheme).value_or(monochrome);
 }
 
 }  // namespace korvane

@@ -9,8 +9,8 @@ namespace korvane {
 
 // The pairs of scheme "1", "2" or "3"; nothing for any other value.
 std::optional<ColourPairs> scheme_colours(const std::string& scheme);
-// Sets the pairs from setup.colour_scheme; an unknown scheme gives the pairs
-// of scheme "1" and is itself kept as it is.
-void apply_colour_scheme(Program& p);
+// The pairs of setup.colour_scheme; an unknown scheme gives the pairs of
+// scheme "1" (the setup keeps its value as it is).
+ColourPairs apply_colour_scheme(const Setup& setup);
 
 }  // namespace korvane

@@ -36,41 +36,38 @@ constexpr std::size_t copies_item = 6;
 constexpr std::size_t labels_item = 7;
 
 // The current values are not shown.
-void draw_menu(Program& p) {
-  auto& con = p.con;
+void draw_menu(Console& con, const Setup& setup) {
   con.clear_screen();
-  con.print_line("SET UP DEFAULTS FOR YOUR " + p.setup.screen_document_name + " PROGRAMS");
-  con.print_line(long_rule(p.setup));
+  con.print_line("SET UP DEFAULTS FOR YOUR " + setup.screen_document_name + " PROGRAMS");
+  con.print_line(long_rule(setup));
   for (const DefaultItem& item : items) con.print_line(item.label);
   con.new_line();
   con.print_line("Press [1-8] or [ESC] for setup menu");
 }
 
 // What a No leads to for the copies and the labels.
-void follow_up(Program& p, std::size_t index) {
-  auto& con = p.con;
+void follow_up(Console& con, Setup& setup, std::size_t index) {
   if (index == copies_item) {
     con.print_at(17, 1, "Enter number of copies to be printed: ");
     // Not checked here: 0 or a word gives 0, and the print run then prints none.
-    p.setup.default_copies = text_value(edit_field(con, 77));
+    setup.default_copies = text_value(edit_field(con, 77));
   } else if (index == labels_item) {
     con.print_at(17, 1, "Do you want labels automatically printed for each customer ? (Y/N)");
     // Every key is an answer; only Y makes the labels print by themselves.
-    p.setup.auto_labels = upper_case(con.wait_key());
+    setup.auto_labels = upper_case(con.wait_key().code());
   }
 }
 
 // The item's question on row 15; Esc leaves the item as it was.
-void ask_item(Program& p, std::size_t index) {
-  auto& con = p.con;
+void ask_item(Console& con, Setup& setup, std::size_t index) {
   con.print_at(15, 1, items[index].question);
   for (;;) {
-    const std::string k = con.wait_key();
+    const Key k = con.wait_key();
     if (k == key::esc) return;
     const char letter = key_letter(k);
     if (letter == 'Y' || letter == 'N') {
-      p.setup.*items[index].field = std::string(1, letter);
-      if (letter == 'N') follow_up(p, index);
+      setup.*items[index].field = std::string(1, letter);
+      if (letter == 'N') follow_up(con, setup, index);
       return;
     }
     con.beep();
@@ -81,13 +78,13 @@ void ask_item(Program& p, std::size_t index) {
 
 Next defaults_menu(Program& p) {
   for (;;) {
-    draw_menu(p);
+    draw_menu(p.con, p.setup);
     for (;;) {
-      const std::string k = p.con.wait_key();
+      const Key k = p.con.wait_key();
       // Written even when nothing was changed.
       if (k == key::esc) return save_and_show_setup_menu(p);
-      if (k.size() == 1 && k[0] >= '1' && k[0] <= '8') {
-        ask_item(p, static_cast<std::size_t>(k[0] - '1'));
+      if (k.character >= '1' && k.character <= '8') {
+        ask_item(p.con, p.setup, static_cast<std::size_t>(k.character - '1'));
         break;
       }
       p.con.beep();

@@ -65,11 +65,10 @@ void draw_line_styles(Console& con) {
 }
 
 // 24 rows: the question, the current print name, the nineteen choices.
-void draw_document_names(Program& p) {
-  auto& con = p.con;
+void draw_document_names(Console& con, const Setup& setup) {
   con.clear_screen();
   con.print_line("Press letter for name you want printed at top of document:");
-  con.print_line("CURRENTLY SET TO " + pointer_right + p.setup.print_document_name + pointer_left);
+  con.print_line("CURRENTLY SET TO " + pointer_right + setup.print_document_name + pointer_left);
   con.new_line();
   for (const DocumentName& name : document_names)
     con.print_line(std::string(1, name.key) + ") " + name.screen_name);
@@ -104,10 +103,10 @@ const DocumentName* preset_document_name(char letter) {
 Next choose_line_style(Program& p) {
   for (;;) {
     draw_line_styles(p.con);
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     for (const LineStyle& style : line_styles) {
-      if (k == std::string(1, style.key)) {
+      if (k == Key(style.key)) {
         p.setup.line_style_char = style.character;
         return save_and_show_setup_menu(p);
       }
@@ -118,8 +117,8 @@ Next choose_line_style(Program& p) {
 
 Next choose_document_name(Program& p) {
   for (;;) {
-    draw_document_names(p);
-    const std::string k = p.con.wait_key();
+    draw_document_names(p.con, p.setup);
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char letter = key_letter(k);
     if (letter == 'S') return type_own_document_name(p);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/field_editor.h"
+#include "ui/fixed_texts.h"
 #include "console/errors.h"
 #include "console/keys.h"
 #include "console/numbers.h"
@@ -17,19 +18,11 @@ namespace korvane {
 
 namespace {
 
-// The pointers either side of a current value: codes 16 and 17.
-const std::string right_pointer = "\x10";
-const std::string left_pointer = "\x11";
-
-void show_line(Console& con, const std::string& text) {
-  con.print_text(text);
-  con.new_line();
-}
-
 // ---- The printer selection menu.
 
 constexpr std::array<const char*, 6> printer_menu_choices = {
     "1) IBM Proprinter and compatibles (Expanded  characters on  COMPANY NAME)",
+    // "13O" with a letter O here only: the program's own text, kept on purpose.
     "2) Tandy DMP 120/13O (Tandy mode) (Expanded  characters on  COMPANY NAME)",
     "3) IBM Proprinter and compatibles (Standard  characters on  COMPANY NAME)",
     "4) Tandy DMP 120/130 (Tandy mode) (Standard  characters on  COMPANY NAME)",
@@ -75,49 +68,48 @@ std::int16_t typed_code(const std::string& answer) {
 }
 
 // One question; false when it was left with Esc.
-bool ask_code(Program& p, const CodeQuestion& q) {
-  std::string& flag = p.setup.*q.flag;
+bool ask_code(Console& con, Setup& setup, const CodeQuestion& q) {
+  std::string& flag = setup.*q.flag;
   const std::string before = flag;
   for (;;) {
-    p.con.clear_screen();
-    show_line(p.con, q.question);
-    show_line(p.con, "CURRENTLY SET TO " + right_pointer + " " + flag + " " + left_pointer);
-    const std::string k = p.con.wait_key();
+    con.clear_screen();
+    con.print_line(q.question);
+    con.print_line("CURRENTLY SET TO " + bracketed(flag));
+    const Key k = con.wait_key();
     if (k == key::esc) {
       flag = before;
       return false;
     }
-    flag = upper_case(k);
+    flag = upper_case(k.code());
     if (flag == "Y" || flag == "N") break;
-    p.con.beep();
+    con.beep();
   }
-  std::int16_t& code = p.setup.*q.code;
-  p.con.new_line();
-  show_line(p.con, q.label + right_pointer + " " + plain_number(static_cast<float>(code)) + " " +
-                       left_pointer);
-  p.con.print_text(q.prompt);
-  code = typed_code(edit_field(p.con));
+  std::int16_t& code = setup.*q.code;
+  con.new_line();
+  con.print_line(q.label + bracketed(plain_number(static_cast<float>(code))));
+  con.print_text(q.prompt);
+  code = typed_code(edit_field(con));
   return true;
 }
 
 Next ask_own_codes(Program& p) {
   for (const CodeQuestion& q : code_questions) {
-    if (!ask_code(p, q)) return Next::setup_menu;
+    if (!ask_code(p.con, p.setup, q)) return Next::setup_menu;
   }
   return save_and_show_setup_menu(p);
 }
 
 Next printer_selection(Program& p) {
   p.con.locate(4, 1);
-  show_line(p.con, "================ PRINTER SELECTION MENU FOR LETTERHEAD ==================");
+  p.con.print_line("================ PRINTER SELECTION MENU FOR LETTERHEAD ==================");
   for (std::size_t i = 0; i < printer_menu_choices.size(); ++i) {
-    show_line(p.con, printer_menu_choices[i]);
+    p.con.print_line(printer_menu_choices[i]);
     if (i + 1 < printer_menu_choices.size()) p.con.new_line();
   }
-  show_line(p.con, std::string(73, '='));
+  p.con.print_line(std::string(73, '='));
   p.con.print_text("Press [1-6] or [ESC] for setup menu");
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c >= '1' && c <= '5') {
@@ -133,28 +125,28 @@ Next printer_selection(Program& p) {
 
 std::optional<Next> ask_letterhead_wanted(Program& p) {
   p.con.clear_screen();
-  show_line(p.con, "Do you want your company letterhead printed ? (Y/N) ");
+  p.con.print_line("Do you want your company letterhead printed ? (Y/N) ");
   const std::string before = p.setup.letterhead_wanted;
   for (;;) {
-    const std::string k = p.con.wait_key();
-    p.setup.letterhead_wanted = k;
+    const Key k = p.con.wait_key();
+    p.setup.letterhead_wanted = k.code();
     if (k == key::esc) {
       p.setup.letterhead_wanted = before;
       return Next::setup_menu;
     }
-    if (k == "Y" || k == "y") return std::nullopt;
-    if (k == "N" || k == "n") return save_and_show_setup_menu(p);
+    if (k == Key('Y') || k == Key('y')) return std::nullopt;
+    if (k == Key('N') || k == Key('n')) return save_and_show_setup_menu(p);
     p.con.beep();
   }
 }
 
 Next ask_top_margin(Program& p) {
   p.con.clear_screen();
-  show_line(p.con, "Do you want printer to form feed 6 spaces before printing invoice ? (Y/N)");
+  p.con.print_line("Do you want printer to form feed 6 spaces before printing invoice ? (Y/N)");
   const bool on = p.setup.top_margin_feed == 1;
-  show_line(p.con, "CURRENTLY SET TO " + right_pointer + (on ? " YES " : " NO ") + left_pointer);
+  p.con.print_line("CURRENTLY SET TO " + bracketed(on ? "YES" : "NO"));
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c == 'Y' || c == 'N') {
@@ -168,9 +160,9 @@ Next ask_top_margin(Program& p) {
 Next ask_type_style(Program& p) {
   for (;;) {
     p.con.clear_screen();
-    show_line(p.con, "Do you want your company name and address printed in expanded and condensed");
-    show_line(p.con, "characters? (Y/N)  (For dot matrix printers only)");
-    const std::string k = p.con.wait_key();
+    p.con.print_line("Do you want your company name and address printed in expanded and condensed");
+    p.con.print_line("characters? (Y/N)  (For dot matrix printers only)");
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c == 'Y') return printer_selection(p);
@@ -185,6 +177,7 @@ Next ask_type_style(Program& p) {
 Next ask_letterhead_tab(Program& p) {
   for (;;) {
     p.con.clear_screen();
+    // "5O" with a letter O: the program's own text, kept on purpose.
     p.con.print_text("Enter TAB for letterhead (31-5O): ");
     p.setup.letterhead_tab = text_value(edit_field(p.con));
     if (p.setup.letterhead_tab >= 31 && p.setup.letterhead_tab <= 50) return save_and_show_setup_menu(p);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "console/keys.h"
 #include "setup/letterhead_dialogs.h"
@@ -29,9 +30,9 @@ constexpr std::array<const char*, 12> menu_lines = {
     "Select [A-J] or [ESC] for Menu",
 };
 
-void draw_menu(Program& p) {
-  p.con.clear_screen();
-  for (const char* line : menu_lines) p.con.print_line(line);
+void draw_menu(Console& con) {
+  con.clear_screen();
+  for (const char* line : menu_lines) con.print_line(line);
 }
 
 // Whether a letterhead is wanted; if so its four texts, then how to print them.
@@ -55,12 +56,15 @@ std::optional<Next> change_type_style(Program& p) {
 }
 
 // Where an offered key leads; nothing for a key the menu does not offer.
-std::optional<Next> dispatch(Program& p, const std::string& k) {
+std::optional<Next> dispatch(Program& p, Key k) {
   if (k == key::esc) {
     p.state.in_setup = false;
     return Next::main_menu;
   }
-  switch (key_letter(k)) {
+  const char letter = key_letter(k);
+  if (letter >= 'A' && letter <= 'J')
+    p.state.doing = std::string("F5 Setup, ") + menu_lines[static_cast<std::size_t>(letter - 'A')];
+  switch (letter) {
     case 'A':
       edit_sales_taxes(p);
       return save_and_show_setup_menu(p);
@@ -91,7 +95,7 @@ std::optional<Next> dispatch(Program& p, const std::string& k) {
 }  // namespace
 
 Next show_setup_menu(Program& p) {
-  draw_menu(p);
+  draw_menu(p.con);
   p.state.in_setup = true;
   for (;;) {
     if (const std::optional<Next> next = dispatch(p, p.con.wait_key())) return *next;

@@ -19,9 +19,9 @@ bool keeps_value(const std::string& answer) {
 
 // A rate typed at (row, col): OK keeps it, anything else is its number (0 for
 // none, an empty answer included).
-void ask_rate(Program& p, int row, int col, float& rate) {
-  p.con.locate(row, col);
-  const std::string answer = edit_field(p.con, 77);
+void ask_rate(Console& con, int row, int col, float& rate) {
+  con.locate(row, col);
+  const std::string answer = edit_field(con, 77);
   if (!keeps_value(answer)) rate = text_value(answer);
 }
 
@@ -60,14 +60,13 @@ std::array<std::string*, 4> disclaimer_lines(Setup& setup) {
 }
 
 // Line 1 alone decides whether there is a disclaimer to list and delete.
-void draw_disclaimer_choice(Program& p) {
-  auto& con = p.con;
-  const bool has_disclaimer = !p.setup.disclaimer_1.empty();
+void draw_disclaimer_choice(Console& con, Setup& setup) {
+  const bool has_disclaimer = !setup.disclaimer_1.empty();
   con.clear_screen();
   if (has_disclaimer) {
     con.print_line("Your current statement at the bottom of form reads:");
     con.new_line();
-    for (const std::string* line : disclaimer_lines(p.setup)) con.print_line(*line);
+    for (const std::string* line : disclaimer_lines(setup)) con.print_line(*line);
     con.new_line();
   }
   con.print_line("DISCLAIMER STATEMENT");
@@ -90,12 +89,12 @@ void edit_sales_taxes(Program& p) {
   con.clear_screen();
   con.print_at(1, 1, "Enter your CITY sales tax in decimal value or [OK] to leave as is: ");
   con.print_at(3, 1, rate_shown(setup.city_tax_rate));
-  ask_rate(p, 1, 68, setup.city_tax_rate);
+  ask_rate(p.con, 1, 68, setup.city_tax_rate);
 
   con.clear_screen();
   con.print_at(1, 1, "Enter your STATE sales tax in decimal value or [OK] to leave as is: ");
   con.print_at(3, 1, rate_shown(setup.state_tax_rate));
-  ask_rate(p, 1, 69, setup.state_tax_rate);
+  ask_rate(p.con, 1, 69, setup.state_tax_rate);
 
   con.clear_screen();
   con.print_at(1, 1,
@@ -113,7 +112,7 @@ void edit_sales_taxes(Program& p) {
   con.print_at(9, 1, "Enter THIRD Sales Tax, if any, in decimal value, [ENTER] only if none,");
   con.print_at(10, 1, "or enter [OK] to leave as is: ");
   con.print_at(12, 1, rate_shown(setup.third_tax_rate));
-  ask_rate(p, 10, 31, setup.third_tax_rate);
+  ask_rate(p.con, 10, 31, setup.third_tax_rate);
 
   con.clear_screen();
 }
@@ -148,11 +147,11 @@ void edit_default_comment(Program& p) {
 
 Next edit_disclaimer(Program& p) {
   auto& con = p.con;
-  draw_disclaimer_choice(p);
+  draw_disclaimer_choice(p.con, p.setup);
   // D and N are taken whether or not their lines are shown.
   char choice = 0;
   while (choice == 0) {
-    const std::string k = con.wait_key();
+    const Key k = con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char letter = key_letter(k);
     if (letter == 'D' || letter == 'N')

@@ -24,12 +24,12 @@ std::string money(float value) {
 
 // "Press any key to continue"; false on Esc. Otherwise a fresh page with the
 // cursor at row 3 col 1, so the next row drawn is row 4.
-bool page_pause(Program& p) {
-  p.con.print_at(25, 1, "Press any key to continue");
-  if (p.con.wait_key() == key::esc) return false;
-  p.con.clear_screen();
-  draw_sheet_header(p);
-  p.con.locate(3, 1);
+bool page_pause(Console& con, const ColourPairs& colours) {
+  con.print_at(25, 1, "Press any key to continue");
+  if (con.wait_key() == key::esc) return false;
+  con.clear_screen();
+  draw_sheet_header(con, colours);
+  con.locate(3, 1);
   return true;
 }
 
@@ -45,7 +45,7 @@ struct Pen {
 };
 
 bool pause_for_row(Pen& pen) {
-  if (!page_pause(pen.p)) {
+  if (!page_pause(pen.p.con, pen.p.state.colours)) {
     pen.left_early = true;
     return false;
   }
@@ -181,17 +181,16 @@ void draw_totals(Pen& pen, const SheetTotals& t) {
 
 }  // namespace
 
-void draw_sheet_header(Program& p) {
-  Console& con = p.con;
+void draw_sheet_header(Console& con, const ColourPairs& colours) {
   con.print_at(1, 1, "ITEM#");
   con.print_at(1, 7, "QUAN/HRS");
   con.print_at(1, 22, "DESCRIPTION OF ITEM");
   con.print_at(1, 58, "PRICE EA.");
   con.print_at(1, 72, "EXT.$");
-  use_frame(p);
+  use_pair(con, colours.frame);
   con.print_at(2, 1, double_rule_79);
   con.print_at(bottom_rule_row, 1, double_rule_79);
-  use_normal(p);
+  use_pair(con, colours.normal);
 }
 
 Next show_sheet(Program& p) {
@@ -200,7 +199,7 @@ Next show_sheet(Program& p) {
   const SheetFigures figures = sheet_figures(p.sheet, p.setup);
   start_displayed_figures(p.sheet, p.totals);
   p.control.edit_line = 0;
-  draw_sheet_header(p);
+  draw_sheet_header(p.con, p.state.colours);
   p.con.locate(2, 3);
   p.con.show_cursor(false);
 
@@ -220,7 +219,7 @@ Next show_sheet(Program& p) {
     if (pen.left_early) return Next::main_menu;
     // The pause after the last item puts the totals on a page of their own.
     const bool page_end = i == 15 || i == 31 || static_cast<float>(i) == p.sheet.item_count;
-    if (paged && page_end && !page_pause(p)) return Next::main_menu;
+    if (paged && page_end && !page_pause(p.con, p.state.colours)) return Next::main_menu;
   }
 
   // Left at a pause inside the totals block, the display leaves the totals as

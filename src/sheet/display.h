@@ -10,6 +10,6 @@ namespace korvane {
 // edit bar, or in the main menu after Esc at a page pause.
 Next show_sheet(Program& p);
 // The column titles on row 1 and the rules on rows 2 and 24.
-void draw_sheet_header(Program& p);
+void draw_sheet_header(Console& con, const ColourPairs& colours);
 
 }  // namespace korvane

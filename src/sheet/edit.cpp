@@ -80,35 +80,35 @@ void draw_edit_screen(Program& p, int k) {
 }
 
 // Lines 1 to 3: a customer line with the ruler above it.
-Next edit_customer_line(Program& p, const char* label, std::string& field) {
-  p.con.print_at(16, 22, customer_ruler);
-  p.con.print_at(17, 1, label);
-  p.con.locate(17, 22);
-  field = edit_field(p.con, 77);
+Next edit_customer_line(Console& con, const char* label, std::string& field) {
+  con.print_at(16, 22, customer_ruler);
+  con.print_at(17, 1, label);
+  con.locate(17, 22);
+  field = edit_field(con, 77);
   return Next::show_sheet;
 }
 
-Next edit_quantity(Program& p, InvoiceItem& item) {
+Next edit_quantity(Console& con, InvoiceItem& item) {
   if (item.quantity <= 0) return Next::show_sheet;
-  p.con.print_at(16, 1, "4. Quantity Purchased: ");
-  p.con.locate(16, 24);
-  item.quantity = text_value(edit_field(p.con, 77));
+  con.print_at(16, 1, "4. Quantity Purchased: ");
+  con.locate(16, 24);
+  item.quantity = text_value(edit_field(con, 77));
   normalise_quantity(item);
   return Next::show_sheet;
 }
 
-Next edit_description(Program& p, InvoiceItem& item) {
-  p.con.print_at(16, 27, box_top(34));
-  p.con.print_at(17, 1, "Description of Item Sold: ");
-  p.con.locate(17, 27);
-  item.description = edit_field(p.con, 64);
+Next edit_description(Console& con, InvoiceItem& item) {
+  con.print_at(16, 27, box_top(34));
+  con.print_at(17, 1, "Description of Item Sold: ");
+  con.locate(17, 27);
+  item.description = edit_field(con, 64);
   return Next::show_sheet;
 }
 
-Next edit_price(Program& p, InvoiceItem& item) {
-  p.con.print_at(16, 1, "6. Price             $: ");
-  p.con.locate(16, 25);
-  const std::string answer = edit_field(p.con, 77);
+Next edit_price(Console& con, InvoiceItem& item) {
+  con.print_at(16, 1, "6. Price             $: ");
+  con.locate(16, 25);
+  const std::string answer = edit_field(con, 77);
   item.unit_price = text_value(answer);
   if (marks_non_taxable(answer)) item.non_taxable = "N";
   item.taxable_extension = 0;
@@ -116,20 +116,20 @@ Next edit_price(Program& p, InvoiceItem& item) {
   return Next::show_sheet;
 }
 
-Next edit_comment(Program& p) {
-  p.con.print_at(16, 1, "Enter Comment, P.O., or [ENTER] Only For Default Comment:   ");
-  p.con.print_at(17, 1, box_top(53));
-  p.con.locate(18, 1);
-  const std::string answer = edit_field(p.con, 77);
-  p.sheet.comment = answer.empty() ? p.setup.default_comment : answer;
+Next edit_comment(Console& con, std::string& comment, const std::string& default_comment) {
+  con.print_at(16, 1, "Enter Comment, P.O., or [ENTER] Only For Default Comment:   ");
+  con.print_at(17, 1, box_top(53));
+  con.locate(18, 1);
+  const std::string answer = edit_field(con, 77);
+  comment = answer.empty() ? default_comment : answer;
   return Next::show_sheet;
 }
 
 // A number typed after a prompt on row 16, the field at `field_col` when given.
-Next edit_amount(Program& p, const char* prompt, int field_col, float& amount) {
-  p.con.print_at(16, 1, prompt);
-  if (field_col != 0) p.con.locate(16, field_col);
-  amount = text_value(edit_field(p.con, 77));
+Next edit_amount(Console& con, const char* prompt, int field_col, float& amount) {
+  con.print_at(16, 1, prompt);
+  if (field_col != 0) con.locate(16, field_col);
+  amount = text_value(edit_field(con, 77));
   return Next::show_sheet;
 }
 
@@ -138,27 +138,27 @@ Next edit_chosen_line(Program& p, int k, int line) {
   auto& s = p.sheet;
   switch (line) {
     case 1:
-      return edit_customer_line(p, "1. Customer's  Name: ", s.customer_name);
+      return edit_customer_line(p.con, "1. Customer's  Name: ", s.customer_name);
     case 2:
-      return edit_customer_line(p, "2. Customer Address: ", s.customer_address);
+      return edit_customer_line(p.con, "2. Customer Address: ", s.customer_address);
     case 3:
-      return edit_customer_line(p, "3. City, State, Zip: ", s.customer_city);
+      return edit_customer_line(p.con, "3. City, State, Zip: ", s.customer_city);
     case 4:
-      return edit_quantity(p, s.items[k]);
+      return edit_quantity(p.con, s.items[k]);
     case 5:
-      return edit_description(p, s.items[k]);
+      return edit_description(p.con, s.items[k]);
     case 6:
-      return edit_price(p, s.items[k]);
+      return edit_price(p.con, s.items[k]);
     case 7:
-      return edit_comment(p);
+      return edit_comment(p.con, s.comment, p.setup.default_comment);
     case tax_status_line:
       // The line is chosen now: every tax is asked.
       return ask_city_tax_question(p, EntryMode::sales_tax_only);
     case 10:
-      return edit_amount(p, "Enter % Discount If Any or [ENTER] Only If None:       %", 50,
+      return edit_amount(p.con, "Enter % Discount If Any or [ENTER] Only If None:       %", 50,
                          s.discount_percent);
     case 11:
-      return edit_amount(p, "Enter Shipping & Handling Charge or Enter 0 If None $ ", 0,
+      return edit_amount(p.con, "Enter Shipping & Handling Charge or Enter 0 If None $ ", 0,
                          s.shipping_charge);
     default:  // 9: there is no line 9
       return Next::show_sheet;
@@ -169,20 +169,13 @@ Next edit_chosen_line(Program& p, int k, int line) {
 
 Next edit_bar(Program& p) {
   p.con.flash_bottom_row();
-  use_normal(p);
-  p.con.print_at(25, 1,
-                 " [E] Edit line  [O] Edit Other  [A] Add line  [D] Delete line  [SPACEBAR] Menu");
-  use_accent(p);
-  p.con.print_at(25, 3, "E");
-  p.con.print_at(25, 18, "O");
-  p.con.print_at(25, 34, "A");
-  p.con.print_at(25, 48, "D");
   p.con.show_cursor(false);
-  p.con.print_at(25, 65, "SPACEBAR");
-  use_normal(p);
+  print_with_hot_letters(
+      p.con, p.state.colours, 25, 1,
+      " [{E}] Edit line  [{O}] Edit Other  [{A}] Add line  [{D}] Delete line  [{SPACEBAR}] Menu");
 
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::enter || k == key::esc || k == key::space) return Next::main_menu;
     switch (key_letter(k)) {
       case 'E':
@@ -204,7 +197,8 @@ Next edit_item_line(Program& p) {
   p.con.locate(25, 1);
   use_accent(p);
   const float k =
-      p.con.read_line_number("Enter Item Number to Edit or 0 for Menu: ", {.stay_on_line = true});
+      p.con.read_line_number("Enter Item Number to Edit or 0 for Menu: ",
+                             {.stay_on_line = true, .keep_to_row = true});
   use_normal(p);
   // Only the sheet's own item numbers select a line; a fraction or a negative
   // number is treated like one out of range.
@@ -227,7 +221,7 @@ Next edit_screen(Program& p, int k) {
     p.con.locate(25, 1);
     use_accent(p);
     const float line = p.con.read_line_number("Enter Line Number to Change or 0 for Menu: ",
-                                              {.stay_on_line = true});
+                                              {.stay_on_line = true, .keep_to_row = true});
     p.control.edit_line = line;
     if (line == 0) return Next::main_menu;
     p.con.clear_bottom_row();
@@ -251,7 +245,7 @@ Next add_item(Program& p) {
     p.con.flash_bottom_row();
     p.con.locate(25, 1);
     p.con.read_line_text("List is full! [ENTER] for menu",
-                         {.question_mark = true, .stay_on_line = true});
+                         {.question_mark = true, .stay_on_line = true, .keep_to_row = true});
     return Next::main_menu;
   }
   use_normal(p);
@@ -267,7 +261,7 @@ Next delete_item(Program& p) {
     p.con.flash_bottom_row();
     p.con.locate(25, 1);
     k = p.con.read_line_number(" Enter item number to delete or [0] for menu: ",
-                               {.question_mark = true, .stay_on_line = true});
+                               {.question_mark = true, .stay_on_line = true, .keep_to_row = true});
     if (k == 0) return Next::main_menu;
     // A fraction names no line: asked again like a number out of range. So
     // does a number past the 40 slots, which only a data file could claim.

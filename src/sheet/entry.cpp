@@ -18,64 +18,65 @@ namespace korvane {
 namespace {
 
 // The customer block of the main screen is updated as each line is typed.
-void flash_customer_cell(Program& p, int row, const std::string& text) {
-  p.con.print_at(row, 16, std::string(58, ' '));
-  p.con.print_at(row, 16, std::string(58, '\xdb'));
-  p.con.delay(0.15);
-  p.con.print_at(row, 16, std::string(58, ' '));
-  p.con.print_stored_at(row, 16, " " + text);
+void flash_customer_cell(Console& con, int row, const std::string& text) {
+  con.print_at(row, 16, std::string(58, ' '));
+  con.print_at(row, 16, std::string(58, '\xdb'));
+  con.delay(0.15);
+  con.print_at(row, 16, std::string(58, ' '));
+  con.print_stored_at(row, 16, " " + text);
 }
 
 // One customer line: ruler above, label, field of 54 characters.
-std::string ask_customer_line(Program& p, int row, const char* label) {
-  p.con.print_at(row - 1, 19, customer_ruler);
-  p.con.print_at(row, 1, label);
-  p.con.locate(row, 19);
-  return edit_field(p.con, 74);
+std::string ask_customer_line(Console& con, int row, const char* label) {
+  con.print_at(row - 1, 19, customer_ruler);
+  con.print_at(row, 1, label);
+  con.locate(row, 19);
+  return edit_field(con, 74);
 }
 
 // Waits for one of the keys in `answers` (after upper-casing); anything else
 // beeps. Esc gives nothing when `esc_allowed`, otherwise it beeps too.
-std::optional<char> wait_answer(Program& p, std::string_view answers, bool esc_allowed) {
+std::optional<char> wait_answer(Console& con, std::string_view answers, bool esc_allowed) {
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = con.wait_key();
     if (k == key::esc && esc_allowed) return std::nullopt;
     const char letter = key_letter(k);
     if (letter != 0 && answers.find(letter) != std::string_view::npos) return letter;
-    p.con.beep();
+    con.beep();
   }
 }
 
 // A Y/N question on row 16 of a cleared prompt area; nothing on Esc.
-std::optional<char> ask_yes_no(Program& p, const std::string& question) {
-  p.con.clear_prompt_area();
-  p.con.print_at(16, 1, question);
-  return wait_answer(p, "YN", true);
+std::optional<char> ask_yes_no(Console& con, const std::string& question) {
+  con.clear_prompt_area();
+  con.print_at(16, 1, question);
+  return wait_answer(con, "YN", true);
 }
 
 // A Y/N question; on Y a prompt on row 16 and an amount typed after it
 // (at `field_col` when given). False on Esc at the question.
-bool ask_yes_then_amount(Program& p, const std::string& question, const std::string& prompt,
+bool ask_yes_then_amount(Console& con, const std::string& question, const std::string& prompt,
                          std::optional<int> field_col, float& amount) {
-  const std::optional<char> k = ask_yes_no(p, question);
+  const std::optional<char> k = ask_yes_no(con, question);
   if (!k) return false;
   if (*k == 'Y') {
-    p.con.clear_prompt_area();
-    p.con.print_at(16, 1, prompt);
-    if (field_col) p.con.locate(16, *field_col);
-    amount = text_value(edit_field(p.con, 77));
+    con.clear_prompt_area();
+    con.print_at(16, 1, prompt);
+    if (field_col) con.locate(16, *field_col);
+    amount = text_value(edit_field(con, 77));
   }
   return true;
 }
 
-bool defaults_say(const Program& p, const std::string& setup_default, const char* value) {
-  return p.control.use_defaults == "Y" && setup_default == value;
+bool defaults_say(const SheetControl& control, const std::string& setup_default,
+                  const char* value) {
+  return control.use_defaults == "Y" && setup_default == value;
 }
 
 // With the defaults, a default of Y or N is itself the answer and the
 // question is not asked.
-bool defaults_give_answer(const Program& p, const std::string& setup_default) {
-  return defaults_say(p, setup_default, "Y") || defaults_say(p, setup_default, "N");
+bool defaults_give_answer(const SheetControl& control, const std::string& setup_default) {
+  return defaults_say(control, setup_default, "Y") || defaults_say(control, setup_default, "N");
 }
 
 // Once the third tax has been asked about, its name stands in capitals (a
@@ -85,16 +86,16 @@ void capitalise_third_tax_name(Setup& setup) {
 }
 
 // A tax question; false on Esc (flag left as it was).
-bool ask_tax(Program& p, const std::string& question, std::string& flag) {
-  const std::optional<char> k = ask_yes_no(p, question);
+bool ask_tax(Console& con, const std::string& question, std::string& flag) {
+  const std::optional<char> k = ask_yes_no(con, question);
   if (!k) return false;
   flag = std::string(1, *k);
   return true;
 }
 
 Next ask_shipping(Program& p) {
-  if (defaults_say(p, p.setup.ask_shipping, "N")) return Next::show_sheet;
-  if (!ask_yes_then_amount(p, "Add Shipping and Handling Charge (Y/N)",
+  if (defaults_say(p.control, p.setup.ask_shipping, "N")) return Next::show_sheet;
+  if (!ask_yes_then_amount(p.con, "Add Shipping and Handling Charge (Y/N)",
                            "Enter Amount of Shipping & Handling or [ENTER] 0 if None: $ ",
                            std::nullopt, p.sheet.shipping_charge)) {
     return Next::main_menu;
@@ -111,30 +112,31 @@ Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   const bool all_taxes = p.control.tax_status_chosen();
 
   bool answered = false;
-  if (!city_always && defaults_give_answer(p, p.setup.add_city_tax)) {
+  if (!city_always && defaults_give_answer(p.control, p.setup.add_city_tax)) {
     s.city_tax_flag = p.setup.add_city_tax;
   } else {
-    if (!ask_tax(p, "Add CITY Sales Tax (Y/N)", s.city_tax_flag)) return Next::main_menu;
+    if (!ask_tax(p.con, "Add CITY Sales Tax (Y/N)", s.city_tax_flag)) return Next::main_menu;
     answered = true;
   }
 
   const bool state_always = answered && all_taxes;
   answered = false;
-  if (!state_always && defaults_give_answer(p, p.setup.add_state_tax)) {
+  if (!state_always && defaults_give_answer(p.control, p.setup.add_state_tax)) {
     s.state_tax_flag = p.setup.add_state_tax;
   } else {
-    if (!ask_tax(p, "Add STATE Sales Tax (Y/N)", s.state_tax_flag)) return Next::main_menu;
+    if (!ask_tax(p.con, "Add STATE Sales Tax (Y/N)", s.state_tax_flag)) return Next::main_menu;
     answered = true;
   }
 
   const bool third_always = answered && all_taxes;
-  if (!third_always && defaults_give_answer(p, p.setup.add_third_tax)) {
+  if (!third_always && defaults_give_answer(p.control, p.setup.add_third_tax)) {
     s.third_tax_flag = p.setup.add_third_tax;
     return ask_shipping(p);
   }
   if (p.setup.third_tax_name.empty()) {
     s.third_tax_flag = "N";
-  } else if (!ask_tax(p, "Add " + p.setup.third_tax_name + " Sales Tax (Y/N)", s.third_tax_flag)) {
+  } else if (!ask_tax(p.con, "Add " + p.setup.third_tax_name + " Sales Tax (Y/N)",
+                      s.third_tax_flag)) {
     return Next::main_menu;
   }
   capitalise_third_tax_name(p.setup);
@@ -146,16 +148,16 @@ Next tax_questions(Program& p, EntryMode mode, bool city_always) {
 Next ask_options(Program& p) {
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Use Defaults ? (Y/N)");
-  p.control.use_defaults = std::string(1, *wait_answer(p, "YN", false));
+  p.control.use_defaults = std::string(1, *wait_answer(p.con, "YN", false));
 
-  if (!defaults_say(p, p.setup.ask_discount, "N") &&
-      !ask_yes_then_amount(p, "Any Discount (Y/N)",
+  if (!defaults_say(p.control, p.setup.ask_discount, "N") &&
+      !ask_yes_then_amount(p.con, "Any Discount (Y/N)",
                            "Enter % Discount, If Any, or  Enter 0 If None:      % ", 48,
                            p.sheet.discount_percent)) {
     return Next::main_menu;
   }
 
-  if (!defaults_say(p, p.setup.ask_comment, "N"))
+  if (!defaults_say(p.control, p.setup.ask_comment, "N"))
     return ask_comment_question(p, EntryMode::new_sheet);
   return tax_questions(p, EntryMode::new_sheet, false);
 }
@@ -164,7 +166,7 @@ Next ask_options(Program& p) {
 std::optional<Next> another_item(Program& p, int n, int last, bool adding) {
   p.con.print_at(25, 1, "Another Item (Y/N): ");
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::main_menu;
     const char letter = key_letter(k);
     if (letter == 'Y') {
@@ -197,22 +199,22 @@ Next new_sheet(Program& p) {
     p.con.print_at(25, 21, "ENTER only at prompt for 'CASH SALE'");
     use_normal(p);
 
-    const std::string name = ask_customer_line(p, 17, "Customer's  Name: ");
+    const std::string name = ask_customer_line(p.con, 17, "Customer's  Name: ");
     s.customer_name = name;
     if (!name.empty()) {
-      flash_customer_cell(p, 11, name);
-      const std::string address = ask_customer_line(p, 19, "Customer Address: ");
+      flash_customer_cell(p.con, 11, name);
+      const std::string address = ask_customer_line(p.con, 19, "Customer Address: ");
       s.customer_address = address;
-      flash_customer_cell(p, 12, address);
-      const std::string city = ask_customer_line(p, 21, "City, State, Zip: ");
+      flash_customer_cell(p.con, 12, address);
+      const std::string city = ask_customer_line(p.con, 21, "City, State, Zip: ");
       s.customer_city = city;
-      flash_customer_cell(p, 13, city);
+      flash_customer_cell(p.con, 13, city);
     }
   }
 
   if (s.customer_name.empty()) {
     s.customer_name = "Cash Sale";
-    flash_customer_cell(p, 11, s.customer_name);
+    flash_customer_cell(p.con, 11, s.customer_name);
     s.customer_address.clear();
     s.customer_city.clear();
   }
@@ -260,7 +262,7 @@ Next enter_items(Program& p, int first, EntryMode mode) {
 }
 
 Next ask_comment_question(Program& p, EntryMode mode) {
-  const std::optional<char> k = ask_yes_no(p, "Change Default Comment Line ? (Y/N)");
+  const std::optional<char> k = ask_yes_no(p.con, "Change Default Comment Line ? (Y/N)");
   if (!k) return Next::main_menu;
   if (*k == 'N') {
     p.sheet.comment = p.setup.default_comment;

@@ -2,8 +2,10 @@
 // The program context: every record of the program and the ports it works
 // through. Procedures take Program& and read and write the records directly.
 #include <optional>
+#include <string>
 
 #include "console/console.h"
+#include "console/error_log.h"
 #include "console/ports.h"
 #include "console/printer_channel.h"
 #include "console/serial_value.h"
@@ -37,6 +39,9 @@ struct ProgramState {
   bool in_setup = false;
   // Once armed, a RunError is reported on row 25; before that it ends the program.
   bool handler_armed = false;
+  // Outlives the steps of the control loop: what the operator is doing (the
+  // command or setup dialog under way), for the error log.
+  std::string doing;
 };
 
 struct Program {
@@ -52,6 +57,8 @@ struct Program {
   // Where the print head stands is the printer's, not the document's: a
   // restart leaves it as it is.
   PrinterChannel printer_channel;
+  // Where the handler keeps every error it reports; none in most tests.
+  ErrorLog* error_log = nullptr;
 
   InvoiceSheet sheet;
   SheetTotals totals;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,7 +58,8 @@ TEST_F(ManPage, RendersWithoutAWarning) {
 
 TEST_F(ManPage, HasTheUsualSections) {
   for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "MAIN MENU",
-                              "FIELD KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"})
+                              "FIELD KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS", "ERRORS",
+                              "EXAMPLES"})
     EXPECT_FALSE(section(heading).empty()) << heading;
 }
 
@@ -75,13 +80,57 @@ TEST_F(ManPage, DocumentsEveryOptionOfTheUsageAndEveryFile) {
 
   std::string files;
   for (const std::string& line : section("FILES")) files += line + "\n";
-  for (const char* name : {"INVSETUP", "INVN", "PRINTER.PRN", "/usr/share/korvane/"})
+  for (const char* name :
+       {"INVSETUP", "INVN", "PRINTER.PRN", "korvane.log", "/usr/share/korvane/"})
     EXPECT_NE(files.find(name), std::string::npos) << name;
 
   std::string exits;
   for (const std::string& line : section("EXIT STATUS")) exits += line + "\n";
   for (const char* status : {"       0 ", "       1 ", "       2 ", "       128+n "})
     EXPECT_NE(exits.find(status), std::string::npos) << status << "\n" << exits;
+}
+
+// The numbers the code can report are those of the one table in
+// console/errors.h; the ERRORS section must give each, and no other.
+std::set<int> table_numbers() {
+  std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/src/console/errors.h");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string table = text.str();
+  const std::regex entry(R"(inline constexpr int \w+ = (\d+);)");
+  std::set<int> numbers;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), entry);
+       it != std::sregex_iterator(); ++it)
+    numbers.insert(std::stoi((*it)[1]));
+  return numbers;
+}
+
+TEST_F(ManPage, ErrorsListsEveryNumberTheProgramReports) {
+  const std::set<int> raised = table_numbers();
+  ASSERT_TRUE(raised.count(53) && raised.count(57)) << "the table was not read";
+  // Each entry's tag stands alone at the indent of the section's paragraphs.
+  const std::regex tag(R"( {7}(\d+)( .*)?)");
+  std::set<int> listed;
+  for (const std::string& line : section("ERRORS")) {
+    std::smatch m;
+    if (std::regex_match(line, m, tag)) listed.insert(std::stoi(m[1]));
+  }
+  EXPECT_EQ(listed, raised);
+}
+
+// No error number is raised but from the table: a number written out where
+// it is thrown would escape the comparison above.
+TEST(ErrorTable, NothingRaisesANumberOfItsOwn) {
+  const std::regex literal(R"(RunError\s*\{\s*\d)");
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(KORVANE_SOURCE_DIR) + "/src")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    EXPECT_FALSE(std::regex_search(source, literal)) << entry.path();
+  }
 }
 
 }  // namespace

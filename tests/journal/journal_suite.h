@@ -387,18 +387,30 @@ TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
 
 TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   if (!journal().owns_counter()) GTEST_SKIP() << "the serial file keeps the number";
+  auto finish = [&](SerialNumber n) {
+    journal().end_number(journal().open_number(n, "2026-12-24T09:00:00"), NumberEnd::cleared,
+                         "2026-12-24T09:01:00");
+  };
   const SerialNumber a = journal().take_next_number();
-  const SerialNumber b = reopen().take_next_number();
+  // Reserved to the program until its sheet ends: started again, it has it back.
+  EXPECT_EQ(reopen().take_next_number(), a);
+  finish(a);
+  const SerialNumber b = journal().take_next_number();
   EXPECT_EQ(b, a.next());
-  try {
-    journal().set_counter(a);
-    ADD_FAILURE() << "a reset onto a number given out was taken";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.number, 5);
+  for (const SerialNumber low : {a, b}) {
+    try {
+      journal().set_counter(low);
+      ADD_FAILURE() << "a reset onto a number given out was taken";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, 5);
+    }
   }
+  finish(b);
   const SerialNumber ahead(b.value() + 10);
   journal().set_counter(ahead);
+  journal().record_reset(b, ahead, "2026-12-24T09:02:00");
   EXPECT_EQ(journal().take_next_number(), ahead);
+  EXPECT_TRUE(check_journal(journal()).empty());
 }
 
 }  // namespace korvane::testing

@@ -148,6 +148,8 @@ TEST_F(PdfPrinterTest, AFolderThatCannotBeWrittenFailsTheRunsFirstByte) {
   put_file(temp / "plain-file", "x");
   const auto printer = printer_in(temp / "plain-file" / "pdf");
   EXPECT_EQ(printer->send('I'), PrinterStatus::io_error);
+  EXPECT_EQ(printer->failure(),
+            "print to PDF: folder " + (temp / "plain-file" / "pdf").string() + ": Not a directory");
   EXPECT_EQ(printer->send('I'), PrinterStatus::io_error);  // every try of a later run too
   EXPECT_EQ(printer->end_run(), PrinterStatus::ok);        // nothing was begun
   EXPECT_EQ(file_bytes(temp / "plain-file"), "x");
@@ -175,18 +177,21 @@ TEST_F(PdfPrinterTest, APreviewThatCannotMakeThePdfFailsItsRunAndLeavesNoFile) {
     fs::path preview;
     PrinterStatus first_byte;
     PrinterStatus end;
+    std::string failure;  // how the report begins
     bool without_fonts = false;
   };
   const Case cases[] = {
-      {"no preview beside the program", temp / "gone", PrinterStatus::io_error, PrinterStatus::ok},
+      {"no preview beside the program", temp / "gone", PrinterStatus::io_error, PrinterStatus::ok,
+       "print to PDF: cannot run " + (temp / "gone").string() + ": No such file or directory"},
       {"a preview that the system cannot run", not_a_program, PrinterStatus::io_error,
-       PrinterStatus::io_error},
+       PrinterStatus::io_error, "print to PDF: korvane-preview: cannot run it: Exec format error"},
       {"a preview that fails", stand_in("failing", "cat >/dev/null\necho part\nexit 1\n"),
-       PrinterStatus::ok, PrinterStatus::io_error},
+       PrinterStatus::ok, PrinterStatus::io_error,
+       "print to PDF: korvane-preview: ended with status 1"},
       {"a preview that stops reading", stand_in("deaf", "exit 0\n"), PrinterStatus::io_error,
-       PrinterStatus::io_error},
+       PrinterStatus::io_error, "print to PDF: korvane-preview: stopped reading its input"},
       {"missing fonts", KORVANE_PREVIEW_BINARY, PrinterStatus::io_error, PrinterStatus::io_error,
-       true},
+       "print to PDF: korvane-preview: ended with status ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,6 +201,7 @@ TEST_F(PdfPrinterTest, APreviewThatCannotMakeThePdfFailsItsRunAndLeavesNoFile) {
     const std::string run = form_stream(1, 1, selection_codes(1)) + std::string(1 << 17, ' ');
     EXPECT_EQ(send_all(*printer, run), c.first_byte);
     EXPECT_EQ(printer->end_run(), c.end);
+    EXPECT_TRUE(printer->failure().starts_with(c.failure)) << printer->failure();
     ::unsetenv("FONTCONFIG_FILE");
     EXPECT_EQ(files_in(out), std::set<std::string>{});
   }

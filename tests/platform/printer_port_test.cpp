@@ -181,31 +181,38 @@ TEST_F(PrinterPortTest, AFailedSpoolerJobFailsItsOwnRun) {
     int limit_ms;
     PrinterStatus at_send;
     PrinterStatus at_end;
+    std::string failure;  // after "spooler COMMAND: "
   };
   const Case cases[] = {
-      {"exits with 1", {"false"}, 10, long_limit_ms, PrinterStatus::ok, PrinterStatus::io_error},
+      {"exits with 1", {"false"}, 10, long_limit_ms, PrinterStatus::ok, PrinterStatus::io_error,
+       "ended with status 1"},
       {"cannot start", {"/no/such/spooler"}, 10, long_limit_ms, PrinterStatus::io_error,
-       PrinterStatus::io_error},
+       PrinterStatus::io_error, "cannot run it: No such file or directory"},
       {"exits 0 without reading: the pipe breaks",
        {"true"},
        1 << 20,
        long_limit_ms,
        PrinterStatus::io_error,
-       PrinterStatus::io_error},
+       PrinterStatus::io_error,
+       "stopped reading its input"},
       {"takes the job but does not end",
        {"sleep", "5"},
        10,
        short_limit_ms,
        PrinterStatus::ok,
-       PrinterStatus::time_out},
+       PrinterStatus::time_out,
+       "timed out after 50 ms, stopped"},
       {"takes no byte", {"sleep", "5"}, 1 << 20, short_limit_ms, PrinterStatus::time_out,
-       PrinterStatus::time_out},
+       PrinterStatus::time_out, "timed out after 50 ms, stopped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SpoolerPrinter spooler(c.argv, c.limit_ms);
     EXPECT_EQ(send_all(spooler, std::string(c.job_size, 'x')), c.at_send);
     EXPECT_EQ(spooler.end_run(), c.at_end);
+    std::string command;
+    for (const std::string& word : c.argv) command += (command.empty() ? "" : " ") + word;
+    EXPECT_EQ(spooler.failure(), "spooler " + command + ": " + c.failure);
     // The next run starts afresh: nothing is held over and reported later.
     if (c.at_send == PrinterStatus::ok) {
       EXPECT_EQ(spooler.send('x'), PrinterStatus::ok);
@@ -217,6 +224,9 @@ TEST_F(PrinterPortTest, AFailedSpoolerJobFailsItsOwnRun) {
   EXPECT_EQ(failing.end_run(), PrinterStatus::io_error);
   EXPECT_EQ(failing.last_job().exit_status, 4);
   EXPECT_EQ(failing.last_job().first_error_line, "lp: The printer or class does not exist.");
+  EXPECT_EQ(failing.failure(),
+            "spooler sh -c echo 'lp: The printer or class does not exist.' >&2; exit 4: ended with "
+            "status 4: lp: The printer or class does not exist.");
   SpoolerPrinter missing({"/no/such/spooler"});
   EXPECT_EQ(missing.send('x'), PrinterStatus::io_error);
   EXPECT_EQ(missing.last_job().start_errno, ENOENT);
@@ -241,6 +251,51 @@ TEST_F(PrinterPortTest, ASpoolerGetsTheRunAsItIsMadeAndACancelledJobIsNeverSubmi
   EXPECT_EQ(send_all(spooler, "whole\r\n"), PrinterStatus::ok);
   EXPECT_EQ(spooler.end_run(), PrinterStatus::ok);
   EXPECT_EQ(file_bytes(submitted), "whole\r\n");
+}
+
+// PRINTER.PRN is the program's own file: never followed through a link, and
+// a pipe or a device put in its place is written as a device, never blocking.
+// A path the operator names may be a link.
+TEST_F(PrinterPortTest, ThePrinterFileInTheFolderIsNeitherFollowedNorWaitedFor) {
+  const fs::path target = root / "elsewhere";
+  std::ofstream(target, std::ios::binary) << "kept\n";
+  const fs::path link = root / "PRINTER.PRN";
+  fs::create_symlink(target, link);
+  FilePrinter own(link, FilePrinter::Kind::own_file);
+  EXPECT_EQ(own.send('x'), PrinterStatus::refused);
+  EXPECT_EQ(own.failure(),
+            "printer " + link.string() + ": a symbolic link, not followed for the program's own file");
+  own.end_run();
+  EXPECT_EQ(file_bytes(target), "kept\n");
+
+  FilePrinter named(link, FilePrinter::Kind::file);
+  EXPECT_EQ(send_all(named, "y\r\n"), PrinterStatus::ok);
+  EXPECT_EQ(named.end_run(), PrinterStatus::ok);
+  EXPECT_EQ(file_bytes(target), "kept\ny\r\n");
+
+  // A pipe nobody reads: the open fails at once.
+  const fs::path fifo = make_fifo("PIPE.PRN");
+  FilePrinter unread(fifo, FilePrinter::Kind::own_file, short_limit_ms);
+  EXPECT_EQ(unread.send('x'), PrinterStatus::io_error);
+  EXPECT_EQ(unread.failure(), "open printer " + fifo.string() + ": No such device or address");
+
+  // A pipe whose reader takes nothing: a time-out within the limit.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  FilePrinter stuck(fifo, FilePrinter::Kind::own_file, short_limit_ms);
+  const std::string line(1000, 'x');
+  PrinterStatus status = PrinterStatus::ok;
+  for (int i = 0; i < 2000 && status == PrinterStatus::ok; ++i) status = send_all(stuck, line + "\n");
+  EXPECT_EQ(status, PrinterStatus::time_out);
+  EXPECT_EQ(stuck.failure(), "printer " + fifo.string() + ": took no byte for 50 ms");
+  stuck.end_run();
+  ::close(reader);
+
+  // Missing, it is made.
+  FilePrinter fresh(root / "NEW.PRN", FilePrinter::Kind::own_file);
+  EXPECT_EQ(send_all(fresh, "z\r\n"), PrinterStatus::ok);
+  EXPECT_EQ(fresh.end_run(), PrinterStatus::ok);
+  EXPECT_EQ(file_bytes(root / "NEW.PRN"), "z\r\n");
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <csignal>
 
 namespace korvane {
-struct Program;
+class PrinterChannel;
 }
 
-extern "C" void __wrap__ZN7korvane14form_feed_pageERNS_7ProgramE(korvane::Program*) {
+extern "C" void __wrap__ZN7korvane14form_feed_pageERNS_14PrinterChannelE(korvane::PrinterChannel*) {
   std::raise(SIGSEGV);
 }

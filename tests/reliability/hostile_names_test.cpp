@@ -32,13 +32,14 @@ std::string document(const std::string& customer) {
   return file + "0,\"x\",\"Y\",\"Y\",\"N\",0\r\n";
 }
 
-// Everything under `folder` but `skip`: each entry's bytes, a folder as
-// "<folder>", a link as its target.
+// Everything under `folder` but `skip` and the error log, which each refusal
+// reported adds to: each entry's bytes, a folder as "<folder>", a link as its
+// target.
 using Snapshot = std::map<fs::path, std::string>;
 void snap(const fs::path& folder, const fs::path& skip, Snapshot& out) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     const fs::path& p = entry.path();
-    if (p == skip) continue;
+    if (p == skip || p.filename() == "korvane.log") continue;
     if (entry.is_symlink())
       out[p] = "<link " + fs::read_symlink(p).string() + ">";
     else if (entry.is_directory())
@@ -90,7 +91,7 @@ std::vector<Hostile> hostile_names(const AbsoluteDecoy& decoy) {
       {"?"},
       {"OLD\x01.INV"},
       {"OLD.INV\x7f"},
-      {"OLD" + key::f1},
+      {"OLD" + key::f1.code()},
       {"\x1a"},
       {std::string(200, 'N')},
       {"OLD.INV."},

@@ -71,10 +71,11 @@ void set_fault(Session& s, const Save& save, DiskError kind, std::size_t at, std
 }
 
 // Everything in the folder, hidden files included.
+// The error log aside: every failure reported adds to it.
 std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
-    names.insert(entry.path().filename().string());
+    if (entry.path().filename() != "korvane.log") names.insert(entry.path().filename().string());
   return names;
 }
 

@@ -9,6 +9,7 @@
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "platform/error_log_file.h"
 #include "platform/posix_disk.h"
 #include "support/captured_display.h"
 #include "support/scripted_keyboard.h"
@@ -80,8 +81,10 @@ struct Session::Impl {
         posix_disk(make_disk(drives)),
         disk(posix_disk),
         console(keyboard, display, clock),
-        program(console, disk, printer) {
+        program(console, disk, printer),
+        error_log(drives[2]->string()) {
     if (options.fail_writes_with != 0) disk.fail_create(disk_error_of(options.fail_writes_with));
+    program.error_log = &error_log;
   }
 
   // Drives A: to D: in folders of their own, so that no drive's files show in
@@ -96,6 +99,8 @@ struct Session::Impl {
   FaultyDisk disk;
   Console console;
   Program program;
+  // The real log, in the working folder as the program keeps it.
+  FileErrorLog error_log;
   bool has_run = false;
   bool ended = false;
   int fatal_error = 0;
@@ -119,8 +124,8 @@ Session& Session::type(std::string_view text) {
   return *this;
 }
 
-Session& Session::press(const std::string& key_code) {
-  impl_->keyboard.add_key(key_code);
+Session& Session::press(Key key) {
+  impl_->keyboard.add_key(key);
   return *this;
 }
 

@@ -2,7 +2,7 @@
 // A scripted session: the real program loop over a scripted keyboard (keys
 // and pauses), a virtual clock, a captured display, a fake printer, and the
 // real disk over fresh temporary folders for drives A: to D:, C: holding the
-// delivered files. run() goes until the script is used up (or the program
+// delivered files, and the real error log there (korvane.log). run() goes until the script is used up (or the program
 // ends); then the test reads the screen, the printer bytes and the folders. Keys typed together
 // arrive together; wait() lets virtual time pass, which the program's waiting key reads and delays
 // also advance. The script is used up at the first key read after its last key was taken and its
@@ -56,10 +56,11 @@ class Session {
   explicit Session(SessionOptions options = {});
   ~Session();
 
-  // Script. type(): every byte of the text is one key. press(): one key code
-  // (use the constants of console/keys.h). wait(): no key for that long.
+  // Script. type(): every byte of the text is one key, code 0 and a scan
+  // code one key (Key::code()). press(): one key
+  // (the constants of console/keys.h). wait(): no key for that long.
   Session& type(std::string_view text);
-  Session& press(const std::string& key_code);
+  Session& press(Key key);
   Session& wait(double seconds);
 
   // Runs the program from start-up until the script is used up or the program

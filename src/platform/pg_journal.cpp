@@ -1,0 +1,765 @@
+#include "platform/pg_journal.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <utility>
+
+#include "console/cp437.h"
+#include "console/errors.h"
+#include "journal/journal_names.h"
+#include "platform/path_text.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int schema_version = 1;
+// Rows fetched at a time by the views, which stream.
+constexpr int page_rows = 500;
+
+// The journal lives in a schema of its own, so that it can share a database.
+// Times and dates are the programs' own local-time texts, numbers doubles
+// (whole serial numbers exact), amounts cents beside the text printed.
+constexpr const char* schema_statements[] = {
+    "CREATE SCHEMA IF NOT EXISTS korvane",
+    "CREATE TABLE IF NOT EXISTS korvane.meta (version integer NOT NULL)",
+    // One row. highest_given: the last number given out (NULL: none yet).
+    "CREATE TABLE IF NOT EXISTS korvane.counter ("
+    " one boolean PRIMARY KEY DEFAULT true CHECK (one),"
+    " next_number double precision NOT NULL,"
+    " highest_given double precision,"
+    " last_written double precision)",
+    // kind 'number': a number's time on a sheet; 'reset': a Reset Serial No.
+    // from `number` to `reset_to`. ended = '' while the number is on a sheet.
+    "CREATE TABLE IF NOT EXISTS korvane.entry ("
+    " id bigserial PRIMARY KEY,"
+    " kind text NOT NULL DEFAULT 'number',"
+    " number double precision NOT NULL,"
+    " reset_to double precision NOT NULL DEFAULT 0,"
+    " status text NOT NULL DEFAULT 'open',"
+    " how_ended text NOT NULL DEFAULT '',"
+    " in_sequence boolean NOT NULL DEFAULT true,"
+    " station text NOT NULL,"
+    " opened text NOT NULL DEFAULT '',"
+    " ended text NOT NULL DEFAULT '',"
+    " date text NOT NULL DEFAULT '',"
+    " copies double precision NOT NULL DEFAULT 0,"
+    " document_run bigint)",
+    "CREATE INDEX IF NOT EXISTS entry_held ON korvane.entry (station) WHERE ended = ''",
+    "CREATE INDEX IF NOT EXISTS entry_number ON korvane.entry (number)",
+    "CREATE INDEX IF NOT EXISTS entry_date ON korvane.entry (date)",
+    "CREATE TABLE IF NOT EXISTS korvane.run ("
+    " id bigserial PRIMARY KEY,"
+    " entry bigint NOT NULL REFERENCES korvane.entry (id),"
+    " station text NOT NULL,"
+    " started text NOT NULL, ended text NOT NULL DEFAULT '',"
+    " copies_asked double precision NOT NULL, copies_completed double precision NOT NULL DEFAULT 0,"
+    " labels_only boolean NOT NULL, labels boolean NOT NULL DEFAULT false,"
+    " reprint boolean NOT NULL, outcome text NOT NULL DEFAULT 'open',"
+    " printer_error integer NOT NULL DEFAULT 0, destination text NOT NULL,"
+    " byte_count bigint NOT NULL DEFAULT 0, pieces integer NOT NULL DEFAULT 0,"
+    " doc_number double precision NOT NULL, doc_date text NOT NULL,"
+    " screen_name text NOT NULL, print_name text NOT NULL,"
+    " customer_name text NOT NULL, customer_address text NOT NULL, customer_city text NOT NULL,"
+    " discount_percent text NOT NULL, discount_cents bigint NOT NULL, discount_text text NOT NULL,"
+    " comment text NOT NULL, shipping_cents bigint NOT NULL, shipping_text text NOT NULL,"
+    " taxable_cents bigint NOT NULL, taxable_text text NOT NULL,"
+    " non_taxable_cents bigint NOT NULL, non_taxable_text text NOT NULL,"
+    " subtotal_cents bigint NOT NULL, subtotal_text text NOT NULL,"
+    " net_cents bigint NOT NULL, net_text text NOT NULL,"
+    " total_cents bigint NOT NULL, total_text text NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS run_entry ON korvane.run (entry)",
+    "CREATE TABLE IF NOT EXISTS korvane.run_item ("
+    " run bigint NOT NULL REFERENCES korvane.run (id), position integer NOT NULL,"
+    " quantity text NOT NULL, quantity_given boolean NOT NULL, description text NOT NULL,"
+    " unit_cents bigint NOT NULL, unit_text text NOT NULL, non_taxable boolean NOT NULL,"
+    " extension_cents bigint NOT NULL, extension_text text NOT NULL,"
+    " PRIMARY KEY (run, position))",
+    "CREATE TABLE IF NOT EXISTS korvane.run_tax ("
+    " run bigint NOT NULL REFERENCES korvane.run (id), position integer NOT NULL,"
+    " name text NOT NULL, rate text NOT NULL, cents bigint NOT NULL, amount_text text NOT NULL,"
+    " PRIMARY KEY (run, position))",
+    "CREATE TABLE IF NOT EXISTS korvane.run_bytes ("
+    " run bigint NOT NULL REFERENCES korvane.run (id), piece integer NOT NULL,"
+    " bytes bytea NOT NULL, PRIMARY KEY (run, piece))",
+    "CREATE TABLE IF NOT EXISTS korvane.repair ("
+    " id bigserial PRIMARY KEY, station text NOT NULL, found double precision NOT NULL,"
+    " expected double precision NOT NULL, time text NOT NULL)",
+};
+
+std::string number_text(double n) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", n);
+  return text;
+}
+
+std::string number_text(SerialNumber n) {
+  return number_text(n.value());
+}
+
+double double_of(const std::optional<std::string>& text) {
+  return text ? std::strtod(text->c_str(), nullptr) : 0.0;
+}
+
+std::int64_t int_of(const std::optional<std::string>& text) {
+  return text ? std::strtoll(text->c_str(), nullptr, 10) : 0;
+}
+
+bool bool_of(const std::optional<std::string>& text) {
+  return text && *text == "t";
+}
+
+const std::string& text_of(const std::optional<std::string>& text) {
+  static const std::string none;
+  return text ? *text : none;
+}
+
+// The glyph of every byte, so any database encoding takes it; NUL, which no
+// text may hold, as U+2400, which no byte's glyph is.
+std::string to_server(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char ch : cp437) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte == 0) {
+      out += "\xe2\x90\x80";
+    } else if (byte < 0x80) {
+      out += ch;
+    } else {
+      out += cp437_utf8(byte);
+    }
+  }
+  return out;
+}
+
+std::string from_server(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<std::uint8_t>(utf8[i]);
+    if (lead < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
+    for (int k = 1; k < length && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3f);
+    i += length;
+    if (cp == 0x2400) {
+      out += '\0';
+    } else if (const auto byte = cp437_from_unicode(cp)) {
+      out += static_cast<char>(*byte);
+    } else {
+      out += '?';  // not written by Korvane
+    }
+  }
+  return out;
+}
+
+std::string from_server(const std::optional<std::string>& text) {
+  return from_server(std::string_view(text_of(text)));
+}
+
+// A text[] parameter: {"a","b"}, every element quoted.
+std::string text_array(const std::vector<std::string>& texts) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i) out += ',';
+    out += '"';
+    for (const char ch : texts[i]) {
+      if (ch == '"' || ch == '\\') out += '\\';
+      out += ch;
+    }
+    out += '"';
+  }
+  return out + "}";
+}
+
+std::string plain_array(const std::vector<std::string>& values) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + values[i];
+  return out + "}";
+}
+
+std::string now_text() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+std::optional<PgParam> maybe_text(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return PgParam(*text);
+}
+
+PgParam or_null(const std::optional<PgParam>& p) {
+  return p ? *p : PgParam();
+}
+
+// The filter's parameters, $2 to $7, as every view's statement takes them.
+std::vector<PgParam> filter_params(const JournalFilter& f) {
+  const char* status = f.status == JournalFilter::Status::issued   ? "issued"
+                       : f.status == JournalFilter::Status::voided ? "void"
+                                                                  : nullptr;
+  return {or_null(maybe_text(f.from)),
+          or_null(maybe_text(f.to)),
+          f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
+          f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
+          f.customer ? PgParam(to_server(*f.customer)) : PgParam(),
+          status ? PgParam(status) : PgParam()};
+}
+
+constexpr const char* filter_clause =
+    " AND ($2::text IS NULL OR e.date >= $2) AND ($3::text IS NULL OR e.date <= $3)"
+    " AND ($4::float8 IS NULL OR e.number >= $4) AND ($5::float8 IS NULL OR e.number <= $5)"
+    " AND ($6::text IS NULL OR strpos(lower(coalesce(r.customer_name, '') || E'\\n' ||"
+    "  coalesce(r.customer_address, '') || E'\\n' || coalesce(r.customer_city, '')), lower($6)) > 0)"
+    " AND ($7::text IS NULL OR e.status = $7)";
+
+#define KORVANE_ENTRY_COLUMNS                                                            \
+  "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
+  "e.ended, e.date, e.copies, e.document_run "
+
+}  // namespace
+
+std::string station_of(const std::string& working_folder) {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return std::string(host) + ":" + real_path(working_folder);
+}
+
+PgJournal::PgJournal(std::string conninfo, std::string station)
+    : c_(std::move(conninfo)), station_(std::move(station)) {}
+
+std::string PgJournal::name() const {
+  return "the journal server " + c_.server_name();
+}
+
+void PgJournal::open() {
+  c_.connect();
+  if (c_.run("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'korvane' AND "
+             "tablename = 'meta'")
+          .empty())
+    throw RunError{err::journal_server, c_.server_name() +
+                                            " holds no Korvane journal (korvane journal "
+                                            "--init-server makes one)"};
+  const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
+  if (!rows[0][0] || std::atoi(rows[0][0]->c_str()) != schema_version)
+    throw RunError{err::journal_server,
+                   c_.server_name() + " holds a Korvane journal of another version (" +
+                       rows[0][0].value_or("none") + ")"};
+}
+
+bool PgJournal::init_server(SerialNumber start) {
+  PgConnection::Transaction t(c_);
+  // Two programs making the schema at once wait for each other here.
+  c_.run("SELECT pg_advisory_xact_lock(7262031)");
+  for (const char* statement : schema_statements) c_.run(statement);
+  c_.run("INSERT INTO korvane.meta (version) SELECT $1::integer "
+         "WHERE NOT EXISTS (SELECT 1 FROM korvane.meta)",
+         {std::to_string(schema_version)});
+  const bool made = !c_.run("INSERT INTO korvane.counter (next_number) VALUES ($1::float8) "
+                            "ON CONFLICT DO NOTHING RETURNING next_number",
+                            {number_text(start)})
+                         .empty();
+  t.commit();
+  return made;
+}
+
+SerialNumber PgJournal::take_next_number() {
+  write_pending_end();
+  // The counter advances as the program's own numbers do: by one, whole
+  // numbers exact, any other value kept in single precision.
+  const auto rows = c_.run(
+      "WITH mine AS ("
+      "  SELECT number FROM korvane.entry"
+      "  WHERE station = $1 AND kind = 'number' AND ended = '' AND in_sequence"
+      "  ORDER BY id LIMIT 1),"
+      " taken AS ("
+      "  UPDATE korvane.counter SET highest_given = next_number, next_number ="
+      "   CASE WHEN next_number + 1 = trunc(next_number + 1)"
+      "         AND abs(next_number + 1) <= 9007199254740992"
+      "    THEN next_number + 1 ELSE ((next_number + 1)::real)::double precision END"
+      "  WHERE NOT EXISTS (SELECT 1 FROM mine) RETURNING highest_given),"
+      " opened AS ("
+      "  INSERT INTO korvane.entry (number, station) SELECT highest_given, $1 FROM taken"
+      "  RETURNING number)"
+      " SELECT number FROM mine UNION ALL SELECT number FROM opened",
+      {station_});
+  if (rows.empty()) throw RunError{err::journal_server, c_.server_name() + ": the counter is missing"};
+  return SerialNumber(double_of(rows[0][0]));
+}
+
+void PgJournal::set_counter(SerialNumber next) {
+  write_pending_end();
+  // The jump is recorded with it, from the highest number given, so that
+  // every number the counter passes over is accounted for. The row stays
+  // locked from the look to the change: no number is taken in between.
+  PgConnection::Transaction t(c_);
+  const auto counter =
+      c_.run("SELECT next_number, highest_given FROM korvane.counter FOR UPDATE");
+  if (counter.empty()) throw RunError{err::journal_server, c_.server_name() + ": the counter is missing"};
+  const double from = counter[0][1] ? double_of(counter[0][1]) : double_of(counter[0][0]) - 1;
+  if (counter[0][1] && !(next.value() > from))
+    throw RunError{err::illegal_function_call, "at or below the highest number given out"};
+  c_.run("UPDATE korvane.counter SET next_number = $1::float8", {number_text(next)});
+  const std::string time = now_text();
+  const auto rows = c_.run(
+      "INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
+      " VALUES ('reset', $1::float8, $2::float8, 'skipped', $3, $4, $4, substr($4, 1, 10))"
+      " RETURNING id",
+      {number_text(from), number_text(next), station_, time});
+  t.commit();
+  reset_written_.emplace(next, int_of(rows.at(0)[0]));
+}
+
+std::optional<SerialNumber> PgJournal::highest_given() {
+  const auto rows = c_.run("SELECT highest_given FROM korvane.counter");
+  if (rows.empty() || !rows[0][0]) return std::nullopt;
+  return SerialNumber(double_of(rows[0][0]));
+}
+
+SerialNumber PgJournal::next_number() {
+  const auto rows = c_.run("SELECT next_number FROM korvane.counter");
+  if (rows.empty()) throw RunError{err::journal_server, c_.server_name() + ": the counter is missing"};
+  return SerialNumber(double_of(rows[0][0]));
+}
+
+std::optional<SerialNumber> PgJournal::last_number_written() {
+  const auto rows = c_.run("SELECT last_written FROM korvane.counter");
+  if (rows.empty() || !rows[0][0]) return std::nullopt;
+  return SerialNumber(double_of(rows[0][0]));
+}
+
+void PgJournal::note_number_written(SerialNumber number) {
+  c_.run("UPDATE korvane.counter SET last_written = $1::float8", {number_text(number)});
+}
+
+int PgJournal::close_interrupted_runs(std::string_view time) {
+  return static_cast<int>(
+      c_.run("UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
+             " WHERE outcome = 'open' AND station = $1 RETURNING 1",
+             {station_, std::string(time)})
+          .size());
+}
+
+EntryId PgJournal::open_number(SerialNumber number, std::string_view time) {
+  write_pending_end();
+  const auto rows = c_.run(
+      "WITH found AS ("
+      "  UPDATE korvane.entry SET"
+      "   opened = CASE WHEN opened = '' THEN $3 ELSE opened END,"
+      "   date = CASE WHEN date = '' THEN substr($3, 1, 10) ELSE date END"
+      "  WHERE id = (SELECT id FROM korvane.entry WHERE kind = 'number' AND station = $1"
+      "   AND number = $2::float8 AND ended = '' ORDER BY id DESC LIMIT 1) RETURNING id),"
+      " made AS ("
+      "  INSERT INTO korvane.entry (number, station, opened, date)"
+      "  SELECT $2::float8, $1, $3, substr($3, 1, 10) WHERE NOT EXISTS (SELECT 1 FROM found)"
+      "  RETURNING id)"
+      " SELECT id FROM found UNION ALL SELECT id FROM made",
+      {station_, number_text(number), std::string(time)});
+  return int_of(rows.at(0)[0]);
+}
+
+EntryId PgJournal::entry_for_loaded(SerialNumber number, std::string_view time) {
+  write_pending_end();
+  const auto rows = c_.run(
+      "WITH latest AS (SELECT id FROM korvane.entry WHERE kind = 'number' AND number = $2::float8"
+      "  ORDER BY id DESC LIMIT 1),"
+      " made AS ("
+      "  INSERT INTO korvane.entry (number, station, in_sequence, opened, date)"
+      "  SELECT $2::float8, $1, false, $3, substr($3, 1, 10) WHERE NOT EXISTS (SELECT 1 FROM latest)"
+      "  RETURNING id)"
+      " SELECT id FROM latest UNION ALL SELECT id FROM made",
+      {station_, number_text(number), std::string(time)});
+  return int_of(rows.at(0)[0]);
+}
+
+RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunStart& start) {
+  write_pending_end();
+  // A station prints one run at a time: a run of its own still open is one
+  // whose end was lost with the connection.
+  c_.run("UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
+         " WHERE station = $1 AND outcome = 'open'",
+         {station_, start.time});
+  std::vector<std::string> quantity, given, description, unit_cents, unit_text, non_taxable,
+      extension_cents, extension_text;
+  for (const auto& item : d.items) {
+    quantity.push_back(to_server(item.quantity));
+    given.push_back(item.quantity_given ? "t" : "f");
+    description.push_back(to_server(item.description));
+    unit_cents.push_back(std::to_string(item.unit_price.cents));
+    unit_text.push_back(to_server(item.unit_price.text));
+    non_taxable.push_back(item.non_taxable ? "t" : "f");
+    extension_cents.push_back(std::to_string(item.extension.cents));
+    extension_text.push_back(to_server(item.extension.text));
+  }
+  std::vector<std::string> tax_name, tax_rate, tax_cents, tax_text;
+  for (const auto& tax : d.taxes) {
+    tax_name.push_back(to_server(tax.name));
+    tax_rate.push_back(to_server(tax.rate));
+    tax_cents.push_back(std::to_string(tax.amount.cents));
+    tax_text.push_back(to_server(tax.amount.text));
+  }
+  auto cents = [](const PrintedAmount& a) { return std::to_string(a.cents); };
+  // The run, its item lines and its taxes in one statement: one commit, one
+  // round trip.
+  const auto rows = c_.run(
+      "WITH r AS ("
+      "  INSERT INTO korvane.run (entry, station, started, copies_asked, labels_only, destination,"
+      "   reprint, doc_number, doc_date, screen_name, print_name, customer_name, customer_address,"
+      "   customer_city, discount_percent, discount_cents, discount_text, comment, shipping_cents,"
+      "   shipping_text, taxable_cents, taxable_text, non_taxable_cents, non_taxable_text,"
+      "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text)"
+      "  SELECT $1::bigint, $2, $3, $4::float8, $5::boolean, $6,"
+      "   coalesce((SELECT status = 'issued' FROM korvane.entry WHERE id = $1::bigint), false),"
+      "   $7::float8, $8, $9, $10, $11, $12, $13, $14, $15::bigint, $16, $17, $18::bigint, $19,"
+      "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29"
+      "  RETURNING id),"
+      " i AS ("
+      "  INSERT INTO korvane.run_item (run, position, quantity, quantity_given, description,"
+      "   unit_cents, unit_text, non_taxable, extension_cents, extension_text)"
+      "  SELECT r.id, u.ord, u.q, u.g, u.d, u.uc, u.ut, u.nt, u.ec, u.et FROM r,"
+      "   unnest($30::text[], $31::boolean[], $32::text[], $33::bigint[], $34::text[],"
+      "    $35::boolean[], $36::bigint[], $37::text[])"
+      "   WITH ORDINALITY AS u(q, g, d, uc, ut, nt, ec, et, ord)),"
+      " t AS ("
+      "  INSERT INTO korvane.run_tax (run, position, name, rate, cents, amount_text)"
+      "  SELECT r.id, u.ord, u.n, u.ra, u.c, u.a FROM r,"
+      "   unnest($38::text[], $39::text[], $40::bigint[], $41::text[])"
+      "   WITH ORDINALITY AS u(n, ra, c, a, ord))"
+      " SELECT id FROM r",
+      std::vector<PgParam>{std::to_string(entry),
+                           station_,
+                           start.time,
+                           number_text(start.copies_asked),
+                           start.labels_only ? "t" : "f",
+                           to_server(start.destination),
+                           number_text(d.number),
+                           d.date,
+                           to_server(d.screen_name),
+                           to_server(d.print_name),
+                           to_server(d.customer_name),
+                           to_server(d.customer_address),
+                           to_server(d.customer_city),
+                           to_server(d.discount_percent),
+                           cents(d.discount_amount),
+                           to_server(d.discount_amount.text),
+                           to_server(d.comment),
+                           cents(d.shipping),
+                           to_server(d.shipping.text),
+                           cents(d.taxable_sales),
+                           to_server(d.taxable_sales.text),
+                           cents(d.non_taxable_sales),
+                           to_server(d.non_taxable_sales.text),
+                           cents(d.subtotal),
+                           to_server(d.subtotal.text),
+                           cents(d.net_price),
+                           to_server(d.net_price.text),
+                           cents(d.total),
+                           to_server(d.total.text),
+                           text_array(quantity),
+                           plain_array(given),
+                           text_array(description),
+                           plain_array(unit_cents),
+                           text_array(unit_text),
+                           plain_array(non_taxable),
+                           plain_array(extension_cents),
+                           text_array(extension_text),
+                           text_array(tax_name),
+                           text_array(tax_rate),
+                           plain_array(tax_cents),
+                           text_array(tax_text)});
+  return int_of(rows.at(0)[0]);
+}
+
+void PgJournal::add_run_bytes(RunId run, std::string_view bytes) {
+  write_pending_end();
+  if (bytes.empty()) return;
+  c_.run("WITH p AS (UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
+         "  pieces = pieces + 1 WHERE id = $1::bigint RETURNING id, pieces)"
+         " INSERT INTO korvane.run_bytes (run, piece, bytes) SELECT id, pieces, $2 FROM p",
+         {std::to_string(run), PgParam::binary(std::string(bytes)), std::to_string(bytes.size())});
+}
+
+void PgJournal::end_run(RunId run, std::string_view last_bytes, const RunEnd& end) {
+  write_pending_end();
+  pending_end_ = PendingEnd{run, std::string(last_bytes), end};
+  write_pending_end();
+}
+
+void PgJournal::write_pending_end() {
+  if (!pending_end_) return;
+  const RunId run = pending_end_->run;
+  const std::string& last_bytes = pending_end_->last_bytes;
+  const RunEnd& end = pending_end_->end;
+  // The last bytes, the end, and what a complete copy does to the entry: one statement.
+  c_.run(
+      "WITH p AS ("
+      "  UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
+      "   pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
+      "   ended = $4, copies_completed = $5::float8, labels = $6::boolean, outcome = $7,"
+      "   printer_error = $8::integer"
+      "  WHERE id = $1::bigint RETURNING id, entry, pieces, doc_date),"
+      " b AS (INSERT INTO korvane.run_bytes (run, piece, bytes)"
+      "  SELECT id, pieces, $2 FROM p WHERE $3::bigint > 0)"
+      " UPDATE korvane.entry e SET status = 'issued', copies = e.copies + $5::float8,"
+      "  document_run = CASE WHEN e.ended = '' THEN p.id ELSE e.document_run END,"
+      "  date = CASE WHEN e.ended = '' THEN p.doc_date ELSE e.date END"
+      " FROM p WHERE e.id = p.entry AND $5::float8 >= 1",
+      std::vector<PgParam>{std::to_string(run), PgParam::binary(std::string(last_bytes)),
+                           std::to_string(last_bytes.size()), end.time,
+                           number_text(end.copies_completed), end.labels ? "t" : "f",
+                           std::string(outcome_name(end.outcome)),
+                           std::to_string(end.printer_error)});
+  pending_end_.reset();
+}
+
+void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time) {
+  write_pending_end();
+  c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
+         " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
+         " WHERE id = $1::bigint AND ended = ''",
+         {std::to_string(entry), std::string(end_name(how)), std::string(time)});
+}
+
+void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {
+  // A reset of the counter was recorded with it, atomically, from the highest
+  // number given out; here it takes the program's clock. Any other reset is
+  // recorded as the program saw it.
+  const auto written = std::exchange(reset_written_, std::nullopt);
+  if (written && written->first == to) {
+    c_.run("UPDATE korvane.entry SET opened = $2, ended = $2, date = substr($2, 1, 10)"
+           " WHERE id = $1::bigint",
+           {std::to_string(written->second), std::string(time)});
+    return;
+  }
+  c_.run("INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
+         " VALUES ('reset', $2::float8, $3::float8, 'skipped', $1, $4, $4, substr($4, 1, 10))",
+         {station_, number_text(from), number_text(to), std::string(time)});
+}
+
+void PgJournal::record_repair(SerialNumber found, SerialNumber expected, std::string_view time) {
+  c_.run("INSERT INTO korvane.repair (station, found, expected, time)"
+         " VALUES ($1, $2::float8, $3::float8, $4)",
+         {station_, number_text(found), number_text(expected), std::string(time)});
+}
+
+JournalDocument PgJournal::document_of(const std::string& run) {
+  JournalDocument d;
+  const auto rows = c_.run(
+      "SELECT doc_number, doc_date, screen_name, print_name, customer_name, customer_address,"
+      " customer_city, discount_percent, discount_cents, discount_text, comment, shipping_cents,"
+      " shipping_text, taxable_cents, taxable_text, non_taxable_cents, non_taxable_text,"
+      " subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text"
+      " FROM korvane.run WHERE id = $1::bigint",
+      {run});
+  if (rows.empty()) return d;
+  const PgRow& r = rows[0];
+  auto amount = [&](int cents, int text) { return PrintedAmount{int_of(r[cents]), from_server(r[text])}; };
+  d.number = SerialNumber(double_of(r[0]));
+  d.date = text_of(r[1]);
+  d.screen_name = from_server(r[2]);
+  d.print_name = from_server(r[3]);
+  d.customer_name = from_server(r[4]);
+  d.customer_address = from_server(r[5]);
+  d.customer_city = from_server(r[6]);
+  d.discount_percent = from_server(r[7]);
+  d.discount_amount = amount(8, 9);
+  d.comment = from_server(r[10]);
+  d.shipping = amount(11, 12);
+  d.taxable_sales = amount(13, 14);
+  d.non_taxable_sales = amount(15, 16);
+  d.subtotal = amount(17, 18);
+  d.net_price = amount(19, 20);
+  d.total = amount(21, 22);
+  for (const auto& i : c_.run("SELECT quantity, quantity_given, description, unit_cents, unit_text,"
+                              " non_taxable, extension_cents, extension_text"
+                              " FROM korvane.run_item WHERE run = $1::bigint ORDER BY position",
+                              {run}))
+    d.items.push_back({from_server(i[0]), bool_of(i[1]), from_server(i[2]),
+                       {int_of(i[3]), from_server(i[4])}, bool_of(i[5]),
+                       {int_of(i[6]), from_server(i[7])}});
+  for (const auto& t : c_.run("SELECT name, rate, cents, amount_text FROM korvane.run_tax"
+                              " WHERE run = $1::bigint ORDER BY position",
+                              {run}))
+    d.taxes.push_back({from_server(t[0]), from_server(t[1]), {int_of(t[2]), from_server(t[3])}});
+  return d;
+}
+
+JournalEntry PgJournal::entry_of(const PgRow& row) {
+  JournalEntry e;
+  e.id = int_of(row[0]);
+  const bool reset = text_of(row[1]) == "reset";
+  e.number = SerialNumber(double_of(row[2]));
+  if (reset) e.reset_to = SerialNumber(double_of(row[3]));
+  e.status = status_from_name(text_of(row[4])).value_or(EntryStatus::open);
+  e.how_ended = end_from_name(text_of(row[5])).value_or(NumberEnd::none);
+  e.in_sequence = bool_of(row[6]);
+  e.opened = text_of(row[7]);
+  e.ended = text_of(row[8]);
+  e.date = text_of(row[9]);
+  e.copies = double_of(row[10]);
+  return e;
+}
+
+void PgJournal::list_entries(const JournalFilter& filter, bool with_documents,
+                             const std::function<void(const JournalEntry&)>& each) {
+  const std::string sql = std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
+                          "FROM korvane.entry e LEFT JOIN korvane.run r ON r.id = e.document_run"
+                          " WHERE e.kind = 'number' AND e.id > $1::bigint" +
+                          filter_clause + " ORDER BY e.id LIMIT " + std::to_string(page_rows);
+  std::vector<PgParam> params = filter_params(filter);
+  params.insert(params.begin(), PgParam("0"));
+  for (;;) {
+    const auto rows = c_.run(sql, params);
+    for (const auto& row : rows) {
+      JournalEntry e = entry_of(row);
+      if (with_documents && row[11]) e.document = document_of(*row[11]);
+      each(e);
+    }
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    params[0] = PgParam(text_of(rows.back()[0]));
+  }
+}
+
+std::optional<JournalEntry> PgJournal::last_in_sequence() {
+  const auto rows = c_.run(std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
+                           "FROM korvane.entry e WHERE e.in_sequence ORDER BY e.id DESC LIMIT 1");
+  if (rows.empty()) return std::nullopt;
+  return entry_of(rows[0]);
+}
+
+void PgJournal::each_in_order(const std::function<void(const JournalEntry&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
+                                 "FROM korvane.entry e WHERE e.id > $1::bigint ORDER BY e.id LIMIT " +
+                                 std::to_string(page_rows),
+                             {last});
+    for (const auto& row : rows) each(entry_of(row));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+std::vector<JournalEntry> PgJournal::entries_of(SerialNumber number) {
+  std::vector<JournalEntry> entries;
+  for (const auto& row : c_.run(std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
+                                    "FROM korvane.entry e WHERE e.kind = 'number'"
+                                    " AND e.number = $1::float8 ORDER BY e.id",
+                                {number_text(number)})) {
+    JournalEntry e = entry_of(row);
+    if (row[11]) e.document = document_of(*row[11]);
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::vector<JournalRun> PgJournal::runs_of(EntryId entry) {
+  std::vector<JournalRun> runs;
+  for (const auto& r :
+       c_.run("SELECT id, entry, started, ended, copies_asked, copies_completed, labels_only,"
+              " labels, reprint, outcome, printer_error, destination, byte_count"
+              " FROM korvane.run WHERE entry = $1::bigint ORDER BY id",
+              {std::to_string(entry)})) {
+    JournalRun run;
+    run.id = int_of(r[0]);
+    run.entry = int_of(r[1]);
+    run.started = text_of(r[2]);
+    run.ended = text_of(r[3]);
+    run.copies_asked = double_of(r[4]);
+    run.copies_completed = double_of(r[5]);
+    run.labels_only = bool_of(r[6]);
+    run.labels = bool_of(r[7]);
+    run.reprint = bool_of(r[8]);
+    run.outcome = outcome_from_name(text_of(r[9])).value_or(RunOutcome::open);
+    run.printer_error = static_cast<int>(int_of(r[10]));
+    run.destination = from_server(r[11]);
+    run.byte_count = int_of(r[12]);
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+void PgJournal::read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run("SELECT piece, bytes FROM korvane.run_bytes WHERE run = $1::bigint"
+                             " AND piece > $2::integer ORDER BY piece LIMIT 64",
+                             {std::to_string(run), last});
+    for (const auto& row : rows) each(text_of(row[1]));
+    if (rows.size() < 64) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+std::vector<SummaryRow> PgJournal::summarise(SummaryPeriod period, const JournalFilter& filter) {
+  const std::string length = period == SummaryPeriod::day ? "10" : period == SummaryPeriod::month ? "7" : "4";
+  const std::string joins = " FROM korvane.entry e JOIN korvane.run r ON r.id = e.document_run";
+  const std::string where = " WHERE e.kind = 'number' AND e.status = 'issued' AND $1::integer > 0" +
+                            std::string(filter_clause);
+  std::vector<PgParam> params = filter_params(filter);
+  params.insert(params.begin(), PgParam(length));
+  std::vector<SummaryRow> rows;
+  std::map<std::string, std::size_t> at;
+  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, count(*),"
+                              " sum(r.taxable_cents), sum(r.non_taxable_cents), sum(r.discount_cents),"
+                              " sum(r.shipping_cents), sum(r.total_cents)" +
+                                  joins + where + " GROUP BY p ORDER BY p",
+                              params)) {
+    SummaryRow row;
+    row.period = text_of(r[0]);
+    row.documents = int_of(r[1]);
+    row.taxable_cents = int_of(r[2]);
+    row.non_taxable_cents = int_of(r[3]);
+    row.discount_cents = int_of(r[4]);
+    row.shipping_cents = int_of(r[5]);
+    row.total_cents = int_of(r[6]);
+    at[row.period] = rows.size();
+    rows.push_back(std::move(row));
+  }
+  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, t.name, sum(t.cents)" +
+                                  joins + " JOIN korvane.run_tax t ON t.run = r.id" + where +
+                                  " GROUP BY p, t.name",
+                              params)) {
+    const auto found = at.find(text_of(r[0]));
+    if (found != at.end()) rows[found->second].taxes.emplace_back(from_server(r[1]), int_of(r[2]));
+  }
+  // In the order of the names' own bytes, as every journal gives them.
+  for (auto& row : rows) std::sort(row.taxes.begin(), row.taxes.end());
+  return rows;
+}
+
+std::vector<RunProblem> PgJournal::unsound_runs() {
+  std::vector<RunProblem> problems;
+  for (const auto& r : c_.run(
+           "SELECT r.id, e.number, r.outcome, r.byte_count, coalesce(sum(length(b.bytes)), 0),"
+           " count(b.piece), coalesce(max(b.piece), 0), r.pieces"
+           " FROM korvane.run r JOIN korvane.entry e ON e.id = r.entry"
+           " LEFT JOIN korvane.run_bytes b ON b.run = r.id"
+           " GROUP BY r.id, e.number"
+           " HAVING r.outcome = 'open' OR r.byte_count <> coalesce(sum(length(b.bytes)), 0)"
+           "  OR count(b.piece) <> r.pieces OR coalesce(max(b.piece), 0) <> r.pieces"
+           " ORDER BY r.id")) {
+    RunProblem p{int_of(r[0]), SerialNumber(double_of(r[1])), ""};
+    if (text_of(r[2]) == "open") {
+      p.what = "is still open";
+    } else {
+      p.what = "has " + text_of(r[4]) + " of its " + text_of(r[3]) + " bytes";
+    }
+    problems.push_back(std::move(p));
+  }
+  return problems;
+}
+
+}  // namespace korvane

@@ -1,0 +1,104 @@
+#pragma once
+// The journal on a PostgreSQL server, shared by the programs of several
+// counters, with the one serial-number counter they all take their numbers
+// from. The counter is a row on the server; a number is taken by one atomic
+// statement that also opens its entry for the program that took it, so no two
+// programs ever hold the same number and no number taken goes unrecorded: a
+// program takes back the number it held when it was stopped (its entry not
+// yet ended) before it takes a new one.
+//
+// A program is known by its station: the machine and the working folder,
+// which the folder lock keeps to one program at a time. Runs left open at a
+// start-up are closed as interrupted only for the program's own station;
+// another program may be printing.
+//
+// Texts are stored as UTF-8 (the glyph of each code page 437 byte), so that
+// any database encoding takes them and a search ignores case; they come back
+// as the same bytes.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/serial_value.h"
+#include "journal/journal.h"
+#include "platform/pg_connection.h"
+
+namespace korvane {
+
+class PgJournal : public Journal {
+ public:
+  PgJournal(std::string conninfo, std::string station);
+
+  // Start-up: connects and checks that the server holds a Korvane journal of
+  // this version; throws RunError{journal_server} saying what is wrong in one
+  // line that names the server (never a password).
+  void open();
+
+  // `korvane journal --init-server`: makes the schema where it is missing and
+  // starts the counter at `start`. A counter that exists is left as it is
+  // (false), since numbers may already have been given from it.
+  bool init_server(SerialNumber start);
+
+  // The highest number given out so far, if any; the number the counter gives next.
+  std::optional<SerialNumber> highest_given();
+  SerialNumber next_number();
+
+  PgConnection& connection() { return c_; }
+  const std::string& station() const { return station_; }
+
+  std::string name() const override;
+
+  int close_interrupted_runs(std::string_view time) override;
+  EntryId open_number(SerialNumber number, std::string_view time) override;
+  EntryId entry_for_loaded(SerialNumber number, std::string_view time) override;
+  RunId begin_run(EntryId entry, const JournalDocument& document, const RunStart& start) override;
+  void add_run_bytes(RunId run, std::string_view bytes) override;
+  void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) override;
+  void end_number(EntryId entry, NumberEnd how, std::string_view time) override;
+  void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override;
+  void record_repair(SerialNumber found, SerialNumber expected, std::string_view time) override;
+
+  bool owns_counter() const override { return true; }
+  // The number this station holds (its entry not ended), or else the
+  // counter's next, its entry opened for this station: one statement.
+  SerialNumber take_next_number() override;
+  // RunError 5 when `next` is at or below the highest number given out.
+  void set_counter(SerialNumber next) override;
+  std::optional<SerialNumber> last_number_written() override;
+  void note_number_written(SerialNumber number) override;
+
+  std::optional<JournalEntry> last_in_sequence() override;
+  void list_entries(const JournalFilter& filter, bool with_documents,
+                    const std::function<void(const JournalEntry&)>& each) override;
+  void each_in_order(const std::function<void(const JournalEntry&)>& each) override;
+  std::vector<JournalEntry> entries_of(SerialNumber number) override;
+  std::vector<JournalRun> runs_of(EntryId entry) override;
+  void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override;
+  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override;
+  std::vector<RunProblem> unsound_runs() override;
+
+ private:
+  JournalEntry entry_of(const PgRow& row);
+  JournalDocument document_of(const std::string& run);
+
+  // A run's end that the server did not take is written before anything
+  // else once it is back, so no run stays open behind a program that goes on.
+  struct PendingEnd {
+    RunId run;
+    std::string last_bytes;
+    RunEnd end;
+  };
+  void write_pending_end();
+
+  PgConnection c_;
+  std::string station_;
+  std::optional<PendingEnd> pending_end_;
+  // The reset record set_counter wrote, which record_reset then completes.
+  std::optional<std::pair<SerialNumber, EntryId>> reset_written_;
+};
+
+// The station of a program in `working_folder`: this machine's name and the
+// folder's real path.
+std::string station_of(const std::string& working_folder);
+
+}  // namespace korvane
