@@ -13,7 +13,7 @@ namespace korvane {
 
 class JournalPrinter final : public PrinterPort {
  public:
-  static constexpr std::size_t piece_size = 64 * 1024;
+  static constexpr std::size_t piece_size = 32 * 1024;
 
   explicit JournalPrinter(PrinterPort& port) : port_(port) {}
 

@@ -924,6 +924,9 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
     }
     exec(db, "PRAGMA synchronous = FULL");
+    // The program only appends and looks up single rows: a small page cache
+    // keeps a run of any length within a few hundred kB of memory.
+    if (access != JournalAccess::read) exec(db, "PRAGMA cache_size = -256");
     exec(db, "PRAGMA foreign_keys = ON");
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
