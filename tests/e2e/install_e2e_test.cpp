@@ -162,7 +162,7 @@ TEST_F(InstalledProgram, PrintToPdfRunsThePreviewBesideTheProgramAndNoOtherOne) 
         if (!entry.path().filename().string().starts_with(".")) pdf = entry.path();
       return file_bytes(pdf).find("%%EOF") != std::string::npos;
     })) << pane.text();
-    EXPECT_TRUE(pdf.filename().string().starts_with("INVOICE-")) << pdf;
+    EXPECT_TRUE(pdf.filename().string().starts_with("INVOICE-1001-")) << pdf;
     EXPECT_EQ(korvane::testing::pdf_page_count(pdf), 2) << pdf;
     EXPECT_FALSE(fs::exists(fake_ran));
     pane.send_keys("q");
