@@ -7,7 +7,7 @@
 #include "app/main_menu.h"
 #include "console/errors.h"
 #include "console/numbers.h"
-#include "files/serial_file.h"
+#include "files/serial_number.h"
 #include "setup/colour_scheme.h"
 #include "setup/setup_file.h"
 #include "setup/setup_menu.h"
@@ -71,8 +71,7 @@ Next start_up(Program& p) {
   p.state.colours = apply_colour_scheme(p.setup);
   use_normal(p);
   p.state.handler_armed = true;
-  // A missing INVN is reported by the handler; the menu then shows serial 0.
-  p.state.serial_number = read_serial(p.disk);
+  start_numbering(p);
   return Next::main_menu;
 }
 
@@ -89,6 +88,7 @@ void end_program(Console& con) {
 
 Next report_error(Console& con, int number) {
   con.clear_screen();
+  // "has occured" is the program's own spelling, kept on purpose.
   con.print_at(
       25, 1,
       "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");

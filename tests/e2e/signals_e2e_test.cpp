@@ -10,6 +10,7 @@
 
 #include "support/pty_program.h"
 #include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace korvane {
 namespace {
@@ -17,16 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::PtyProgram;
-using testing::TempFolder;
+using testing::WorkingFolder;
 using testing::text_at;
 
 class SignalsOnAPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"INVSETUP", "INVN"})
-      fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder_ / name);
-  }
-  TempFolder folder_{"korvane-signals"};
+  WorkingFolder folder_{"korvane-signals"};
 };
 
 // The terminal after the program: cooked modes, the main screen back, the
@@ -65,8 +62,9 @@ TEST_F(SignalsOnAPty, BrokenPipeIsIgnored) {
 }
 
 TEST_F(SignalsOnAPty, AFileSizeLimitIsADiskFullError) {
-  // As after `ulimit -f 0`: saving the setup file after F4 cannot write a byte.
-  PtyProgram p(folder_.path(), {}, [] {
+  // As after `ulimit -f 0`: saving the setup file after F4 cannot write a
+  // byte. Without the journal, which could not be made either.
+  PtyProgram p(folder_.path(), {"--no-journal"}, [] {
     const rlimit none{0, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &none);
   });
