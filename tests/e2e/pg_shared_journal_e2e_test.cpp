@@ -57,29 +57,35 @@ Outcome journal(const std::vector<std::string>& args) {
   return run_binary(KORVANE_BINARY, all);
 }
 
+// Whether `text` stands anywhere on the screen.
+bool shows(const VirtualTerminal& vt, const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (text_at(vt, row, 1, 80).find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool waits_for(PtyProgram& p, const std::string& text) {
+  return p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, text); });
+}
+
 // A sheet for `customer` with one item, printed once without labels, cleared
 // entirely: the main menu again, with the next number.
 void print_and_clear(PtyProgram& p, const std::string& customer) {
   ASSERT_TRUE(p.wait_until(at_main_menu)) << p.log;
   p.type("N");
-  ASSERT_TRUE(p.wait_for_text(16, 1, "Customer")) << p.log;
+  ASSERT_TRUE(waits_for(p, "Customer's  Name:")) << p.log;
   p.type(customer + "\r\r\r");
   p.type("Item 1\r1\r2\r");
-  p.type("\x1b");
-  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-    return text_at(vt, 25, 1, 80).find("Enter") != std::string::npos ||
-           text_at(vt, 1, 38, 4) == "MENU";
-  })) << p.log;
+  p.type("\x1b");  // no more items: the main menu with the sheet
+  ASSERT_TRUE(waits_for(p, "Customer  :  " + customer)) << p.log;
   p.type("P");
-  ASSERT_TRUE(p.wait_for_text(16, 1, "Enter No. of Copies:")) << p.log;
+  ASSERT_TRUE(waits_for(p, "Enter No. of Copies:")) << p.log;
   p.type("1\r");
-  ASSERT_TRUE(p.wait_for_text(17, 1, "Print cut-and-paste labels")) << p.log;
+  ASSERT_TRUE(waits_for(p, "Print cut-and-paste labels")) << p.log;
   p.type("N");
   ASSERT_TRUE(p.wait_until(at_main_menu)) << p.log;
-  p.type("\x1bOR");  // F3: Clear Sheet
-  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-    return text_at(vt, 16, 1, 80).find("1") != std::string::npos;
-  })) << p.log;
+  p.type("\x1bOR");  // F3: Clear Sheet, then 1: the entire invoice
+  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return !at_main_menu(vt); })) << p.log;
   p.type("1");
 }
 
@@ -135,7 +141,7 @@ TEST_F(SharedJournal, TwoCountersShowTwoNumbersAndTheJournalListsEachOnce) {
 }
 
 TEST_F(SharedJournal, ServerAwayAtStartUpIsOneLineNamingTheHost) {
-  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server"}).status, 0);
+  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server", "--start", "1"}).status, 0);
   server_->stop();
   Shop shop;
   PtyProgram p(shop.folder.path(),

@@ -56,11 +56,11 @@ bool one_sheet(const std::string& conninfo, int till, bool printed) {
   Session s(o);
   testing::prepare(s);
   s.type("N").type("Till " + std::to_string(till) + "\r\r\r");
-  testing::item(s, "Item", "1", "2").type(key::esc);
+  testing::item(s, "Item", "1", "2").press(key::esc);
   if (printed) s.type("P").wait(1).type("1\r").wait(5).type("N").wait(1);
   s.press(key::f3).type("1");
   s.run();
-  return !s.was_shown(25, 1, "Error No.") && s.fatal_error() == 0;
+  return s.journal() != nullptr && !s.was_shown(25, 1, "Error No.") && s.fatal_error() == 0;
 }
 
 // A till's life: sheets until the journal shows `sheets_each` of them finished.
@@ -134,7 +134,9 @@ class Counters : public ::testing::Test {
     // Each till holds the number its last clear took.
     EXPECT_EQ(held, static_cast<std::size_t>(tills));
     for (int till = 0; till < tills; ++till) EXPECT_GE(finished(j, till), sheets_each) << till;
-    if (exact) EXPECT_EQ(ended, static_cast<std::size_t>(tills * sheets_each));
+    if (exact) {
+      EXPECT_EQ(ended, static_cast<std::size_t>(tills * sheets_each));
+    }
     EXPECT_EQ(times.begin()->first, 1001);
     EXPECT_EQ(times.rbegin()->first, 1001 + static_cast<double>(times.size()) - 1);
   }
@@ -167,6 +169,47 @@ TEST_F(Counters, TillsKilledAndTheServerRestartedLoseNoNumberAndGiveNoneTwice) {
   ASSERT_TRUE(wait_for(running));
   // A sheet worked again after an error may have ended a number more.
   expect_one_numbering(false);
+}
+
+// The number the main menu shows.
+std::string number_shown(Session& s) {
+  const std::string row = s.row(1);
+  const std::size_t at = row.find("Number:");
+  return at == std::string::npos ? "" : row.substr(at + 8, row.find(' ', at + 8) - at - 8);
+}
+
+TEST_F(Counters, AResetAtOrBelowTheHighestNumberIsRefusedAndOneAboveIsEveryTillsNext) {
+  auto session = [&](int till) {
+    SessionOptions o;
+    o.journal_server = server_->conninfo();
+    o.station = station(till);
+    return std::make_unique<Session>(o);
+  };
+  {
+    auto b = session(1);
+    testing::prepare(*b);
+    b->run();
+    EXPECT_EQ(number_shown(*b), "1001");
+  }
+  auto a = session(0);
+  testing::prepare(*a);
+  // 1002 is a's own, 1001 b's: both refused, with a beep, and asked again.
+  a->type("R").type("1002\r").type("1001\r").type("1500\r");
+  a->run();
+  EXPECT_EQ(a->beeps(), 2);
+  EXPECT_EQ(number_shown(*a), "1500");
+  // b's sheet ends: its next number comes after the reset too.
+  auto b = session(1);
+  testing::prepare(*b);
+  b->type("N").type("Cust\r\r\r");
+  testing::item(*b, "Item", "1", "2").press(key::esc);
+  b->press(key::f3).type("1");
+  b->run();
+  EXPECT_EQ(number_shown(*b), "1501");
+  PgJournal j(server_->conninfo(), "test:/check");
+  EXPECT_EQ(check_journal(j), std::vector<std::string>{});
+  // INVN is neither read nor written.
+  EXPECT_EQ(a->read_file("INVN"), "1001\r\n");
 }
 
 }  // namespace

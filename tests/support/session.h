@@ -47,6 +47,10 @@ struct SessionOptions {
   // working folder, opened (made when missing) when the run starts, so a test
   // may put a file there first.
   bool journal = false;
+  // Instead: the journal on this PostgreSQL server (a connection string),
+  // the program known there as `station`, as its working folder names it.
+  std::string journal_server{};
+  std::string station = "test:/session";
 };
 
 // A setup file of nine lines as the program writes it: the example invoice
