@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvane: --dir %s: there is no such folder\n", options.dir->c_str());
     return 1;
   }
+  if (const auto problem = check_destinations(options.printer)) {
+    std::fprintf(stderr, "korvane: %s\n", problem->c_str());
+    return 2;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "korvane: needs a terminal on its standard input and output\n");
     return 2;
