@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -206,6 +207,9 @@ int main(int argc, char** argv) {
   Program program(console, disk, *printer);
   FileErrorLog error_log(setup_folder);
   program.error_log = &error_log;
+  // The no-color.org convention: set and not empty.
+  const char* no_colour = std::getenv("NO_COLOR");
+  program.no_colour = no_colour != nullptr && *no_colour != '\0';
   setup_in_use = &program.setup;
   try {
     run_program(program);

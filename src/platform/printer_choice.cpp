@@ -144,7 +144,8 @@ std::optional<std::string> check_destinations(const PrinterChoice& c) {
   const std::optional<std::string> preview = program_beside_me("korvane-preview");
   if ((c.pdf_dir || c.pdf_spool) && !(preview && is_program(*preview)))
     return std::string(c.pdf_dir ? "--pdf-dir" : "--pdf-spool") +
-           ": print to PDF needs korvane-preview beside korvane";
+           ": print to PDF needs korvane-preview beside korvane" +
+           (preview ? ", and there is none in " + folder_of(*preview) : std::string());
   return std::nullopt;
 }
 

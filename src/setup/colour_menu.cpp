@@ -14,7 +14,7 @@ void colour_menu(Program& p) {
   const std::string k = con.wait_key();
   if (k == "1" || k == "2" || k == "3") {
     p.setup.colour_scheme = k;
-    p.state.colours = apply_colour_scheme(p.setup);
+    p.state.colours = apply_colour_scheme(p.setup, p.no_colour);
   }
   clear_screen_in(con, p.state.colours.normal);
   // Saved after every key, a refused one too.
