@@ -1,6 +1,6 @@
 // Any byte stream, cut into pieces that arrive at any times, with timeouts in
 // between. Every key that comes out is one the program knows (one character
-// other than 0, or 0 and a scan code of the table), no byte gives more than
+// other than 0, or a scan code of the table), no byte gives more than
 // two keys, a timeout at the deadline settles whatever was pending, and after
 // that every sequence of the table is read as its key again, whatever came
 // before.
@@ -24,18 +24,16 @@ using korvane::fuzz::check;
 
 namespace {
 
-void check_key(const std::string& key) {
+void check_key(korvane::Key key) {
   static const std::set<int> scans = [] {
     std::set<int> s;
-    for (const auto& seq : korvane::key_sequences()) s.insert(seq.scan);
+    for (const auto& seq : korvane::key_sequences()) s.insert(seq.key.scan);
     return s;
   }();
-  if (key.size() == 1) {
-    check(key[0] != '\0', "a lone 0 is never a key");
-    return;
-  }
-  check(key.size() == 2 && key[0] == '\0', "a key is one character, or 0 and a scan code");
-  check(scans.count(static_cast<unsigned char>(key[1])) == 1, "the scan code is one of the table");
+  check(!key.none(), "a lone 0 is never a key");
+  if (key.scan == 0) return;
+  check(key.character == '\0', "a key is one character, or no character and a scan code");
+  check(scans.count(key.scan) == 1, "the scan code is one of the table");
 }
 
 std::size_t drain(KeyDecoder& decoder) {
@@ -82,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder.feed(seq.bytes, now);
     decoder.timeout(now);  // not yet due: the sequence is complete anyway
     const auto key = decoder.take_key();
-    check(key && *key == std::string(1, '\0') + static_cast<char>(seq.scan),
-          "a sequence of the table reads as its key");
+    check(key && *key == seq.key && key->scan != 0, "a sequence of the table reads as its key");
     check(!decoder.take_key(), "a sequence gives one key");
   }
   return 0;

@@ -1,7 +1,10 @@
 // Any bytes as a record file, read item by item as texts, numbers or serial
 // numbers in an order the input chooses. Every item read must come back
-// unchanged when it is written and read again, and reading must always move
-// on, so a file of n bytes gives out after n + 1 reads.
+// unchanged when it is written and read again, no text read holds a double
+// quote, and reading must always move on, so a file of n bytes gives out
+// after n + 1 reads. Read typed, the same file in the same order gives the
+// same items for as long as it is taken: typing only refuses, it never reads
+// an item differently.
 //
 // Input: the file's bytes, then at the end the reading order, one byte an item
 // (modulo 3: 0 a text, 1 a number, 2 a serial number), taken from the last
@@ -41,6 +44,8 @@ bool read_item(RecordReader& file, Kind kind, std::vector<Item>& items) {
     switch (kind) {
       case Kind::text:
         items.emplace_back(file.text());
+        check(std::get<std::string>(items.back()).find('"') == std::string::npos,
+              "no text read holds a double quote");
         break;
       case Kind::number:
         items.emplace_back(file.number());
@@ -83,6 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(reads <= file_bytes.size() + 1, "every read moves on through the file");
   }
 
+  // The same reads typed: the same items, up to the first one refused.
+  RecordReader typed(disk, "FILE", korvane::ItemKinds::typed);
+  std::vector<Item> typed_items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Kind kind = i < kinds.size() ? kinds[i] : Kind::text;
+    if (!read_item(typed, kind, typed_items)) break;
+    check(typed_items.back() == items[i], "an item read typed is the item read loose");
+  }
+
   // Each item written back and read again as the same kind gives the same item.
   RecordWriter copy(disk, "COPY");
   for (const Item& item : items) {
@@ -100,10 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordReader again(disk, "COPY");
   for (const Item& item : items) {
     if (const auto* text = std::get_if<std::string>(&item)) {
-      std::string expected = *text;
-      for (char& c : expected)
-        if (c == '"') c = '\'';
-      check(again.text() == expected, "a text comes back as written");
+      check(again.text() == *text, "a text comes back as written");
     } else if (const auto* number = std::get_if<float>(&item)) {
       check(again.number() == *number, "a number comes back as written");
     } else {

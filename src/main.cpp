@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "ui/program.h"
 #include "app/program_loop.h"
 #include "console/console.h"
 #include "console/errors.h"
+#include "console/own_files.h"
+#include "files/serial_file.h"
 #include "platform/error_log_file.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
@@ -25,6 +26,7 @@
 #include "platform/temp_files.h"
 #include "platform/terminal.h"
 #include "setup/printer_codes.h"
+#include "ui/program.h"
 
 namespace {
 
@@ -126,14 +128,28 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 void report_fatal(const RunError& e, const std::string& folder) {
   const std::string where = folder.empty() ? current_folder().value_or(".") : absolute_path(folder);
   std::printf("\x1b[37;40mError %d\x1b[0m\n", e.number);
+  if (holds_no_serial_number(e)) {
+    std::printf(
+        "The serial-number file INVN in the working folder %s does not hold one number (%s).\n"
+        "Put the number of the next document in it, or move it aside to count from 0.\n",
+        where.c_str(), e.detail.c_str());
+    std::fflush(stdout);
+    return;
+  }
   switch (e.number) {
     case err::file_not_found:
       std::printf("Korvane needs its setup file INVSETUP in the working folder %s.\n%s\n",
                   where.c_str(), init_hint(folder, false).c_str());
       break;
     case err::input_past_end:
-      std::printf("The setup file INVSETUP in the working folder %s ends too early.\n%s\n",
-                  where.c_str(), init_hint(folder, true).c_str());
+      // What the file holds where it should not (a text with a double quote),
+      // or the data running out.
+      if (e.detail.starts_with(std::string(own_file::setup) + " holds"))
+        std::printf("The setup file INVSETUP in the working folder %s is damaged (%s).\n%s\n",
+                    where.c_str(), e.detail.c_str(), init_hint(folder, true).c_str());
+      else
+        std::printf("The setup file INVSETUP in the working folder %s ends too early.\n%s\n",
+                    where.c_str(), init_hint(folder, true).c_str());
       break;
     default:
       std::printf("Korvane could not start in the working folder %s%s%s%s.\n", where.c_str(),

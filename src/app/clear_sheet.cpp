@@ -45,15 +45,15 @@ Next clear_sheet_dialog(Program& p) {
   print_with_hot_letters(con, p.state.colours, 9, 27, "[Press {1}-{2}] or [ESC] Menu");
 
   for (;;) {
-    const std::string k = con.wait_key();
+    const Key k = con.wait_key();
     const bool may_finish = sheet_may_be_cleared(p.state);
     if (k == key::esc) return Next::main_menu;
-    if (k == "1" && may_finish) {
+    if (k == Key('1') && may_finish) {
       finish_sheet_on_clear(p, ClearChoice::entire_invoice);
       // Nothing of the program outlives it: everything starts again from the files.
       return Next::restart;
     }
-    if (k == "2" && may_finish) {
+    if (k == Key('2') && may_finish) {
       finish_sheet_on_clear(p, ClearChoice::all_but_customer);
       clear_all_but_customer(p);
       return Next::main_menu;

@@ -157,7 +157,7 @@ void draw_main_screen(Program& p) {
   if (!has_customer(p.sheet)) draw_banner(p);
 }
 
-void move_bar(Console& con, const ColourPairs& colours, BarPosition& bar, const std::string& k) {
+void move_bar(Console& con, const ColourPairs& colours, BarPosition& bar, Key k) {
   BarPosition next = bar;
   if (k == key::up)
     next.row = bar.row == 3 ? 7 : bar.row - 1;
@@ -244,7 +244,7 @@ Outcome clear_sheet_command(Program& p) {
 }
 
 // What the error log says the operator was doing, by the command's key.
-const char* command_name(const std::string& k) {
+const char* command_name(Key k) {
   switch (key_letter(k)) {
     case 'Q':
       return "Quit";
@@ -283,7 +283,7 @@ const char* command_name(const std::string& k) {
 }
 
 // The command of a key; nothing for a key that means nothing here.
-Outcome key_command(Program& p, const std::string& k) {
+Outcome key_command(Program& p, Key k) {
   switch (key_letter(k)) {
     case 'Q':
       return quit(p);
@@ -322,15 +322,15 @@ Outcome key_command(Program& p, const std::string& k) {
 }
 
 // The key of the bar's item.
-std::string bar_key(const BarPosition& bar) {
+Key bar_key(const BarPosition& bar) {
   static constexpr std::array<char, 10> keys = {'N', 'P', 'E', 'A', 'D', 'S', 'C', 'R', 'L', 'F'};
-  return std::string(1, keys[bar.item()]);
+  return Key(keys[bar.item()]);
 }
 
 Outcome bar_command(Program& p, const BarPosition& bar) {
-  const std::string k = bar_key(bar);
+  const Key k = bar_key(bar);
   // Enter on Add Item refuses an empty sheet, though the A key accepts it.
-  if (k == "A") return needs_items(p, add_item);
+  if (k == Key('A')) return needs_items(p, add_item);
   return key_command(p, k);
 }
 
@@ -349,16 +349,16 @@ Next main_menu(Program& p) {
     // Left by "Clear all but customer", the loop only looks at the keyboard
     // once before New Sheet goes on.
     const bool kept = p.control.customer_kept;
-    const std::string k = p.con.poll_key(kept ? 0 : seconds_until_idle(p.con, idle_timer));
+    const Key k = p.con.poll_key(kept ? 0 : seconds_until_idle(p.con, idle_timer));
     p.con.locate(bar.row, bar.screen_col());
     p.con.show_cursor(false);
     move_bar(p.con, p.state.colours, bar, k);
-    if (!k.empty()) idle_timer = whole_seconds(p.con);
+    if (!k.none()) idle_timer = whole_seconds(p.con);
     // Left by "Clear all but customer": New Sheet goes on with the items.
     if (p.control.customer_kept) return new_sheet(p);
-    if (k.empty() && idle_time_up(p.con, idle_timer)) return idle_screen(p);
+    if (k.none() && idle_time_up(p.con, idle_timer)) return idle_screen(p);
 
-    if (k.empty()) continue;
+    if (k.none()) continue;
     // Every command starts in the normal pair, whatever a bar move left current.
     use_normal(p);
     p.state.doing = command_name(k == key::enter ? bar_key(bar) : k);

@@ -72,7 +72,14 @@ Next start_up(Program& p) {
   use_normal(p);
   p.state.handler_armed = true;
   // A missing INVN is reported by the handler; the menu then shows serial 0.
-  p.state.serial_number = read_serial(p.disk);
+  // One that holds no number ends the start-up as a damaged INVSETUP does:
+  // a number made up for it would be given out a second time.
+  try {
+    p.state.serial_number = read_serial(p.disk);
+  } catch (const RunError& e) {
+    if (holds_no_serial_number(e)) p.state.handler_armed = false;
+    throw;
+  }
   return Next::main_menu;
 }
 
@@ -89,6 +96,7 @@ void end_program(Console& con) {
 
 Next report_error(Console& con, int number) {
   con.clear_screen();
+  // "has occured" is the program's own spelling, kept on purpose.
   con.print_at(
       25, 1,
       "Error No." + plain_number(static_cast<float>(number)) + "has occured. [ENTER] for menu: ");

@@ -40,26 +40,26 @@ void Console::flush() {
   display_.show(screen);
 }
 
-std::string Console::poll_key_now() {
-  return keyboard_.take_key().value_or("");
+Key Console::poll_key_now() {
+  return keyboard_.take_key().value_or(Key{});
 }
 
-std::string Console::poll_key() {
+Key Console::poll_key() {
   return poll_key(std::numeric_limits<double>::infinity());
 }
 
-std::string Console::poll_key(double max_seconds) {
+Key Console::poll_key(double max_seconds) {
   if (auto k = keyboard_.take_key()) return *k;
   flush();
   keyboard_.wait_for_input(std::ceil(std::max(0.0, max_seconds) * ticks_per_second) /
                            ticks_per_second);
-  return keyboard_.take_key().value_or("");
+  return keyboard_.take_key().value_or(Key{});
 }
 
-std::string Console::wait_key() {
+Key Console::wait_key() {
   for (;;) {
-    std::string k = poll_key();
-    if (!k.empty()) return k;
+    const Key k = poll_key();
+    if (!k.none()) return k;
   }
 }
 
@@ -75,8 +75,8 @@ std::string Console::read_raw_line(std::string_view prompt, LineOptions options)
     print_text("\x1d \x1d");  // left, blank, left
   };
   for (;;) {
-    const std::string k = poll_key();
-    if (k.empty()) continue;
+    const Key k = poll_key();
+    if (k.none()) continue;
     if (k == key::enter) break;
     if (k == key::backspace || k == key::left) {
       if (!line.empty()) erase_one();
@@ -93,8 +93,8 @@ std::string Console::read_raw_line(std::string_view prompt, LineOptions options)
     }
     // A key without a character adds code 0, shown as its glyph; a control
     // code typed here shows as its glyph too, and does not act on the screen.
-    line += k[0];
-    print_stored_text(std::string_view(k).substr(0, 1));
+    line += k.character;
+    print_stored_text(std::string_view(&k.character, 1));
   }
   show_cursor(was_visible);
   if (!options.stay_on_line) new_line();
@@ -178,8 +178,8 @@ char upper_case(char c) {
   }
 }
 
-char key_letter(const std::string& key_code) {
-  return key_code.size() == 1 ? upper_case(key_code[0]) : '\0';
+char key_letter(Key k) {
+  return upper_case(k.character);
 }
 
 std::string upper_case(std::string_view text) {

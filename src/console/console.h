@@ -56,19 +56,19 @@ class Console {
   // Keyboard. Two kinds of key check:
   //  poll_key()     for loops that wait for the operator: shows the screen and,
   //                 when no key is waiting, sleeps until one arrives, so that a
-  //                 program at rest never wakes. It may still give "" (a signal
+  //                 program at rest never wakes. It may still give no key (a signal
   //                 or a resized terminal woke it), so callers loop.
   //  poll_key(max_seconds)  the same for a loop with a deadline of its own:
   //                 sleeps at most max_seconds (rounded up to a clock tick, so
-  //                 that time_of_day() has reached the deadline when it gives "").
+  //                 that time_of_day() has reached the deadline when it gives none).
   //  poll_key_now() between pieces of work (the printout between its lines):
   //                 returns at once and never sleeps.
-  // All give "" for no key, one character, or code 0 and a scan code.
-  std::string poll_key();
-  std::string poll_key(double max_seconds);
-  std::string poll_key_now();
-  // Waits for a key and gives its code, as poll_key does.
-  std::string wait_key();
+  // All give Key{} (none()) for no key.
+  Key poll_key();
+  Key poll_key(double max_seconds);
+  Key poll_key_now();
+  // Waits for a key and gives it.
+  Key wait_key();
   // The line input: writes the prompt (and "? "), echoes, Backspace/Left erase,
   // Esc erases all, Enter ends; a line end afterwards unless stay_on_line.
   // read_line_text gives the text up to its first comma, leading blanks dropped
@@ -101,7 +101,7 @@ class Console {
 // "a".."z" and seven accented letters of code page 437 to their capitals.
 std::string upper_case(std::string_view text);
 char upper_case(char c);
-// The upper-cased character of a one-character key; 0 for a key without one.
-char key_letter(const std::string& key_code);
+// The upper-cased character of a key; 0 for a key without one.
+char key_letter(Key k);
 
 }  // namespace korvane

@@ -10,86 +10,80 @@ namespace korvane {
 
 namespace {
 
-// PC scan codes.
-constexpr int f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66, f9 = 67,
-              f10 = 68;
-constexpr int home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79, down = 80,
-              page_down = 81, insert = 82, del = 83;
-
 constexpr KeySequence sequences[] = {
     // Cursor keys in normal cursor mode: xterm, VT220, Linux console, rxvt.
-    {"\x1b[A", up},
-    {"\x1b[B", down},
-    {"\x1b[C", right},
-    {"\x1b[D", left},
+    {"\x1b[A", key::up},
+    {"\x1b[B", key::down},
+    {"\x1b[C", key::right},
+    {"\x1b[D", key::left},
     // Cursor keys in application cursor mode: xterm, VT220, rxvt.
-    {"\x1bOA", up},
-    {"\x1bOB", down},
-    {"\x1bOC", right},
-    {"\x1bOD", left},
+    {"\x1bOA", key::up},
+    {"\x1bOB", key::down},
+    {"\x1bOC", key::right},
+    {"\x1bOD", key::left},
     // Shift and a cursor key: rxvt.
-    {"\x1b[a", up},
-    {"\x1b[b", down},
-    {"\x1b[c", right},
-    {"\x1b[d", left},
+    {"\x1b[a", key::up},
+    {"\x1b[b", key::down},
+    {"\x1b[c", key::right},
+    {"\x1b[d", key::left},
     // Ctrl and a cursor key: rxvt.
-    {"\x1bOa", up},
-    {"\x1bOb", down},
-    {"\x1bOc", right},
-    {"\x1bOd", left},
+    {"\x1bOa", key::up},
+    {"\x1bOb", key::down},
+    {"\x1bOc", key::right},
+    {"\x1bOd", key::left},
     // Home and End: xterm, in normal and in application cursor mode.
-    {"\x1b[H", home},
-    {"\x1b[F", end},
-    {"\x1bOH", home},
-    {"\x1bOF", end},
+    {"\x1b[H", key::home},
+    {"\x1b[F", key::end},
+    {"\x1bOH", key::home},
+    {"\x1bOF", key::end},
     // Home and End: Linux console, VT220 (Find and Select), tmux and screen.
-    {"\x1b[1~", home},
-    {"\x1b[4~", end},
+    {"\x1b[1~", key::home},
+    {"\x1b[4~", key::end},
     // Home and End: rxvt.
-    {"\x1b[7~", home},
-    {"\x1b[8~", end},
+    {"\x1b[7~", key::home},
+    {"\x1b[8~", key::end},
     // Insert, Delete, Page Up, Page Down: xterm, VT220, Linux console, rxvt.
-    {"\x1b[2~", insert},
-    {"\x1b[3~", del},
-    {"\x1b[5~", page_up},
-    {"\x1b[6~", page_down},
+    {"\x1b[2~", key::insert},
+    {"\x1b[3~", key::del},
+    {"\x1b[5~", key::page_up},
+    {"\x1b[6~", key::page_down},
     // F1-F4: xterm, VT220 (PF1-PF4).
-    {"\x1bOP", f1},
-    {"\x1bOQ", f2},
-    {"\x1bOR", f3},
-    {"\x1bOS", f4},
+    {"\x1bOP", key::f1},
+    {"\x1bOQ", key::f2},
+    {"\x1bOR", key::f3},
+    {"\x1bOS", key::f4},
     // F1-F4: rxvt, and xterm in its older keyboard modes.
-    {"\x1b[11~", f1},
-    {"\x1b[12~", f2},
-    {"\x1b[13~", f3},
-    {"\x1b[14~", f4},
+    {"\x1b[11~", key::f1},
+    {"\x1b[12~", key::f2},
+    {"\x1b[13~", key::f3},
+    {"\x1b[14~", key::f4},
     // F1-F5: Linux console.
-    {"\x1b[[A", f1},
-    {"\x1b[[B", f2},
-    {"\x1b[[C", f3},
-    {"\x1b[[D", f4},
-    {"\x1b[[E", f5},
+    {"\x1b[[A", key::f1},
+    {"\x1b[[B", key::f2},
+    {"\x1b[[C", key::f3},
+    {"\x1b[[D", key::f4},
+    {"\x1b[[E", key::f5},
     // F5: xterm, rxvt.
-    {"\x1b[15~", f5},
+    {"\x1b[15~", key::f5},
     // F6-F10: xterm, VT220, Linux console, rxvt.
-    {"\x1b[17~", f6},
-    {"\x1b[18~", f7},
-    {"\x1b[19~", f8},
-    {"\x1b[20~", f9},
-    {"\x1b[21~", f10},
+    {"\x1b[17~", key::f6},
+    {"\x1b[18~", key::f7},
+    {"\x1b[19~", key::f8},
+    {"\x1b[20~", key::f9},
+    {"\x1b[21~", key::f10},
 };
 
 // Longer than any sequence worth reading; the rest of such a sequence is
 // still consumed, then dropped.
 constexpr std::size_t max_sequence = 32;
 
-bool is_function_key(int scan) {
-  return scan >= f1 && scan <= f10;
+bool is_function_key(Key k) {
+  return k.scan >= key::f1.scan && k.scan <= key::f10.scan;
 }
 
-std::optional<int> find(std::string_view bytes) {
+std::optional<Key> find(std::string_view bytes) {
   for (const KeySequence& s : sequences)
-    if (s.bytes == bytes) return s.scan;
+    if (s.bytes == bytes) return s.key;
   return std::nullopt;
 }
 
@@ -103,8 +97,8 @@ bool only_numbers(std::string_view params) {
 // rxvt "ESC [ 5 ^", "ESC [ 2 $", "ESC [ 3 @") gives the plain cursor or
 // editing key; a function key with a modifier is another PC key, which the
 // program does not use, so it is dropped.
-std::optional<int> resolve(std::string_view seq) {
-  if (auto scan = find(seq)) return scan;
+std::optional<Key> resolve(std::string_view seq) {
+  if (auto k = find(seq)) return k;
   if (seq.size() < 3) return std::nullopt;
   const char intro = seq[1];
   const char final_byte = seq.back();
@@ -122,9 +116,9 @@ std::optional<int> resolve(std::string_view seq) {
   } else {
     return std::nullopt;
   }
-  const auto scan = find(plain);
-  if (!scan || is_function_key(*scan)) return std::nullopt;
-  return scan;
+  const auto k = find(plain);
+  if (!k || is_function_key(*k)) return std::nullopt;
+  return k;
 }
 
 }  // namespace
@@ -170,9 +164,9 @@ void KeyDecoder::timeout(std::int64_t now_ms) {
   state_ = State::ground;
 }
 
-std::optional<std::string> KeyDecoder::take_key() {
+std::optional<Key> KeyDecoder::take_key() {
   if (keys_.empty()) return std::nullopt;
-  std::string k = std::move(keys_.front());
+  const Key k = keys_.front();
   keys_.pop_front();
   return k;
 }
@@ -192,7 +186,7 @@ void KeyDecoder::drop_sequence() {
 
 void KeyDecoder::finish_sequence() {
   if (seq_.size() <= max_sequence)
-    if (const auto scan = resolve(seq_)) keys_.push_back(key::extended(*scan));
+    if (const auto k = resolve(seq_)) keys_.push_back(*k);
   drop_sequence();
 }
 
@@ -263,7 +257,7 @@ void KeyDecoder::byte(std::uint8_t b, std::int64_t now_ms) {
       state_ = State::ground;
       if (utf8_cp_ < utf8_min_ || utf8_cp_ > 0x10FFFF) return;
       if (const auto ch = cp437_from_unicode(utf8_cp_))
-        keys_.push_back(std::string(1, static_cast<char>(*ch)));
+        keys_.push_back(Key(static_cast<char>(*ch)));
       return;
   }
 }
@@ -284,7 +278,7 @@ void KeyDecoder::ground_byte(std::uint8_t b) {
   } else if (b == 0) {
     // dropped: a lone 0 would read as the first half of a cursor or function key
   } else if (b < 0x80) {
-    keys_.push_back(std::string(1, static_cast<char>(b)));  // text, Tab, Ctrl and a letter
+    keys_.push_back(Key(static_cast<char>(b)));  // text, Tab, Ctrl and a letter
   } else if (b >= 0xC2 && b <= 0xF4) {
     state_ = State::utf8;
     if (b < 0xE0) {

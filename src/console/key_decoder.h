@@ -1,5 +1,5 @@
 #pragma once
-// Turns the bytes a terminal sends into PC key codes (console/keys.h). It does
+// Turns the bytes a terminal sends into PC keys (console/keys.h). It does
 // no I/O and reads no clock: the caller passes the time of every call, so the
 // lone-Esc cut-off can be tested to the millisecond.
 //
@@ -10,9 +10,10 @@
 //    BS or DEL; Tab; Esc (27) when no other byte follows within the Esc
 //    timeout (25 ms unless the ESCDELAY setting says otherwise);
 //  - the cursor, editing and function keys F1-F10 from the sequences of xterm,
-//    VT220, the Linux console and rxvt (the table key_sequences()), as code 0
-//    and the PC scan code. With Shift, Ctrl or Alt held, a cursor or editing
-//    key gives the plain key and a function key is dropped;
+//    VT220, the Linux console and rxvt (the table key_sequences()), as keys
+//    without a character, with the PC scan code. With Shift, Ctrl or Alt
+//    held, a cursor or editing key gives the plain key and a function key is
+//    dropped;
 //  - other control bytes 1-31 as their code, as the PC keyboard gives Ctrl and
 //    a letter; byte 0 is dropped, since a lone 0 would read as half a key;
 //  - Esc followed by a byte that begins no sequence (anything but "[" and "O":
@@ -27,12 +28,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/keys.h"
+
 namespace korvane {
 
-// One terminal sequence and the PC scan code it stands for.
+// One terminal sequence and the key it stands for.
 struct KeySequence {
   std::string_view bytes;  // the whole sequence, from its Esc
-  int scan;
+  Key key;
 };
 
 // Every sequence the decoder knows, one row each.
@@ -58,7 +61,7 @@ class KeyDecoder {
   void timeout(std::int64_t now_ms);
 
   // The next decoded key, oldest first.
-  std::optional<std::string> take_key();
+  std::optional<Key> take_key();
   bool has_key() const { return !keys_.empty(); }
   // While a sequence is incomplete, the time at which timeout() settles it.
   std::optional<std::int64_t> deadline() const;
@@ -74,7 +77,7 @@ class KeyDecoder {
   void drop_sequence();
 
   std::int64_t esc_timeout_ms_;
-  std::deque<std::string> keys_;
+  std::deque<Key> keys_;
   State state_ = State::ground;
   std::string seq_;  // the sequence so far, from its Esc
   std::int64_t last_byte_ms_ = 0;

@@ -9,18 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace korvane {
 
 class Screen;
 
-// Keys arrive already decoded into PC key codes: one character for an
-// ordinary key, or two characters (code 0, then the scan code) for a key
-// without a character.
+// Keys arrive already decoded into PC keys (console/keys.h).
 class KeyboardPort {
  public:
   virtual ~KeyboardPort() = default;
   // The next waiting key, or nothing; returns at once.
-  virtual std::optional<std::string> take_key() = 0;
+  virtual std::optional<Key> take_key() = 0;
   // Sleeps until a key may be waiting or `max_seconds` have passed, whichever
   // comes first; `max_seconds` may be infinite. Consumes nothing.
   virtual void wait_for_input(double max_seconds) = 0;

@@ -17,23 +17,43 @@
 
 namespace korvane {
 
+// How strictly a reader takes the kind of each item. Any item can be read as
+// a text or a number (a number item with no number in it is 0); a file that
+// only this program writes, and whose items must all be in their places, is
+// read `typed`: a text must stand in double quotes and a number be one,
+// whole, and each item must be followed by a comma, a line end or the end
+// of the data. Anything else is 62, so an item out of place never becomes a
+// made-up value.
+enum class ItemKinds { loose, typed };
+
 class RecordReader {
  public:
   // Throws 64 for an empty name, 53 for a missing file and the disk's errors.
-  RecordReader(DiskPort& disk, std::string_view name);
+  RecordReader(DiskPort& disk, std::string_view name, ItemKinds kinds = ItemKinds::loose);
 
-  // Each throws 62 when no data is left; a text cut by the end of data too.
+  // Each throws 62 when no data is left; a text cut by the end of data too,
+  // and a text that holds a double quote, which no text of the program's
+  // files may (it would have ended the item, as the writer knows).
   std::string text();
   // A number too big for single precision throws RunError 6, naming the file.
   float number();
   // The serial number in its own file number form (console/serial_value.h).
   SerialNumber serial();
 
+  // Whether the items are over: nothing but blanks, tabs and line ends is
+  // left, and the last item did not end with a comma (an item, maybe empty,
+  // follows one).
+  bool no_item_left() const;
+  // The file's data, up to its end of data.
+  std::string_view data() const { return data_; }
+
  private:
   bool at_end() const { return pos_ >= data_.size(); }
   char peek() const { return data_[pos_]; }
   void start_item();
   void end_item();
+  [[noreturn]] void out_of_place(std::string_view item, std::string_view kind) const;
+  [[noreturn]] void too_long() const;
   std::string number_text();
   template <typename Convert>
   auto take_number(Convert convert) -> decltype(convert(std::string_view{}));
@@ -41,6 +61,8 @@ class RecordReader {
   std::string name_;  // as the program gave it, for error details
   std::string data_;  // up to the end of data: the physical end or the first Ctrl-Z
   std::size_t pos_ = 0;
+  bool comma_ended_ = false;  // the last item read ended with a comma
+  ItemKinds kinds_;
 };
 
 class RecordWriter {

@@ -66,9 +66,10 @@ bool may_delete(std::string_view typed) {
 
 std::string listing_entry(const DirectoryEntry& entry) {
   const ListedName listed = listed_name(entry.name);
-  const std::string text = padded(listed.name, listed_name_columns) +
-                           (listed.extension ? "." + padded(*listed.extension, listed_extension_columns)
-                                             : std::string(listed_extension_columns + 1, ' '));
+  const std::string text =
+      padded(listed.name, listed_name_columns) +
+      (listed.extension ? "." + padded(*listed.extension, listed_extension_columns)
+                        : std::string(listed_extension_columns + 1, ' '));
   return text + (entry.is_directory ? "<DIR> " : "      ");
 }
 
@@ -92,7 +93,7 @@ std::optional<std::string> choose_drive_and_list(Program& p, EmptyDrive empty) {
   while (drive.empty()) {
     p.con.clear_screen();
     p.con.print_at(12, 27, "Press (A, B, C, D) for Drive");
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return std::nullopt;
     const char letter = key_letter(k);
     if (letter >= 'A' && letter <= 'D') {
@@ -114,7 +115,7 @@ Next directory_command(Program& p) {
     if (!drive) return Next::main_menu;
     p.con.print_text("Delete any files ? (Y/N)");
     p.con.new_line();
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc || key_letter(k) == 'N') return Next::main_menu;
     if (key_letter(k) != 'Y') {
       p.con.beep();

@@ -51,9 +51,15 @@ constexpr std::array<RecordField<InvoiceSheet>, 6> tail_fields = {{
 DocumentFile read_document(DiskPort& disk, std::string_view name) {
   DocumentFile doc;
   InvoiceSheet& s = doc.sheet;
-  RecordReader file(disk, name);
+  // Only this program writes these files: an item out of its place, or of
+  // another kind, is another kind of file, not a document with a made-up value.
+  RecordReader file(disk, name, ItemKinds::typed);
   read_fields<InvoiceSheet>(file, s, head_fields);
   doc.serial_number = file.serial();
+  // Every sheet this program makes is a list of items.
+  if (s.list_code != "L")
+    throw RunError{err::input_past_end, std::string(name) + ": a sheet of kind \"" + s.list_code +
+                                            "\" is no document of this program"};
   // No sheet of this program has fewer than no slots or items, nor more than its slots.
   if (s.item_capacity < 0 || s.item_capacity > item_slots || !(s.item_count >= 0) ||
       s.item_count > s.item_capacity) {

@@ -20,9 +20,11 @@ struct DocumentFile {
 
 // The whole file into a fresh record, so that a file that fails part-way
 // changes nothing of the program's sheet. Throws RunError 53 for a missing
-// file, 62 for one that ends early, and 62 before reading any slot for one
-// that no sheet of 40 slots can hold: an item_capacity below 0 or above 40, or
-// an item_count below 0 or above its item_capacity.
+// file, 62 for one that ends early or is no document of this program: an item
+// of another kind than the layout's in any place (read with ItemKinds::typed),
+// a text holding a double quote, a list code other than "L", and, before any
+// slot is read, an item_capacity below 0 or above 40 or an item_count below 0
+// or above its item_capacity.
 DocumentFile read_document(DiskPort& disk, std::string_view name);
 
 // Writes slots 1 to item_capacity. Replaces the file; a failed write leaves an

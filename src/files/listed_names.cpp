@@ -27,7 +27,8 @@ ListedName listed_name(std::string_view name) {
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
   const std::size_t point = text.rfind('.');
-  if (point == std::string::npos || point == 0) return {cut(text, listed_name_columns), std::nullopt};
+  if (point == std::string::npos || point == 0)
+    return {cut(text, listed_name_columns), std::nullopt};
   return {cut(std::string_view(text).substr(0, point), listed_name_columns),
           cut(std::string_view(text).substr(point + 1), listed_extension_columns)};
 }

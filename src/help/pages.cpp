@@ -144,6 +144,7 @@ const std::vector<HelpPage>& numbered_pages() {
            {"   * Starting serial number may be changed at any time"},
            {"   * Add or Delete lines"},
            {"   * Prompts take you through program"},
+           // "#1O" with a letter O: the program's own text, kept on purpose.
            {"   * Cut-and-paste labels and #1O window envelope inserts printed optionally"},
            {"   * Each document may be saved to and loaded from disk in any drive or dir."},
            {"   * Defaults may be set to speed up input operation"},
@@ -204,6 +205,7 @@ const std::vector<HelpPage>& numbered_pages() {
            {""},
            {"=================== PRINTER SELECTION MENU FOR LETTERHEAD ===================="},
            {"1) IBM Proprinter and compatibles (Expanded characters on COMPANY NAME)"},
+           // "12O/13O" with letters O: the program's own text, kept on purpose.
            {"2) Tandy DMP 12O/13O (Tandy Mode) (Expanded characters on COMPANY NAME)"},
            {"3) IBM Proprinter and compatibles (Standard characters on COMPANY NAME)"},
            {"4) Tandy DMP 12O/13O (Tandy Mode) (Standard characters on COMPANY NAME)"},
@@ -273,7 +275,7 @@ const std::vector<HelpPage>& numbered_pages() {
            {"lines are fed."},
        }},
       {"SETUP:",
-       "Page 1O",
+       "Page 1O",  // a letter O: the program's own text, kept on purpose
        {
            {"F) Horizontal line style:"},
            {""},

@@ -346,7 +346,7 @@ void Terminal::read_available() {
   if (ready > 0) read_ready(in.revents);
 }
 
-std::optional<std::string> Terminal::take_key() {
+std::optional<Key> Terminal::take_key() {
   if (restored_) return std::nullopt;
   service_signals();
   // Keys already decoded came before anything still unread.

@@ -56,7 +56,7 @@ class Terminal : public KeyboardPort, public DisplayPort {
   // most one read(), none while decoded keys are left). Keys typed while the
   // terminal is too small to show the screen are dropped: the operator cannot
   // see what they would do.
-  std::optional<std::string> take_key() override;
+  std::optional<Key> take_key() override;
   // Sleeps in one poll() until a byte or a signal arrives or `max_seconds`
   // pass (infinite: no time limit); less while a lone Esc waits to be told
   // from a sequence. What arrived is read at once.

@@ -84,7 +84,7 @@ Next run_print(Program& p) {
   p.con.flush();
 
   const PrintedDocument doc = document_of(p);
-  const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().empty(); };
+  const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().none(); };
   // A stopped run is cancelled: a spooler or a PDF never gets half a job.
   in_print_run(p.printer_channel, run_title(p.sheet, p.setup, p.state.serial_number), [&] {
     // Counted in double so that a huge number of copies cannot stall the count.

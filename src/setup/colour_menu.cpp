@@ -11,9 +11,9 @@ void colour_menu(Program& p) {
   con.print_at(12, 30, "[1] Monochrome monitor");
   con.print_at(13, 30, "[2] Red/White/Blue");
   con.print_at(14, 30, "[3] Blue/Yellow/White/Black");
-  const std::string k = con.wait_key();
-  if (k == "1" || k == "2" || k == "3") {
-    p.setup.colour_scheme = k;
+  const Key k = con.wait_key();
+  if (k == Key('1') || k == Key('2') || k == Key('3')) {
+    p.setup.colour_scheme = k.code();
     p.state.colours = apply_colour_scheme(p.setup, p.no_colour);
   }
   clear_screen_in(con, p.state.colours.normal);

@@ -54,7 +54,7 @@ void follow_up(Console& con, Setup& setup, std::size_t index) {
   } else if (index == labels_item) {
     con.print_at(17, 1, "Do you want labels automatically printed for each customer ? (Y/N)");
     // Every key is an answer; only Y makes the labels print by themselves.
-    setup.auto_labels = upper_case(con.wait_key());
+    setup.auto_labels = upper_case(con.wait_key().code());
   }
 }
 
@@ -62,7 +62,7 @@ void follow_up(Console& con, Setup& setup, std::size_t index) {
 void ask_item(Console& con, Setup& setup, std::size_t index) {
   con.print_at(15, 1, items[index].question);
   for (;;) {
-    const std::string k = con.wait_key();
+    const Key k = con.wait_key();
     if (k == key::esc) return;
     const char letter = key_letter(k);
     if (letter == 'Y' || letter == 'N') {
@@ -80,11 +80,11 @@ Next defaults_menu(Program& p) {
   for (;;) {
     draw_menu(p.con, p.setup);
     for (;;) {
-      const std::string k = p.con.wait_key();
+      const Key k = p.con.wait_key();
       // Written even when nothing was changed.
       if (k == key::esc) return save_and_show_setup_menu(p);
-      if (k.size() == 1 && k[0] >= '1' && k[0] <= '8') {
-        ask_item(p.con, p.setup, static_cast<std::size_t>(k[0] - '1'));
+      if (k.character >= '1' && k.character <= '8') {
+        ask_item(p.con, p.setup, static_cast<std::size_t>(k.character - '1'));
         break;
       }
       p.con.beep();

@@ -103,10 +103,10 @@ const DocumentName* preset_document_name(char letter) {
 Next choose_line_style(Program& p) {
   for (;;) {
     draw_line_styles(p.con);
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     for (const LineStyle& style : line_styles) {
-      if (k == std::string(1, style.key)) {
+      if (k == Key(style.key)) {
         p.setup.line_style_char = style.character;
         return save_and_show_setup_menu(p);
       }
@@ -118,7 +118,7 @@ Next choose_line_style(Program& p) {
 Next choose_document_name(Program& p) {
   for (;;) {
     draw_document_names(p.con, p.setup);
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char letter = key_letter(k);
     if (letter == 'S') return type_own_document_name(p);

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::array<const char*, 6> printer_menu_choices = {
     "1) IBM Proprinter and compatibles (Expanded  characters on  COMPANY NAME)",
+    // "13O" with a letter O here only: the program's own text, kept on purpose.
     "2) Tandy DMP 120/13O (Tandy mode) (Expanded  characters on  COMPANY NAME)",
     "3) IBM Proprinter and compatibles (Standard  characters on  COMPANY NAME)",
     "4) Tandy DMP 120/130 (Tandy mode) (Standard  characters on  COMPANY NAME)",
@@ -74,12 +75,12 @@ bool ask_code(Console& con, Setup& setup, const CodeQuestion& q) {
     con.clear_screen();
     con.print_line(q.question);
     con.print_line("CURRENTLY SET TO " + bracketed(flag));
-    const std::string k = con.wait_key();
+    const Key k = con.wait_key();
     if (k == key::esc) {
       flag = before;
       return false;
     }
-    flag = upper_case(k);
+    flag = upper_case(k.code());
     if (flag == "Y" || flag == "N") break;
     con.beep();
   }
@@ -108,7 +109,7 @@ Next printer_selection(Program& p) {
   p.con.print_line(std::string(73, '='));
   p.con.print_text("Press [1-6] or [ESC] for setup menu");
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c >= '1' && c <= '5') {
@@ -127,14 +128,14 @@ std::optional<Next> ask_letterhead_wanted(Program& p) {
   p.con.print_line("Do you want your company letterhead printed ? (Y/N) ");
   const std::string before = p.setup.letterhead_wanted;
   for (;;) {
-    const std::string k = p.con.wait_key();
-    p.setup.letterhead_wanted = k;
+    const Key k = p.con.wait_key();
+    p.setup.letterhead_wanted = k.code();
     if (k == key::esc) {
       p.setup.letterhead_wanted = before;
       return Next::setup_menu;
     }
-    if (k == "Y" || k == "y") return std::nullopt;
-    if (k == "N" || k == "n") return save_and_show_setup_menu(p);
+    if (k == Key('Y') || k == Key('y')) return std::nullopt;
+    if (k == Key('N') || k == Key('n')) return save_and_show_setup_menu(p);
     p.con.beep();
   }
 }
@@ -145,7 +146,7 @@ Next ask_top_margin(Program& p) {
   const bool on = p.setup.top_margin_feed == 1;
   p.con.print_line("CURRENTLY SET TO " + bracketed(on ? "YES" : "NO"));
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c == 'Y' || c == 'N') {
@@ -161,7 +162,7 @@ Next ask_type_style(Program& p) {
     p.con.clear_screen();
     p.con.print_line("Do you want your company name and address printed in expanded and condensed");
     p.con.print_line("characters? (Y/N)  (For dot matrix printers only)");
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char c = key_letter(k);
     if (c == 'Y') return printer_selection(p);
@@ -176,6 +177,7 @@ Next ask_type_style(Program& p) {
 Next ask_letterhead_tab(Program& p) {
   for (;;) {
     p.con.clear_screen();
+    // "5O" with a letter O: the program's own text, kept on purpose.
     p.con.print_text("Enter TAB for letterhead (31-5O): ");
     p.setup.letterhead_tab = text_value(edit_field(p.con));
     if (p.setup.letterhead_tab >= 31 && p.setup.letterhead_tab <= 50) return save_and_show_setup_menu(p);

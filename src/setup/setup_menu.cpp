@@ -56,7 +56,7 @@ std::optional<Next> change_type_style(Program& p) {
 }
 
 // Where an offered key leads; nothing for a key the menu does not offer.
-std::optional<Next> dispatch(Program& p, const std::string& k) {
+std::optional<Next> dispatch(Program& p, Key k) {
   if (k == key::esc) {
     p.state.in_setup = false;
     return Next::main_menu;

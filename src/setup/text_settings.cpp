@@ -151,7 +151,7 @@ Next edit_disclaimer(Program& p) {
   // D and N are taken whether or not their lines are shown.
   char choice = 0;
   while (choice == 0) {
-    const std::string k = con.wait_key();
+    const Key k = con.wait_key();
     if (k == key::esc) return Next::setup_menu;
     const char letter = key_letter(k);
     if (letter == 'D' || letter == 'N')

@@ -175,7 +175,7 @@ Next edit_bar(Program& p) {
       " [{E}] Edit line  [{O}] Edit Other  [{A}] Add line  [{D}] Delete line  [{SPACEBAR}] Menu");
 
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::enter || k == key::esc || k == key::space) return Next::main_menu;
     switch (key_letter(k)) {
       case 'E':

@@ -38,7 +38,7 @@ std::string ask_customer_line(Console& con, int row, const char* label) {
 // beeps. Esc gives nothing when `esc_allowed`, otherwise it beeps too.
 std::optional<char> wait_answer(Console& con, std::string_view answers, bool esc_allowed) {
   for (;;) {
-    const std::string k = con.wait_key();
+    const Key k = con.wait_key();
     if (k == key::esc && esc_allowed) return std::nullopt;
     const char letter = key_letter(k);
     if (letter != 0 && answers.find(letter) != std::string_view::npos) return letter;
@@ -166,7 +166,7 @@ Next ask_options(Program& p) {
 std::optional<Next> another_item(Program& p, int n, int last, bool adding) {
   p.con.print_at(25, 1, "Another Item (Y/N): ");
   for (;;) {
-    const std::string k = p.con.wait_key();
+    const Key k = p.con.wait_key();
     if (k == key::esc) return Next::main_menu;
     const char letter = key_letter(k);
     if (letter == 'Y') {

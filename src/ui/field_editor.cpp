@@ -24,9 +24,9 @@ void drop_last(std::string& answer) {
   if (!answer.empty()) answer.pop_back();
 }
 
-bool is_refused_control(const std::string& k) {
-  if (k.size() != 1 || k == key::enter || k == key::tab) return false;
-  const auto code = static_cast<unsigned char>(k[0]);
+bool is_refused_control(Key k) {
+  if (k == key::enter || k == key::tab) return false;
+  const auto code = static_cast<unsigned char>(k.character);
   return code >= 1 && code <= 31;
 }
 
@@ -46,9 +46,9 @@ std::string edit_field(Console& con, int limit) {
   };
   con.show_cursor(true);
   for (;;) {
-    const std::string k = con.poll_key();
+    const Key k = con.poll_key();
     if (at_limit()) continue;
-    if (k.empty()) continue;
+    if (k.none()) continue;
     if (k == key::esc) throw Abandon{};
     if (k == key::backspace || k == key::left) {
       if (con.cursor_col() > start_col) {
@@ -61,8 +61,9 @@ std::string edit_field(Console& con, int limit) {
     // No record file can hold a double quote inside a text; a control code
     // would act on the screen as it is echoed, and wherever the text is drawn
     // later, and a line feed or Ctrl-Z would cut it short in a file. Only the
-    // field's own keys get through; a two-code key keeps its code 0.
-    if (k == "\"" || is_refused_control(k)) {
+    // field's own keys get through; a key without a character goes in as
+    // its PC code, code 0 and the scan code.
+    if (k == Key('"') || is_refused_control(k)) {
       con.beep();
       continue;
     }
@@ -72,8 +73,8 @@ std::string edit_field(Console& con, int limit) {
       con.beep();
       continue;
     }
-    con.print_text(k);
-    answer += k;
+    con.print_text(k.code());
+    answer += k.code();
     // At once, not at the next read, which waits for the next key.
     if (at_limit()) continue;
     if (k == key::enter) break;

@@ -51,7 +51,7 @@ Place bar_place(const Session& s) {
 
 struct BarCase {
   const char* name;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   Place place;
   const char* label;
 };
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                 " New Sheet     "},
         // Keys that mean nothing here leave the bar where it is and draw nothing again.
         BarCase{"IgnoredKeys",
-                {key::down, key::esc, key::f2, key::f10, "x", "9", key::home},
+                {key::down, key::esc, key::f2, key::f10, Key('x'), Key('9'), key::home},
                 {4, 4},
                 " Print Sheet   "}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -168,7 +168,7 @@ TEST(IdleScreen, SpaceBarDrawsTheMainScreenAgain) {
 
 struct NeedsItemsCase {
   const char* name;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
 };
 
 class NeedsItems : public ::testing::TestWithParam<NeedsItemsCase> {};
@@ -187,9 +187,9 @@ TEST_P(NeedsItems, EmptySheetBeepsAndRedraws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, NeedsItems,
-    ::testing::Values(NeedsItemsCase{"P", {"P"}}, NeedsItemsCase{"e", {"e"}},
-                      NeedsItemsCase{"D", {"D"}}, NeedsItemsCase{"s", {"s"}},
-                      NeedsItemsCase{"C", {"C"}}, NeedsItemsCase{"l", {"l"}},
+    ::testing::Values(NeedsItemsCase{"P", {Key('P')}}, NeedsItemsCase{"e", {Key('e')}},
+                      NeedsItemsCase{"D", {Key('D')}}, NeedsItemsCase{"s", {Key('s')}},
+                      NeedsItemsCase{"C", {Key('C')}}, NeedsItemsCase{"l", {Key('l')}},
                       NeedsItemsCase{"EnterOnPrintSheet", {key::left, key::down, key::enter}},
                       NeedsItemsCase{"EnterOnAddItem", {key::left, key::up, key::up, key::enter}}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -224,36 +224,84 @@ TEST(StartUp, MissingSetupFileIsFatalBeforeAnythingIsDrawn) {
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.row(row), std::string(80, ' ')) << row;
 }
 
-TEST(StartUp, ShortSetupFileIsFatalWith62) {
-  Session s;
-  const std::string full = setup_file_text();
-  s.write_file("INVSETUP", full.substr(0, full.find("1,196")));
-  s.run();
-  EXPECT_EQ(s.fatal_error(), 62);
-  EXPECT_EQ(s.row(1), std::string(80, ' '));
-}
-
-// A number beyond single precision in a file: the setup file ends the program
-// (main names the file, see the command-line tests); INVN is reported on row
-// 25 as any failure after start-up is, and the menu then shows 0.
-TEST(StartUp, ANumberBeyondSinglePrecisionInAFile) {
-  {
+// A setup file that ends early, holds a number beyond single precision (main
+// names the file, see the command-line tests) or a text with a double quote,
+// which cannot have been written there, ends the program before any screen.
+TEST(StartUp, ADamagedSetupFileIsFatal) {
+  struct Case {
+    const char* what;
+    std::string find;
+    std::string replacement;  // from `find` to the end of the file when empty
+    int error;
+  };
+  const Case cases[] = {
+      {"ends early", "1,196", "", 62},
+      {"a number beyond single precision", "1,196", "1E39,196", 6},
+      {"a text with a double quote", ",\"\",", ",ab\"c,", 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Session s;
     std::string setup = setup_file_text();
-    setup.replace(setup.find("1,196"), 1, "1E39");
+    const std::size_t at = setup.find(c.find);
+    if (c.replacement.empty())
+      setup.resize(at);
+    else
+      setup.replace(at, c.find.size(), c.replacement);
     s.write_file("INVSETUP", setup);
     s.run();
-    EXPECT_EQ(s.fatal_error(), 6);
+    EXPECT_EQ(s.fatal_error(), c.error);
+    EXPECT_EQ(s.row(1), std::string(80, ' '));
   }
-  Session s;
-  s.write_file("INVSETUP", setup_file_text());
-  s.write_file("INVN", "1E39\r\n");
-  s.wait(0.5).type("\r");
-  s.run();
-  EXPECT_EQ(s.fatal_error(), 0);
-  EXPECT_TRUE(s.was_shown(25, 1, "Error No. 6 has occured. [ENTER] for menu: ? "));
-  EXPECT_EQ(s.text(1, 1, 21), "  INVOICE Number: 0  ");
-  EXPECT_EQ(s.read_file("INVN"), "1E39\r\n");
+}
+
+// An INVN that is there but holds no one number ends the start-up as a
+// damaged setup file does, before the menu shows any number; the file stays
+// as it was. A number the program could not hold is no number either.
+TEST(StartUp, ASerialFileThatHoldsNoNumberEndsTheStartUp) {
+  struct Case {
+    std::string invn;
+    int error;
+  };
+  const Case cases[] = {
+      {"abc\r\n", 62},
+      {std::string("\x01\x00\xfe", 3), 62},
+      {"", 62},
+      {"\r\n", 62},
+      {"\"1001\"\r\n", 62},
+      {"1001,5\r\n", 62},
+      {"1001 2\r\n", 62},
+      {"1001\r\n1002\r\n", 62},
+      {"12abc\r\n", 62},
+      {"1E39\r\n", 6},
+      {"51,\r\n", 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.invn);
+    Session s;
+    s.write_file("INVSETUP", setup_file_text());
+    s.write_file("INVN", c.invn);
+    s.type("\r").wait(1);
+    s.run();
+    EXPECT_EQ(s.fatal_error(), c.error);
+    EXPECT_FALSE(s.was_shown(1, 3, "INVOICE Number:"));
+    EXPECT_EQ(s.read_file("INVN"), c.invn);
+  }
+}
+
+// The forms a hand or another program may leave: blanks, LF or no line end,
+// a Ctrl-Z, an empty line after the number.
+TEST(StartUp, ASerialFileInAnyOfItsFormsIsRead) {
+  for (const char* invn : {"1001\r\n", "1001", " 1001 \r\n", "1001\n", "1001\r\n\x1a junk",
+                           "1001\r\n\r\n", "1.001E+03\r\n"}) {
+    SCOPED_TRACE(invn);
+    Session s;
+    s.write_file("INVSETUP", setup_file_text());
+    s.write_file("INVN", invn);
+    s.run();
+    EXPECT_EQ(s.fatal_error(), 0);
+    EXPECT_EQ(s.text(1, 1, 24), "  INVOICE Number: 1001  ");
+  }
 }
 
 TEST(StartUp, MissingSerialFileIsReportedThenTheMenuShowsZero) {

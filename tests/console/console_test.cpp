@@ -14,29 +14,29 @@ namespace korvane {
 namespace {
 
 // Keys already typed wait in `keys`; `typed_while_waiting` arrive one per wait
-// ("" for a wait in which nothing is typed).
+// (Key{} for a wait in which nothing is typed).
 struct FakeKeyboard : KeyboardPort {
-  std::deque<std::string> keys;
-  std::deque<std::string> typed_while_waiting;
+  std::deque<Key> keys;
+  std::deque<Key> typed_while_waiting;
   std::vector<double> waits;
 
-  std::optional<std::string> take_key() override {
+  std::optional<Key> take_key() override {
     if (keys.empty()) return std::nullopt;
-    std::string k = keys.front();
+    const Key k = keys.front();
     keys.pop_front();
     return k;
   }
   void wait_for_input(double max_seconds) override {
     waits.push_back(max_seconds);
     if (!typed_while_waiting.empty()) {
-      if (!typed_while_waiting.front().empty()) keys.push_back(typed_while_waiting.front());
+      if (!typed_while_waiting.front().none()) keys.push_back(typed_while_waiting.front());
       typed_while_waiting.pop_front();
     } else if (waits.size() > 1000) {
       throw std::runtime_error("the test's keys ran out");
     }
   }
   void type(std::string_view text) {
-    for (char c : text) keys.emplace_back(1, c);
+    for (char c : text) keys.emplace_back(c);
   }
 };
 
@@ -118,26 +118,27 @@ TEST_F(ConsoleTest, TimeOfDayCountsInClockTicks) {
 }
 
 TEST_F(ConsoleTest, WaitKeyGivesAFunctionKeyWholeAndNoLetter) {
-  keyboard.keys = {key::f1, "a", key::f1};
-  const std::string first = c.wait_key();
+  keyboard.keys = {key::f1, Key('a'), key::f1};
+  const Key first = c.wait_key();
   EXPECT_EQ(first, key::f1);
   EXPECT_EQ(key_letter(first), '\0');
-  EXPECT_EQ(c.wait_key(), "a");  // the scan code 59 never arrives as a key of its own
-  EXPECT_EQ(c.poll_key(), std::string("\0\x3b", 2));
-  EXPECT_EQ(c.poll_key(), "");
+  EXPECT_EQ(first.code(), std::string("\0\x3b", 2));
+  EXPECT_EQ(c.wait_key(), Key('a'));  // the scan code 59 never arrives as a key of its own
+  EXPECT_EQ(c.poll_key(), key::f1);
+  EXPECT_TRUE(c.poll_key().none());
 }
 
 TEST_F(ConsoleTest, WaitKeyShowsTheScreenAndWaitsForAKey) {
-  keyboard.typed_while_waiting = {"", "", "q"};
+  keyboard.typed_while_waiting = {Key{}, Key{}, Key('q')};
   c.print_at(3, 3, "Continue? ");
-  EXPECT_EQ(c.wait_key(), "q");
+  EXPECT_EQ(c.wait_key(), Key('q'));
   ASSERT_FALSE(display.shown.empty());
   EXPECT_EQ(display.shown.front().text_at(3, 3, 10), "Continue? ");
 }
 
 TEST_F(ConsoleTest, PollKeyWithNothingWaitingShowsTheScreenAndWaitsWithoutATimeLimit) {
   c.print_at(1, 1, "menu");
-  EXPECT_EQ(c.poll_key(), "");
+  EXPECT_TRUE(c.poll_key().none());
   ASSERT_EQ(display.shown.size(), 1u);
   EXPECT_EQ(display.shown[0].text_at(1, 1, 4), "menu");
   // A program at rest sleeps until a key comes: no wake-up of its own.
@@ -154,7 +155,7 @@ TEST_F(ConsoleTest, PollKeyWithADeadlineWaitsToTheClockTickThatReachesIt) {
   };
   for (const auto& [asked, waited] : cases) {
     keyboard.waits.clear();
-    EXPECT_EQ(c.poll_key(asked), "");
+    EXPECT_TRUE(c.poll_key(asked).none());
     ASSERT_EQ(keyboard.waits.size(), 1u);
     EXPECT_NEAR(keyboard.waits[0], waited, 1e-9) << asked;
     EXPECT_GE(keyboard.waits[0], asked);
@@ -168,17 +169,17 @@ TEST_F(ConsoleTest, PollKeyReturnsAKeyThatArrivesDuringItsWait) {
 }
 
 TEST_F(ConsoleTest, PollKeyWithAKeyWaitingReturnsAtOnce) {
-  keyboard.keys = {"x"};
-  EXPECT_EQ(c.poll_key(), "x");
+  keyboard.keys = {Key('x')};
+  EXPECT_EQ(c.poll_key(), Key('x'));
   EXPECT_TRUE(keyboard.waits.empty());
   EXPECT_TRUE(display.shown.empty());
 }
 
 TEST_F(ConsoleTest, PollKeyNowNeverWaitsNorShows) {
-  EXPECT_EQ(c.poll_key_now(), "");
+  EXPECT_TRUE(c.poll_key_now().none());
   keyboard.keys = {key::down};
   EXPECT_EQ(c.poll_key_now(), key::down);
-  EXPECT_EQ(c.poll_key_now(), "");
+  EXPECT_TRUE(c.poll_key_now().none());
   EXPECT_TRUE(keyboard.waits.empty());
   EXPECT_TRUE(display.shown.empty());
 }
@@ -257,24 +258,31 @@ TEST_F(ConsoleTest, ReadLineShowsThePromptAndTheEchoThenEndsTheLine) {
 
 TEST_F(ConsoleTest, ReadLineEditing) {
   struct EditCase {
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     std::string answer;
     std::string screen;  // row 5 from column 1
     int end_col;
   };
   const std::vector<EditCase> cases = {
       // Backspace and Left arrow take back the last character and blank it.
-      {{"a", "b", "x", key::backspace, "c", "y", "z", key::left, key::enter},
+      {{Key('a'), Key('b'), Key('x'), key::backspace, Key('c'), Key('y'), Key('z'), key::left,
+        key::enter},
        "abcy",
        "Q? abcy e",
        8},
       // Esc takes back everything typed, but never the prompt.
-      {{"j", "u", "n", "k", key::esc, "o", "k", key::enter}, "ok", "Q? ok  ee", 6},
-      {{key::backspace, key::left, key::esc, "5", key::enter}, "5", "Q? 5eeeee", 5},
+      {{Key('j'), Key('u'), Key('n'), Key('k'), key::esc, Key('o'), Key('k'), key::enter},
+       "ok",
+       "Q? ok  ee",
+       6},
+      {{key::backspace, key::left, key::esc, Key('5'), key::enter}, "5", "Q? 5eeeee", 5},
       // A key without a character adds code 0.
-      {{"a", key::f1, "b", key::enter}, std::string("a\0b", 3), std::string("Q? a\0be", 7), 7},
+      {{Key('a'), key::f1, Key('b'), key::enter},
+       std::string("a\0b", 3),
+       std::string("Q? a\0be", 7),
+       7},
       // Control codes are echoed as their glyphs: nothing moves, nothing is cleared.
-      {{"a", "\x0c", "\x0b", "\x0a", "b", key::enter},
+      {{Key('a'), Key('\x0c'), Key('\x0b'), Key('\x0a'), Key('b'), key::enter},
        "a\x0c\x0b\x0a"
        "b",
        "Q? a\x0c\x0b\x0a"

@@ -12,14 +12,16 @@ namespace korvane {
 namespace {
 
 // Feeds `bytes` at `now` and collects every key that comes out.
-std::vector<std::string> decode(KeyDecoder& d, std::string_view bytes, std::int64_t now = 0) {
+using Keys = std::vector<Key>;
+
+Keys decode(KeyDecoder& d, std::string_view bytes, std::int64_t now = 0) {
   d.feed(bytes, now);
-  std::vector<std::string> keys;
+  Keys keys;
   while (auto k = d.take_key()) keys.push_back(*k);
   return keys;
 }
 
-std::vector<std::string> decode(std::string_view bytes) {
+Keys decode(std::string_view bytes) {
   KeyDecoder d;
   auto keys = decode(d, bytes);
   d.timeout(1000);
@@ -27,12 +29,10 @@ std::vector<std::string> decode(std::string_view bytes) {
   return keys;
 }
 
-using Keys = std::vector<std::string>;
-
 struct SequenceCase {
   const char* family;
   std::string bytes;
-  std::string key;
+  Key key;
 };
 
 // What each terminal family sends for each key, written out here independently
@@ -115,7 +115,7 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsStillDecode) {
 
 TEST(KeyDecoder, SequencesBackToBackInOneRead) {
   EXPECT_EQ(decode("\x1b[A\x1bOP\x1b[[E\x1b[6~x"),
-            (Keys{key::up, key::f1, key::f5, key::page_down, "x"}));
+            (Keys{key::up, key::f1, key::f5, key::page_down, Key('x')}));
 }
 
 TEST(KeyDecoder, ModifiedCursorKeysGiveThePlainKeyAndModifiedFunctionKeysAreDropped) {
@@ -137,7 +137,7 @@ TEST(KeyDecoder, ModifiedCursorKeysGiveThePlainKeyAndModifiedFunctionKeysAreDrop
   };
   for (const auto& [bytes, keys] : cases) {
     Keys want = keys;
-    want.push_back("z");
+    want.push_back(Key('z'));
     EXPECT_EQ(decode(bytes + "z"), want) << bytes.substr(1);
   }
 }
@@ -160,17 +160,17 @@ TEST(KeyDecoder, UnknownAndBrokenSequencesAreDroppedWhole) {
   };
   for (const auto& [bytes, keys] : cases) {
     Keys want = keys;
-    want.push_back("z");
+    want.push_back(Key('z'));
     EXPECT_EQ(decode(bytes + "z"), want) << bytes.substr(1);
   }
-  EXPECT_EQ(decode("\x1b[" + std::string(200, '1') + "~z"), Keys{"z"});
+  EXPECT_EQ(decode("\x1b[" + std::string(200, '1') + "~z"), Keys{Key('z')});
 }
 
 TEST(KeyDecoder, EscAndAKeyThatStartsNoSequenceAreTwoKeysInOrder) {
   // All in one read, as when typed fast, sent by Alt, or typed ahead.
   const std::vector<std::pair<std::string, Keys>> cases = {
-      {"\x1bN", {key::esc, "N"}},                // Esc then N at once
-      {"\x1bn", {key::esc, "n"}},                // Alt-n
+      {"\x1bN", {key::esc, Key('N')}},           // Esc then N at once
+      {"\x1bn", {key::esc, Key('n')}},           // Alt-n
       {"\x1b\r", {key::esc, key::enter}},        // Esc then Enter
       {"\x1b\r\n", {key::esc, key::enter}},      // ... as CR LF
       {"\x1b\x7f", {key::esc, key::backspace}},  // Alt-Backspace
@@ -178,14 +178,14 @@ TEST(KeyDecoder, EscAndAKeyThatStartsNoSequenceAreTwoKeysInOrder) {
       {"\x1b ", {key::esc, key::space}},         // Esc then Space
       {"\x1b"
        "1",
-       {key::esc, "1"}},                       // the clear-sheet dialog's answer
-      {"\x1b\xc3\xa4", {key::esc, "\x84"}},    // Alt-ä
-      {"\x1bNew", {key::esc, "N", "e", "w"}},  // typed ahead
-      {"\x1b\x1b", {key::esc, key::esc}},      // Esc Esc
+       {key::esc, Key('1')}},                                 // the clear-sheet dialog's answer
+      {"\x1b\xc3\xa4", {key::esc, Key('\x84')}},              // Alt-ä
+      {"\x1bNew", {key::esc, Key('N'), Key('e'), Key('w')}},  // typed ahead
+      {"\x1b\x1b", {key::esc, key::esc}},                     // Esc Esc
       {"\x1b\x1b\x1b", {key::esc, key::esc, key::esc}},
-      {"\x1b\x1bN", {key::esc, key::esc, "N"}},
+      {"\x1b\x1bN", {key::esc, key::esc, Key('N')}},
       {"\x1b\x1b[A", {key::esc, key::up}},  // Esc then an arrow
-      {"\x1bN\x1b[B", {key::esc, "N", key::down}},
+      {"\x1bN\x1b[B", {key::esc, Key('N'), key::down}},
       {"\x1b[A", {key::up}},  // still one key each
       {"\x1bOP", {key::f1}},
       {"\x1b[20~", {key::f9}},
@@ -194,7 +194,7 @@ TEST(KeyDecoder, EscAndAKeyThatStartsNoSequenceAreTwoKeysInOrder) {
   };
   for (const auto& [bytes, keys] : cases) {
     Keys want = keys;
-    want.push_back("z");
+    want.push_back(Key('z'));
     EXPECT_EQ(decode(bytes + "z"), want) << bytes.substr(1);
     EXPECT_EQ(decode(bytes), keys) << bytes.substr(1) << " at the end of the input";
   }
@@ -215,7 +215,7 @@ TEST(KeyDecoder, EscThenALateByteIsTwoKeys) {
   KeyDecoder d;
   decode(d, "\x1b", 0);
   // No timeout() in between: the byte itself shows the Esc has waited long enough.
-  EXPECT_EQ(decode(d, "[A", 25), (Keys{key::esc, "[", "A"}));
+  EXPECT_EQ(decode(d, "[A", 25), (Keys{key::esc, Key('['), Key('A')}));
   KeyDecoder quick;
   decode(quick, "\x1b", 0);
   EXPECT_EQ(decode(quick, "[A", 24), Keys{key::up});
@@ -260,12 +260,12 @@ TEST(KeyDecoder, SequenceCutShortByTheTimeoutIsDropped) {
   EXPECT_EQ(d.deadline(), 25);
   d.timeout(25);
   EXPECT_FALSE(d.has_key());
-  EXPECT_EQ(decode(d, "a", 60), Keys{"a"});
+  EXPECT_EQ(decode(d, "a", 60), Keys{Key('a')});
 }
 
 TEST(KeyDecoder, PlainKeysAndControlBytes) {
   const std::vector<std::pair<std::string, Keys>> cases = {
-      {"Az 9~", {"A", "z", " ", "9", "~"}},
+      {"Az 9~", {Key('A'), Key('z'), Key(' '), Key('9'), Key('~')}},
       {"\r", {key::enter}},
       {"\n", {key::enter}},
       {"\r\n", {key::enter}},
@@ -275,8 +275,8 @@ TEST(KeyDecoder, PlainKeysAndControlBytes) {
       {"\b", {key::backspace}},
       {"\t", {key::tab}},
       {std::string("\0", 1), {}},
-      {"\x01\x1a", {"\x01", "\x1a"}},  // Ctrl-A, Ctrl-Z
-      {"\x1c\x1f", {"\x1c", "\x1f"}},
+      {"\x01\x1a", {Key('\x01'), Key('\x1a')}},  // Ctrl-A, Ctrl-Z
+      {"\x1c\x1f", {Key('\x1c'), Key('\x1f')}},
   };
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes), keys);
 }
@@ -290,23 +290,23 @@ TEST(KeyDecoder, CrAndLfInSeparateReadsAreStillOneEnter) {
 
 TEST(KeyDecoder, Utf8LettersBecomeTheirCodePage437Codes) {
   const std::vector<std::pair<std::string, Keys>> cases = {
-      {"ä", {"\x84"}},
-      {"é", {"\x82"}},
-      {"ñ", {"\xa4"}},
-      {"ü", {"\x81"}},
-      {"Ç", {"\x80"}},
-      {"£", {"\x9c"}},
-      {"¥", {"\x9d"}},
-      {"ß", {"\xe1"}},
-      {"Ä", {"\x8e"}},
-      {"½", {"\xab"}},
-      {"°", {"\xf8"}},
-      {"μ", {"\xe6"}},  // Greek mu as micro
+      {"ä", {Key('\x84')}},
+      {"é", {Key('\x82')}},
+      {"ñ", {Key('\xa4')}},
+      {"ü", {Key('\x81')}},
+      {"Ç", {Key('\x80')}},
+      {"£", {Key('\x9c')}},
+      {"¥", {Key('\x9d')}},
+      {"ß", {Key('\xe1')}},
+      {"Ä", {Key('\x8e')}},
+      {"½", {Key('\xab')}},
+      {"°", {Key('\xf8')}},
+      {"μ", {Key('\xe6')}},  // Greek mu as micro
       {"€", {}},
       {"日", {}},
       {"😀", {}},
       {"§", {}},  // 21 in the lower half: a control code
-      {"Ça va", {"\x80", "a", " ", "v", "a"}},
+      {"Ça va", {Key('\x80'), Key('a'), Key(' '), Key('v'), Key('a')}},
   };
   for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes), keys) << bytes;
 }
@@ -314,28 +314,28 @@ TEST(KeyDecoder, Utf8LettersBecomeTheirCodePage437Codes) {
 TEST(KeyDecoder, BrokenUtf8IsDropped) {
   EXPECT_EQ(decode("\xc3"
                    "a"),
-            Keys{"a"});  // cut short
+            Keys{Key('a')});  // cut short
   EXPECT_EQ(decode("\xc0\x80"
                    "b"),
-            Keys{"b"});  // overlong 0
+            Keys{Key('b')});  // overlong 0
   EXPECT_EQ(decode("\xe0\x80\x84"
                    "c"),
-            Keys{"c"});  // overlong
+            Keys{Key('c')});  // overlong
   EXPECT_EQ(decode("\x80\xbf"
                    "d"),
-            Keys{"d"});  // stray continuation bytes
+            Keys{Key('d')});  // stray continuation bytes
   EXPECT_EQ(decode("\xff"
                    "e"),
-            Keys{"e"});
+            Keys{Key('e')});
   EXPECT_EQ(decode("\xc3\x1b[A"), Keys{key::up});
 }
 
 TEST(KeyDecoder, Utf8SplitAcrossReads) {
   KeyDecoder d;
   EXPECT_EQ(decode(d, "\xc3", 0), Keys{});
-  EXPECT_EQ(decode(d, "\xb1", 500), Keys{"\xa4"});  // ñ
+  EXPECT_EQ(decode(d, "\xb1", 500), Keys{Key('\xa4')});  // ñ
   EXPECT_EQ(decode(d, "\xe2\x96", 600), Keys{});
-  EXPECT_EQ(decode(d, "\x91", 700), Keys{"\xb0"});  // ░
+  EXPECT_EQ(decode(d, "\x91", 700), Keys{Key('\xb0')});  // ░
 }
 
 }  // namespace

@@ -102,6 +102,26 @@ Read number_fails(int e) {
   return {'n', "", 0, e};
 }
 
+void expect_reads(RecordReader& in, const std::vector<Read>& reads) {
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    SCOPED_TRACE("read " + std::to_string(i + 1));
+    const Read& r = reads[i];
+    if (r.error) {
+      EXPECT_EQ(error_of([&] {
+                  if (r.kind == 't')
+                    in.text();
+                  else
+                    in.number();
+                }),
+                r.error);
+    } else if (r.kind == 't') {
+      EXPECT_EQ(in.text(), r.text);
+    } else {
+      EXPECT_EQ(in.number(), r.number);
+    }
+  }
+}
+
 struct ReaderCase {
   const char* what;
   std::string data;
@@ -163,9 +183,14 @@ const std::vector<ReaderCase> reader_cases = {
     {"a longer unquoted item is cut after 255",
      x300 + "\r\ny\r\n",
      {text(x255), text(std::string(45, 'x')), text("y")}},
+    // Its rest ends in the closing quote, which no text may hold.
     {"a longer quoted item is cut after 255",
      "\"" + x300 + "\"\r\n",
-     {text(x255), text(std::string(45, 'x') + "\"")}},
+     {text(x255), text_fails(err::input_past_end)}},
+    {"a text holding a double quote refuses the file",
+     "your order\",\"x\"\r\n",
+     {text_fails(err::input_past_end)}},
+    {"a quote inside an unquoted text", "ab\"c,d\r\n", {text_fails(err::input_past_end)}},
 };
 
 TEST_F(RecordFileTest, ReaderEdgeCases) {
@@ -173,23 +198,40 @@ TEST_F(RecordFileTest, ReaderEdgeCases) {
     SCOPED_TRACE(c.what);
     disk.files["IN"] = c.data;
     RecordReader in = reader("IN");
-    for (std::size_t i = 0; i < c.reads.size(); ++i) {
-      SCOPED_TRACE("read " + std::to_string(i + 1));
-      const Read& r = c.reads[i];
-      if (r.error) {
-        EXPECT_EQ(error_of([&] {
-                    if (r.kind == 't')
-                      in.text();
-                    else
-                      in.number();
-                  }),
-                  r.error);
-      } else if (r.kind == 't') {
-        EXPECT_EQ(in.text(), r.text);
-      } else {
-        EXPECT_EQ(in.number(), r.number);
-      }
-    }
+    expect_reads(in, c.reads);
+  }
+}
+
+// Read typed, every item must be of the kind asked for and end where an
+// item ends; the loose reading of the same bytes is in the table above.
+TEST_F(RecordFileTest, TypedItemsMustBeOfTheirKind) {
+  const ReaderCase cases[] = {
+      {"quoted texts and numbers in their forms",
+       "\"a,b\",\"\",.5,-5,+3,7E-2,7.000000029802322D-02,1001 \r\n\"t\"",
+       {text("a,b"), text(""), number(0.5f), number(-5), number(3), number(0.07f), number(0.07f),
+        number(1001), text("t")}},
+      {"an unquoted text", "abc,\"x\"\r\n", {text_fails(err::input_past_end)}},
+      {"a number where a text belongs", "12.5\r\n", {text_fails(err::input_past_end)}},
+      {"a text where a number belongs", "\"7\"\r\n", {number_fails(err::input_past_end)}},
+      {"an empty number item", ",5\r\n", {number_fails(err::input_past_end)}},
+      {"an empty line", "1\r\n\r\n2\r\n", {number(1), number_fails(err::input_past_end)}},
+      {"a number with letters after it", "12abc,5\r\n", {number_fails(err::input_past_end)}},
+      {"a sign alone", "-,5\r\n", {number_fails(err::input_past_end)}},
+      {"a point alone", ".\r\n", {number_fails(err::input_past_end)}},
+      {"an exponent without digits", "1E+\r\n", {number_fails(err::input_past_end)}},
+      {"two numbers with a blank between", "12 34\r\n", {number_fails(err::input_past_end)}},
+      {"a character after a closing quote", "\"a\"b,c\r\n", {text_fails(err::input_past_end)}},
+      {"a quoted text of more than 255", "\"" + x300 + "\"\r\n", {text_fails(err::input_past_end)}},
+      {"a number of more than 255 digits",
+       std::string(300, '1') + "\r\n",
+       {number_fails(err::input_past_end)}},
+      {"binary bytes", std::string("\x01\xff\x80", 3), {number_fails(err::input_past_end)}},
+  };
+  for (const ReaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    disk.files["IN"] = c.data;
+    RecordReader in(faults, "IN", ItemKinds::typed);
+    expect_reads(in, c.reads);
   }
 }
 

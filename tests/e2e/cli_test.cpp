@@ -244,4 +244,40 @@ TEST(Cli, ANumberBeyondSinglePrecisionInTheSetupFileIsNamed) {
       << r.out.substr(report);
 }
 
+TEST(Cli, ASetupFileWithADoubleQuoteInATextIsDamaged) {
+  const TempFolder folder("korvane-fatal");
+  std::string setup = korvane::testing::setup_file_text();
+  setup.replace(setup.find(",\"\","), 4, ",ab\"c,");
+  put_file(folder / "INVSETUP", setup);
+  const Outcome r = run_in_terminal(folder.path());
+  EXPECT_EQ(r.status, 1);
+  const std::size_t report = r.out.find("\x1b[37;40mError 62\x1b[0m\r\n");
+  ASSERT_NE(report, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The setup file INVSETUP in the working folder " +
+                           fs::canonical(folder.path()).string() +
+                           " is damaged (INVSETUP holds a text with a double quote: ab\"c).",
+                       report),
+            std::string::npos)
+      << r.out.substr(report);
+}
+
+// An INVN that holds no number: the report names the file and shows what it
+// holds, and the program ends before a number is shown or printed.
+TEST(Cli, ASerialFileThatHoldsNoNumberIsNamedWithWhatItHolds) {
+  const TempFolder folder("korvane-fatal");
+  put_file(folder / "INVSETUP", korvane::testing::setup_file_text());
+  put_file(folder / "INVN", std::string("ab\"c\x01\r\n", 7));
+  const Outcome r = run_in_terminal(folder.path());
+  EXPECT_EQ(r.status, 1);
+  const std::size_t report = r.out.find("\x1b[37;40mError 62\x1b[0m\r\n");
+  ASSERT_NE(report, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(report + 22),
+            "The serial-number file INVN in the working folder " +
+                fs::canonical(folder.path()).string() +
+                " does not hold one number (INVN holds \"ab\\x22c\\x01\\r\\n\").\r\n"
+                "Put the number of the next document in it, or move it aside to count from "
+                "0.\r\n");
+  EXPECT_EQ(r.out.find("INVOICE Number"), std::string::npos);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "support/pty_program.h"
 #include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace korvane {
 namespace {
@@ -19,14 +20,11 @@ using testing::file_bytes;
 using testing::PtyProgram;
 using testing::put_file;
 using testing::TempFolder;
+using testing::WorkingFolder;
 
 class StartUpOnAPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"INVSETUP", "INVN"})
-      fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder_ / name);
-  }
-  TempFolder folder_{"korvane-folder"};
+  WorkingFolder folder_{"korvane-folder"};
 };
 
 TEST_F(StartUpOnAPty, ASecondProgramInTheFolderIsRefusedUntilTheFirstIsKilled) {

@@ -156,10 +156,13 @@ TEST_F(InstalledProgram, PrintToPdfRunsThePreviewBesideTheProgramAndNoOtherOne) 
     fs::path pdf;
     ASSERT_TRUE(pane.eventually([&] {
       std::error_code ec;
-      for (const auto& entry : fs::directory_iterator(shop / "out", ec)) pdf = entry.path();
+      // The hidden temporary file it is written as may be complete a moment
+      // before it is renamed.
+      for (const auto& entry : fs::directory_iterator(shop / "out", ec))
+        if (!entry.path().filename().string().starts_with(".")) pdf = entry.path();
       return file_bytes(pdf).find("%%EOF") != std::string::npos;
     })) << pane.text();
-    EXPECT_TRUE(pdf.filename().string().starts_with("INVOICE-")) << pdf;
+    EXPECT_TRUE(pdf.filename().string().starts_with("INVOICE-1001-")) << pdf;
     EXPECT_EQ(korvane::testing::pdf_page_count(pdf), 2) << pdf;
     EXPECT_FALSE(fs::exists(fake_ran));
     pane.send_keys("q");

@@ -3,31 +3,24 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <string>
 
 #include "support/pty_program.h"
-#include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace korvane {
 namespace {
 
-namespace fs = std::filesystem;
-
 using testing::PtyProgram;
-using testing::TempFolder;
+using testing::WorkingFolder;
 using testing::text_at;
 using testing::VirtualTerminal;
 
 class KeysOnAPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"INVSETUP", "INVN"})
-      fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder_ / name);
-  }
   bool at_main_menu(PtyProgram& p) { return p.wait_for_text(1, 38, "MENU"); }
 
-  TempFolder folder_{"korvane-keys"};
+  WorkingFolder folder_{"korvane-keys"};
 };
 
 const std::string name_prompt = "Customer's  Name: ";

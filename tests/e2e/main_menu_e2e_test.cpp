@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
+#include "support/working_folder.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -16,16 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 
 using korvane::testing::shell_quoted;
-using korvane::testing::TempFolder;
+using korvane::testing::WorkingFolder;
 using korvane::testing::TmuxPane;
 
 class MainMenuInTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxPane::available()) GTEST_SKIP() << "tmux is missing";
-    for (const char* name : {"INVSETUP", "INVN"}) {
-      fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder_ / name);
-    }
     pane_.emplace(folder_);
   }
 
@@ -36,7 +33,7 @@ class MainMenuInTerminal : public ::testing::Test {
   bool eventually(const std::function<bool()>& condition) { return pane_->eventually(condition); }
   bool pane_has(const std::string& text) { return pane_->shows(text); }
 
-  TempFolder temp_{"korvane-e2e"};
+  WorkingFolder temp_{"korvane-e2e"};
   const fs::path folder_ = temp_.path();
   std::optional<TmuxPane> pane_;
 };

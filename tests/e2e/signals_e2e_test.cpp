@@ -10,6 +10,7 @@
 
 #include "support/pty_program.h"
 #include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace korvane {
 namespace {
@@ -17,16 +18,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::PtyProgram;
-using testing::TempFolder;
+using testing::WorkingFolder;
 using testing::text_at;
 
 class SignalsOnAPty : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"INVSETUP", "INVN"})
-      fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder_ / name);
-  }
-  TempFolder folder_{"korvane-signals"};
+  WorkingFolder folder_{"korvane-signals"};
 };
 
 // The terminal after the program: cooked modes, the main screen back, the

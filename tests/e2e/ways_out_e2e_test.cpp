@@ -11,7 +11,7 @@
 #include <string>
 
 #include "support/pty_program.h"
-#include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace korvane {
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 using testing::PtyProgram;
 using testing::PtyStart;
-using testing::TempFolder;
+using testing::WorkingFolder;
 using testing::VirtualTerminal;
 
 ::testing::AssertionResult handed_back(const PtyProgram& p) {
@@ -53,11 +53,8 @@ TEST(WaysOut, EachHandsTheTerminalBack) {
   };
   for (const WayOut& w : ways) {
     SCOPED_TRACE(w.name);
-    TempFolder folder("korvane-ways-out");
-    for (const char* name : {"INVSETUP", "INVN"}) {
-      if (w.way == Way::fatal_start && std::string(name) == "INVSETUP") continue;
-      fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder / name);
-    }
+    WorkingFolder folder("korvane-ways-out");
+    if (w.way == Way::fatal_start) fs::remove(folder / "INVSETUP");
     PtyStart start;
     if (w.way == Way::crash) start.binary = KORVANE_CRASHING_BINARY;
     // A stopped job needs a shell's session to stop in: the test is its shell.

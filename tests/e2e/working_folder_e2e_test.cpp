@@ -7,6 +7,7 @@
 
 #include "support/temp_folder.h"
 #include "support/tmux_pane.h"
+#include "support/working_folder.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST(WorkingFolder, DirReachesTheFilesOfTheFolderGiven) {
   const TempFolder temp("korvane-dir");
   const fs::path shop = temp / "shop";
   fs::create_directories(shop);
-  fs::copy_file(fs::path(KORVANE_DATA_DIR) / "INVSETUP", shop / "INVSETUP");
+  korvane::testing::copy_delivered_file(shop, "INVSETUP");
   put_file(shop / "INVN", "4711\r\n");
 
   TmuxPane pane(temp.path());

@@ -283,6 +283,31 @@ TEST(DataFile, AFileThatFailsLeavesTheSheetAsItWas) {
       // Found by the fuzzer: a negative count with slots to hold it.
       {"NegativeItemCount", "BAD.INV", header + "-2,25,777\r\n" + empty_slots_after(0) + last, 62},
       {"NegativeCountAndCapacity", "BAD.INV", header + "-2,-1,777\r\n" + last, 62},
+      // Files that are not documents, or whose items are out of their places.
+      {"TheSetupFile", "BAD.INV", testing::sheet_setup_text({}), 62},
+      {"ASerialNumberFile", "BAD.INV", "1001\r\n", 62},
+      {"AnotherKind", "BAD.INV",
+       "\"X\",\"Bad\",\"\",\"\",0,25,777\r\n" + empty_slots_after(0) + last, 62},
+      {"ATextForTheSerialNumber", "BAD.INV",
+       header + "0,25,\"777\"\r\n" + empty_slots_after(0) + last, 62},
+      {"ANumberForTheCustomer", "BAD.INV",
+       "\"L\",1,\"\",\"\",0,25,777\r\n" + empty_slots_after(0) + last, 62},
+      {"AnItemLineShort", "BAD.INV",
+       header + "1,25,777\r\n\"Widget\",10,\"\",1\r\n" + empty_slots_after(1) + last, 62},
+      {"AWordForAPrice", "BAD.INV",
+       header + "1,25,777\r\n\"Widget\",10,abc,\"\",1\r\n" + empty_slots_after(1) + last, 62},
+      {"AnUnquotedFlag", "BAD.INV",
+       header + "0,25,777\r\n" + empty_slots_after(0) + "0,\"x\",Y,\"Y\",\"N\",0\r\n", 62},
+      {"ACommentWithADoubleQuote", "BAD.INV",
+       header + "0,25,777\r\n" + empty_slots_after(0) + "0,your order\",\"Y\",\"Y\",\"N\",0\r\n",
+       62},
+      {"ATextRunningOnPastItsQuote", "BAD.INV",
+       header + "0,25,777\r\n" + empty_slots_after(0) + "0,\"x\"y,\"Y\",\"Y\",\"N\",0\r\n", 62},
+      {"BinaryBytes", "BAD.INV",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\x00\x00",
+                   9),
+       62},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,7 +322,7 @@ TEST(DataFile, AFileThatFailsLeavesTheSheetAsItWas) {
     load(s, "BAD.INV");
     s.run();
 
-    ASSERT_TRUE(error_shown(s, c.error)) << s.row(25);
+    EXPECT_TRUE(error_shown(s, c.error)) << s.row(25);
     const Program& p = s.program();
     EXPECT_EQ(p.sheet.customer_name, "Jane Doe");
     EXPECT_EQ(p.sheet.item_count, 1);
@@ -357,7 +382,7 @@ TEST(DataFile, AFailedSaveLeavesTheOlderFileAndNoTrace) {
 // F1 could never delete.
 TEST(DataFile, ARefusedNameIsAskedAgain) {
   const std::string names[] = {"../OUT.INV",   "..\\OUT.INV", "SUB/../../OUT.INV",
-                               "/tmp/OUT.INV", "\\OUT.INV",   std::string("X") + key::f1,
+                               "/tmp/OUT.INV", "\\OUT.INV",   "X" + key::f1.code(),
                                "*.INV",        "OUT.IN?"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -396,7 +421,7 @@ TEST(DataFile, AfterARefusedNameTheNextIsSaved) {
 }
 
 TEST(DataFile, EscAtTheDriveQuestionSavesAndLoadsNothing) {
-  for (const std::string& command : {key::f8, key::f9}) {
+  for (const Key command : {key::f8, key::f9}) {
     Session s;
     testing::prepare(s);
     s.write_file("A:OLD.INV", example_file);

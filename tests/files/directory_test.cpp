@@ -105,7 +105,7 @@ TEST(Listing, FourEntriesALineBetweenTwoRulesThenTheFreeSpace) {
 TEST(Listing, AnEmptyFolderAndADriveNotReadyAreErrors) {
   struct Case {
     const char* name;
-    std::string command;
+    Key command;
     const char* drive;
     int error;
   };
@@ -210,7 +210,7 @@ TEST(Delete, GuardedAndUnsafeNames) {
       {"*.INV", "OLD.INV", false},
       {"OLD.IN?", "OLD.INV", false},
       {"", "OLD.INV", false},
-      {"OLD.INV" + key::f1, "OLD.INV", false},
+      {"OLD.INV" + key::f1.code(), "OLD.INV", false},
       {"../x", "x", false},
       {"SUB/../../x", "x", false},
       {"..\\x", "x", false},
@@ -240,15 +240,15 @@ TEST(Delete, GuardedAndUnsafeNames) {
 
 TEST(Delete, AnswersToTheDeleteQuestion) {
   struct Case {
-    std::string key;
+    Key key;
     int beeps;
   };
-  const Case cases[] = {{"N", 0}, {"n", 0}, {key::esc, 0}, {"X", 1}, {key::f1, 1}};
+  const Case cases[] = {{Key('N'), 0}, {Key('n'), 0}, {key::esc, 0}, {Key('X'), 1}, {key::f1, 1}};
   for (const Case& c : cases) {
     Session s;
     testing::prepare(s);
     s.write_file("A:OLD.INV", "x");
-    s.press(key::f1).type("A").type(c.key).wait(1);
+    s.press(key::f1).type("A").press(c.key).wait(1);
     s.run();
     EXPECT_TRUE(testing::at_main_menu(s));
     EXPECT_EQ(s.beeps(), c.beeps);

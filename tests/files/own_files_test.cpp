@@ -3,6 +3,8 @@
 // the command again (F1), whether the file is there or not, and the file
 // stays as it was. Each file that is there holds a document, so a load or a
 // delete that got through would show.
+#include "console/own_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "console/own_files.h"
 #include "sheet/sheet_script.h"
 #include "support/session.h"
 #include "support/temp_folder.h"
@@ -22,7 +23,8 @@ namespace fs = std::filesystem;
 using testing::Session;
 
 std::string document(const std::string& customer) {
-  std::string file = "\"L\",\"" + customer + "\",\"\",\"\",1,25,990\r\n\"Widget\",10,2.49,\"\",1\r\n";
+  std::string file =
+      "\"L\",\"" + customer + "\",\"\",\"\",1,25,990\r\n\"Widget\",10,2.49,\"\",1\r\n";
   for (int k = 2; k <= 25; ++k) file += "\"\",0,0,\"\",0\r\n";
   return file + "0,\"x\",\"Y\",\"Y\",\"N\",0\r\n";
 }
@@ -71,9 +73,8 @@ std::map<std::string, std::string> folder_files(const fs::path& folder) {
 }
 
 bool at_name_question(const Session& s) {
-  return s.screen().cursor_col() == 52 &&
-         s.text(s.screen().cursor_row(), 1, 51) ==
-             "Enter filename (8 char.Max + 3 char.Max extension):";
+  return s.screen().cursor_col() == 52 && s.text(s.screen().cursor_row(), 1, 51) ==
+                                              "Enter filename (8 char.Max + 3 char.Max extension):";
 }
 
 bool at_drive_question(const Session& s) {
@@ -90,7 +91,8 @@ TEST(OwnFiles, EveryNameIsRefusedAtSaveLoadAndDelete) {
                      (present ? " present" : " absent"));
         Session s;
         testing::prepare(s);
-        if (g.on_disk != "INVSETUP" && g.on_disk != "INVN") s.write_file(g.on_disk, document("OWN"));
+        if (g.on_disk != "INVSETUP" && g.on_disk != "INVN")
+          s.write_file(g.on_disk, document("OWN"));
         if (!present) fs::remove(s.folder() / g.on_disk);
         s.write_file("OTHER.INV", document("Other"));  // the listing is never empty
         s.program().sheet.customer_name = "Jane Doe";

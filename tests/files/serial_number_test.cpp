@@ -125,7 +125,7 @@ TEST(SerialRules, FailedSaveOnQuitLeavesTheProgramAtTheMenu) {
 // INVN has taken it, however often the operator tries.
 struct FailedSaveCase {
   const char* name;
-  std::vector<std::string> keys;  // one finishing of the sheet
+  std::vector<Key> keys;          // one finishing of the sheet
   double held;                    // > 0: a document loaded over the running 1001
   const char* title;              // row 1 after the failures
   const char* saved;              // INVN once the disk takes the next try
@@ -170,16 +170,19 @@ TEST_P(FailedSaves, LeaveTheNumberInMemoryUnchanged) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FailedSaves,
     ::testing::Values(
-        FailedSaveCase{"Quit", {"Q"}, 0, "  INVOICE Number: 1001               ", "1002\r\n"},
-        FailedSaveCase{
-            "ClearEntire", {key::f3, "1"}, 0, "  INVOICE Number: 1001               ", "1002\r\n"},
+        FailedSaveCase{"Quit", {Key('Q')}, 0, "  INVOICE Number: 1001               ", "1002\r\n"},
+        FailedSaveCase{"ClearEntire",
+                       {key::f3, Key('1')},
+                       0,
+                       "  INVOICE Number: 1001               ",
+                       "1002\r\n"},
         FailedSaveCase{"ClearButCustomer",
-                       {key::f3, "2"},
+                       {key::f3, Key('2')},
                        0,
                        "  INVOICE Number: 1001               ",
                        "1002\r\n"},
         FailedSaveCase{"QuitALoadedDocument",
-                       {"Q"},
+                       {Key('Q')},
                        1500,
                        "  INVOICE Number: 1001               ",
                        "1500\r\n"}),

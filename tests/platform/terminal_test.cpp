@@ -89,12 +89,13 @@ struct Pty {
   }
 };
 
-std::string take(Terminal& t) {
+// The next key; none when nothing came.
+Key take(Terminal& t) {
   for (int tries = 0; tries < 40; ++tries) {
     if (auto k = t.take_key()) return *k;
     t.wait_for_input(0.25);
   }
-  return "(none)";
+  return Key{};
 }
 
 TEST(Terminal, TurnsABlankTerminalIntoTheScreenAndRestoresItAtTheEnd) {
@@ -129,9 +130,9 @@ TEST(Terminal, DecodesTypedKeys) {
   Pty pty;
   Terminal t(pty.slave, pty.slave);
   pty.type("a\x1b[A\xc3\xa4\r\n\x1bOP\x7f");
-  EXPECT_EQ(take(t), "a");
+  EXPECT_EQ(take(t), Key('a'));
   EXPECT_EQ(take(t), key::up);
-  EXPECT_EQ(take(t), "\x84");
+  EXPECT_EQ(take(t), Key('\x84'));
   EXPECT_EQ(take(t), key::enter);
   EXPECT_EQ(take(t), key::f1);
   EXPECT_EQ(take(t), key::backspace);
@@ -148,13 +149,13 @@ TEST(Terminal, AWaitWithoutATimeLimitEndsWithAKeyOrASignal) {
   alarm(60);
   pty.type("k");
   t.wait_for_input(forever);
-  EXPECT_EQ(t.take_key(), "k");
+  EXPECT_EQ(t.take_key(), Key('k'));
   std::raise(SIGWINCH);
   t.wait_for_input(forever);
   EXPECT_FALSE(t.take_key());
   // A lone Esc: the wait that has read it ends at its cut-off, not never.
   pty.type("\x1b");
-  std::optional<std::string> k;
+  std::optional<Key> k;
   for (int waits = 0; !k && waits < 3; ++waits) {
     t.wait_for_input(forever);
     k = t.take_key();
@@ -232,7 +233,7 @@ struct Child {
       for (;;) {
         t.show(s);
         t.wait_for_input(0.25);
-        if (t.take_key() == "q") break;
+        if (t.take_key() == Key('q')) break;
       }
     }
     _exit(0);

@@ -165,25 +165,25 @@ TEST(PrintRun, TheLabelsQuestionAndThePaperPrompt) {
   const std::string paper = "Please ready paper in printer and press any key to continue";
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     bool printed;
     int beeps;
   };
   const Case cases[] = {
-      {"Y, then any key", {"y", " "}, true, 0},
-      {"N", {"n"}, false, 0},
-      {"another key beeps and asks again", {"x", key::esc, "Y", "q"}, true, 2},
-      {"Esc at the paper prompt leaves the labels out", {"Y", key::esc}, false, 0},
+      {"Y, then any key", {Key('y'), Key(' ')}, true, 0},
+      {"N", {Key('n')}, false, 0},
+      {"another key beeps and asks again", {Key('x'), key::esc, Key('Y'), Key('q')}, true, 2},
+      {"Esc at the paper prompt leaves the labels out", {Key('Y'), key::esc}, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Session s;
     prepare_print(s);
     s.type("P1\r").wait(1);
-    for (const std::string& k : c.keys) s.press(k).wait(1);
+    for (const Key k : c.keys) s.press(k).wait(1);
     s.run();
     EXPECT_TRUE(s.was_shown(17, 1, question));
-    EXPECT_EQ(s.was_shown(17, 1, paper), c.keys.back() != "n");
+    EXPECT_EQ(s.was_shown(17, 1, paper), c.keys.back() != Key('n'));
     EXPECT_EQ(s.was_shown(12, 36, "Printing..."), c.printed);
     EXPECT_EQ(has_label_page(s.printer_bytes()), c.printed);
     EXPECT_EQ(s.beeps(), c.beeps);

@@ -91,7 +91,7 @@ std::vector<Hostile> hostile_names(const AbsoluteDecoy& decoy) {
       {"?"},
       {"OLD\x01.INV"},
       {"OLD.INV\x7f"},
-      {"OLD" + key::f1},
+      {"OLD" + key::f1.code()},
       {"\x1a"},
       {std::string(200, 'N')},
       {"OLD.INV."},

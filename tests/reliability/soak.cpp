@@ -65,6 +65,7 @@ struct Steps {
 // Kinds of key and how often each comes. Enter, the menu letters and Y come
 // often and Esc seldom, so that dialogues are answered and go deep rather than
 // being abandoned at their first field.
+// A kind's keys as PC codes (Key::code()), or answers of several keys.
 struct KeyKind {
   int weight;
   std::vector<std::string> keys;
@@ -76,21 +77,33 @@ std::vector<std::string> each_char(std::string_view text) {
   return keys;
 }
 
+std::vector<std::string> codes(std::initializer_list<Key> keys) {
+  std::vector<std::string> out;
+  for (const Key k : keys) out.push_back(k.code());
+  return out;
+}
+
+Key key_of(const std::string& code) {
+  if (code.size() == 2 && code[0] == '\0') return Key::extended(static_cast<std::uint8_t>(code[1]));
+  return Key(code[0]);
+}
+
 const std::vector<KeyKind>& key_kinds() {
   static const std::vector<KeyKind> kinds = {
       {22, each_char("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")},
       {14, each_char("0123456789.")},
-      {18, {key::enter}},
+      {18, codes({key::enter})},
       {10, each_char("YYyNn")},
       {7, each_char("NPEADSCRLFQnpeadscrlfq")},  // the main menu's commands
-      {5, {key::space}},
-      {4, {key::backspace}},
-      {2, {key::esc}},
-      {6, {key::up, key::down, key::left, key::right}},
-      {5,
-       {key::f1, key::f2, key::f3, key::f4, key::f5, key::f6, key::f7, key::f8, key::f9, key::f10}},
+      {5, codes({key::space})},
+      {4, codes({key::backspace})},
+      {2, codes({key::esc})},
+      {6, codes({key::up, key::down, key::left, key::right})},
+      {5, codes({key::f1, key::f2, key::f3, key::f4, key::f5, key::f6, key::f7, key::f8, key::f9,
+                 key::f10})},
       {3, each_char(",-/:*?\"'\\&$%")},
-      {2, {key::tab, "\x0c", "\x07", "\x1a", key::home, key::end, key::del, key::page_up}},
+      {2, codes({key::tab, Key('\x0c'), Key('\x07'), Key('\x1a'), key::home, key::end, key::del,
+                 key::page_up})},
       // Whole answers, typed key by key: the names of files on the drives,
       // numbers, a customer.
       {4,
@@ -123,9 +136,9 @@ class RandomKeyboard : public KeyboardPort {
   // Called at every wait for the operator, before the clock moves on.
   std::function<void()> on_wait;
   // Called with every key taken.
-  std::function<void(const std::string&)> on_key;
+  std::function<void(Key)> on_key;
 
-  std::optional<std::string> take_key() override {
+  std::optional<Key> take_key() override {
     steps_.step();
     if (watch_.printing && !watch_.waited) {
       // Between the lines of a printout the operator types nothing but, now
@@ -158,7 +171,7 @@ class RandomKeyboard : public KeyboardPort {
  private:
   static constexpr long impatience = 20'000;
 
-  std::string give_key() {
+  Key give_key() {
     if (keys_left_ <= 0) {
       unwinding = true;
       throw SoakDone{};
@@ -168,7 +181,7 @@ class RandomKeyboard : public KeyboardPort {
     // Now and then the next key is typed ahead, while the program is still busy.
     due_ = chance(0.1);
     if (chance(0.003)) pause_left_ = 181 + 30 * unit();  // long enough for the idle screen
-    std::string key = next_key();
+    const Key key = key_of(next_key());
     if (on_key) on_key(key);
     return key;
   }
@@ -194,7 +207,7 @@ class RandomKeyboard : public KeyboardPort {
       }
       pick -= kind.weight;
     }
-    return key::enter;
+    return key::enter.code();
   }
 
   std::mt19937_64 random_;
@@ -388,20 +401,21 @@ std::string old_document() {
 
 }  // namespace
 
-std::string key_name(const std::string& code) {
-  static const std::map<std::string, std::string> names = {
+std::string key_name(Key k) {
+  static const std::pair<Key, const char*> names[] = {
       {key::enter, "Enter"},  {key::esc, "Esc"},        {key::backspace, "Backspace"},
       {key::tab, "Tab"},      {key::space, "Space"},    {key::up, "Up"},
       {key::down, "Down"},    {key::left, "Left"},      {key::right, "Right"},
       {key::home, "Home"},    {key::end, "End"},        {key::del, "Del"},
       {key::page_up, "PgUp"}, {key::page_down, "PgDn"}, {key::insert, "Ins"},
   };
-  if (const auto it = names.find(code); it != names.end()) return it->second;
-  if (code.size() == 2 && code[0] == '\0' && code[1] >= 59 && code[1] <= 68)
-    return "F" + std::to_string(code[1] - 58);
-  if (code.size() == 1 && static_cast<unsigned char>(code[0]) < 32)
-    return "^" + std::string(1, static_cast<char>(code[0] + 64));
-  return code;
+  for (const auto& [named, name] : names)
+    if (k == named) return name;
+  if (k.scan >= key::f1.scan && k.scan <= key::f10.scan)
+    return "F" + std::to_string(k.scan - key::f1.scan + 1);
+  if (k.scan == 0 && static_cast<unsigned char>(k.character) < 32)
+    return "^" + std::string(1, static_cast<char>(k.character + 64));
+  return k.code();
 }
 
 SoakResult run_soak(const SoakOptions& options) {
@@ -434,7 +448,7 @@ SoakResult run_soak(const SoakOptions& options) {
   std::deque<std::string> recent;
   const Program* running = nullptr;
   bool error_shown = false;
-  keyboard.on_key = [&](const std::string& key) {
+  keyboard.on_key = [&](Key key) {
     ++result.keys;
     recent.push_back(key_name(key));
     if (recent.size() > 60) recent.pop_front();

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "console/keys.h"
+
 namespace korvane::testing {
 
 struct SoakOptions {
@@ -43,6 +45,6 @@ struct SoakResult {
 SoakResult run_soak(const SoakOptions& options);
 
 // A key code as a reader can follow it: "a", "Enter", "F9", "Esc", "^L".
-std::string key_name(const std::string& code);
+std::string key_name(Key k);
 
 }  // namespace korvane::testing

@@ -47,7 +47,7 @@ TEST(ColourMenu, ShowsItsThreeLinesAndNothingElse) {
 
 struct ChoiceCase {
   const char* name;
-  std::string key;
+  Key key;
   const char* stored;  // scheme in the file afterwards
   int normal_fg, normal_bg, bar_fg, bar_bg, frame_fg;
 };
@@ -72,11 +72,11 @@ TEST_P(ColourChoice, SavesAndRedrawsTheMenuInTheScheme) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ColourChoice,
-    ::testing::Values(ChoiceCase{"Monochrome", "1", "1", 7, 0, 0, 7, 7},
-                      ChoiceCase{"RedWhiteBlue", "2", "2", 15, 1, 15, 4, 15},
-                      ChoiceCase{"BlueYellow", "3", "3", 15, 0, 14, 1, 9},
+    ::testing::Values(ChoiceCase{"Monochrome", Key('1'), "1", 7, 0, 0, 7, 7},
+                      ChoiceCase{"RedWhiteBlue", Key('2'), "2", 15, 1, 15, 4, 15},
+                      ChoiceCase{"BlueYellow", Key('3'), "3", 15, 0, 14, 1, 9},
                       ChoiceCase{"EscKeepsTheScheme", key::esc, "3", 15, 0, 14, 1, 9},
-                      ChoiceCase{"FourKeepsTheScheme", "4", "3", 15, 0, 14, 1, 9},
+                      ChoiceCase{"FourKeepsTheScheme", Key('4'), "3", 15, 0, 14, 1, 9},
                       ChoiceCase{"FunctionKeyKeepsTheScheme", key::f1, "3", 15, 0, 14, 1, 9}),
     [](const auto& param) { return std::string(param.param.name); });
 

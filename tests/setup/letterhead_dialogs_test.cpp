@@ -41,8 +41,8 @@ struct DialogRun {
     s.program().state.in_setup = true;
   }
   // Each key after a pause, so that every screen before it is shown.
-  DialogRun& keys(const std::vector<std::string>& keys) {
-    for (const std::string& k : keys) s.wait(0.5).press(k);
+  DialogRun& keys(const std::vector<Key>& keys) {
+    for (const Key k : keys) s.wait(0.5).press(k);
     s.wait(1);
     return *this;
   }
@@ -56,26 +56,26 @@ struct DialogRun {
   SetupRecord saved_setup() { return read_setup(s.program().disk); }
 };
 
-std::vector<std::string> chars(const std::string& text) {
-  std::vector<std::string> keys;
-  for (char c : text) keys.emplace_back(1, c);
+std::vector<Key> chars(const std::string& text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.emplace_back(c);
   return keys;
 }
 
 TEST(LetterheadWanted, EachAnswer) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     std::optional<Next> next;
     std::string stored;
     bool saved;
     int beeps;
   };
   const Case cases[] = {
-      {{"Y"}, std::nullopt, "Y", false, 0},  // the company texts follow
-      {{"y"}, std::nullopt, "y", false, 0},
-      {{"N"}, Next::setup_menu, "N", true, 0},
-      {{"x", "n"}, Next::setup_menu, "n", true, 1},
-      {{"x", key::esc}, Next::setup_menu, "N", false, 1},  // the old answer back
+      {{Key('Y')}, std::nullopt, "Y", false, 0},  // the company texts follow
+      {{Key('y')}, std::nullopt, "y", false, 0},
+      {{Key('N')}, Next::setup_menu, "N", true, 0},
+      {{Key('x'), Key('n')}, Next::setup_menu, "n", true, 1},
+      {{Key('x'), key::esc}, Next::setup_menu, "N", false, 1},  // the old answer back
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -96,14 +96,14 @@ TEST(LetterheadWanted, EachAnswer) {
 TEST(TopMargin, ShowsTheSettingAndStoresTheAnswer) {
   struct Case {
     float before;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     const char* shown;
     float after;
     bool saved;
   };
   const Case cases[] = {
-      {1, {"n"}, " YES ", 0, true},
-      {0, {"x", "Y"}, " NO ", 1, true},
+      {1, {Key('n')}, " YES ", 0, true},
+      {0, {Key('x'), Key('Y')}, " NO ", 1, true},
       {1, {key::esc}, " YES ", 1, false},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST(TopMargin, ShowsTheSettingAndStoresTheAnswer) {
 
 TEST(TypeStyle, NoCodesOrThePrinterSelectionMenu) {
   DialogRun d;
-  d.keys({"Y"}).run(ask_type_style);  // the script ends at the menu
+  d.keys({Key('Y')}).run(ask_type_style);  // the script ends at the menu
   EXPECT_FALSE(d.returned);
   const std::vector<std::pair<int, std::string>> rows = {
       {1, "Do you want your company name and address printed in expanded and condensed"},
@@ -160,7 +160,7 @@ Codes codes_of(const SetupRecord& s) {
 TEST(TypeStyle, EachAnswer) {
   struct Case {
     const char* what;
-    std::vector<std::string> keys;
+    std::vector<Key> keys;
     bool saved;
     int beeps;
     Codes codes;
@@ -168,18 +168,18 @@ TEST(TypeStyle, EachAnswer) {
   const Codes delivered = {{{"Y", 14}, {"N", 20}, {"Y", 15}, {"N", 18}}};  // choice 1
   const Codes none = {{{"", 0}, {"", 0}, {"", 0}, {"", 0}}};
   const Case cases[] = {
-      {"N: no codes", {"n"}, true, 0, none},
+      {"N: no codes", {Key('n')}, true, 0, none},
       {"Esc", {key::esc}, false, 0, delivered},
-      {"another key asks again", {"x", "N"}, true, 1, none},
-      {"choice 2", {"y", "2"}, true, 0, {{{"Y", 14}, {"Y", 15}, {"Y", 20}, {"Y", 19}}}},
-      {"choice 3", {"Y", "3"}, true, 0, {{{"N", 20}, {"N", 20}, {"Y", 15}, {"N", 18}}}},
+      {"another key asks again", {Key('x'), Key('N')}, true, 1, none},
+      {"choice 2", {Key('y'), Key('2')}, true, 0, {{{"Y", 14}, {"Y", 15}, {"Y", 20}, {"Y", 19}}}},
+      {"choice 3", {Key('Y'), Key('3')}, true, 0, {{{"N", 20}, {"N", 20}, {"Y", 15}, {"N", 18}}}},
       {"choice 4 after a key that is none",
-       {"y", "7", "4"},
+       {Key('y'), Key('7'), Key('4')},
        true,
        1,
        {{{"Y", 15}, {"Y", 15}, {"Y", 20}, {"Y", 19}}}},
-      {"choice 5", {"Y", "5"}, true, 0, {{{"Y", 69}, {"Y", 70}, {"Y", 15}, {"N", 18}}}},
-      {"Esc at the menu", {"Y", key::esc}, false, 0, delivered},
+      {"choice 5", {Key('Y'), Key('5')}, true, 0, {{{"Y", 69}, {"Y", 70}, {"Y", 15}, {"N", 18}}}},
+      {"Esc at the menu", {Key('Y'), key::esc}, false, 0, delivered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,15 +198,15 @@ TEST(TypeStyle, EachAnswer) {
 
 TEST(OwnCodes, FourQuestionsSetTheFlagsAndCodes) {
   DialogRun d;
-  std::vector<std::string> keys = {"Y", "6", "n"};
+  std::vector<Key> keys = {Key('Y'), Key('6'), Key('n')};
   for (const auto& k : chars("27\r")) keys.push_back(k);
-  keys.push_back("y");
+  keys.push_back(Key('y'));
   for (const auto& k : chars("20\r")) keys.push_back(k);
-  keys.push_back("x");  // not an answer: asked again
-  keys.push_back("Y");
+  keys.push_back(Key('x'));  // not an answer: asked again
+  keys.push_back(Key('Y'));
   for (const auto& k : chars("15.6\r")) keys.push_back(k);
-  keys.push_back("N");
-  keys.push_back("\r");  // no number: 0
+  keys.push_back(Key('N'));
+  keys.push_back(Key('\r'));  // no number: 0
   d.keys(keys).run(ask_type_style);
   ASSERT_TRUE(d.returned);
   EXPECT_EQ(d.next, Next::setup_menu);
@@ -248,13 +248,13 @@ TEST(OwnCodes, EachQuestionsScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
     DialogRun d;
-    std::vector<std::string> keys = {"Y", "6"};
+    std::vector<Key> keys = {Key('Y'), Key('6')};
     for (int q = 1; q < c.question; ++q) {
-      keys.push_back("Y");
-      keys.push_back("\r");
+      keys.push_back(Key('Y'));
+      keys.push_back(Key('\r'));
     }
     // The screen before the answer, then after it; the script ends in the field.
-    d.keys(keys).s.wait(1).press("n").wait(1);
+    d.keys(keys).s.wait(1).press(Key('n')).wait(1);
     d.run(ask_type_style);
     EXPECT_FALSE(d.returned);
     const std::string current =
@@ -276,7 +276,8 @@ TEST(OwnCodes, EscKeepsTheEarlierAnswersInMemoryUnsaved) {
   // Esc at the second question's flag: its flag back as it was, the first
   // question's new values kept in memory.
   DialogRun d;
-  std::vector<std::string> keys = {"Y", "6", "N", "3", "0", "\r", "x", key::esc};
+  std::vector<Key> keys = {Key('Y'), Key('6'),  Key('N'), Key('3'),
+                           Key('0'), Key('\r'), Key('x'), key::esc};
   d.keys(keys).run(ask_type_style);
   ASSERT_TRUE(d.returned);
   EXPECT_EQ(d.next, Next::setup_menu);
@@ -288,14 +289,14 @@ TEST(OwnCodes, EscKeepsTheEarlierAnswersInMemoryUnsaved) {
 
   // Esc in a code's field leaves the dialogue altogether.
   DialogRun e;
-  e.keys({"Y", "6", "Y", "9", key::esc});
+  e.keys({Key('Y'), Key('6'), Key('Y'), Key('9'), key::esc});
   EXPECT_THROW(e.run(ask_type_style), Abandon);
   EXPECT_FALSE(e.saved());
 }
 
 TEST(OwnCodes, ACodeAnyFieldCanHoldIsTakenAndOneBeyondIsAnOverflow) {
   DialogRun d;
-  std::vector<std::string> keys = {"Y", "6", "Y"};
+  std::vector<Key> keys = {Key('Y'), Key('6'), Key('Y')};
   for (const auto& k : chars("300\rN70000\r")) keys.push_back(k);
   d.keys(keys);
   try {
@@ -328,7 +329,7 @@ TEST(LetterheadTab, OnlyColumns31To50AreTaken) {
   // The answer is stored before it is tested: Esc at the repeated question
   // leaves the refused value in memory, unsaved.
   DialogRun d;
-  std::vector<std::string> keys = chars("60\r");
+  std::vector<Key> keys = chars("60\r");
   keys.push_back(key::esc);
   d.keys(keys);
   EXPECT_THROW(d.run(ask_letterhead_tab), Abandon);

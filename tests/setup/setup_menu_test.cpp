@@ -96,14 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The menu stays as it is and waits for another key.
 TEST(SetupMenu, AKeyTheMenuDoesNotOfferBeepsAndTheMenuStays) {
-  for (const std::string& k : {std::string("K"), std::string("1"), std::string(" "), key::enter,
-                               key::f1, key::f5, key::up}) {
+  for (const Key k : {Key('K'), Key('1'), Key(' '), key::enter, key::f1, key::f5, key::up}) {
     SetupRun m;
     m.s.press(key::f5).press(k).type("a");
     m.s.run();
-    EXPECT_EQ(m.s.beeps(), 1) << k;
+    EXPECT_EQ(m.s.beeps(), 1) << k.code();
     // The next key is still the menu's.
-    EXPECT_EQ(m.s.text(1, 1, 25), "Enter your CITY sales tax") << k;
+    EXPECT_EQ(m.s.text(1, 1, 25), "Enter your CITY sales tax") << k.code();
   }
 }
 

@@ -421,7 +421,7 @@ TEST(SheetDisplay, EscAtAPauseLeavesTheTotalsOfADisplayLeftEarly) {
     p.sheet.items[16].taxable_extension = 99;  // a stale value from an earlier display
   };
   Session s;
-  show(s, fill, key::esc);
+  show(s, fill, "\x1b");
 
   const Program& p = s.program();
   EXPECT_TRUE(testing::at_main_menu(s));

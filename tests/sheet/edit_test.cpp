@@ -210,7 +210,7 @@ TEST(EditScreen, OtherFieldsTidyTheTaxFlags) {
   Session s;
   prepare(s);
   s.type("N").type("Acme\r\r\r");
-  item(s, "Hammer", "1", "2").type(esc);  // no tax question answered: flags empty
+  item(s, "Hammer", "1", "2").press(esc);  // no tax question answered: flags empty
   s.type("E").type(" ").type("O");
   s.run();
 

@@ -160,7 +160,7 @@ TEST(NewSheet, CustomerPromptsAndTheCustomerBlock) {
   Session s;
   prepare(s);
   // A long name first, so the flash must blank what the menu showed.
-  s.type("N").type("Acme Tools and Hardware Supply\r").type(esc);
+  s.type("N").type("Acme Tools and Hardware Supply\r").press(esc);
   s.press(key::f7).type("Jo\r");
   s.run();
 
@@ -180,7 +180,7 @@ TEST(NewSheet, CustomerPromptsAndTheCustomerBlock) {
 // An old customer, left at the first item; then F7 and Enter alone at the name.
 void cash_sale_over_an_old_address(Session& s) {
   prepare(s);
-  s.type("N").type("Old Name\rOld Street 5\rOld Town\r").type(esc);
+  s.type("N").type("Old Name\rOld Street 5\rOld Town\r").press(esc);
   s.press(key::f7).type("\r");
 }
 
@@ -199,7 +199,7 @@ TEST(NewSheet, EnterAloneMakesACashSaleAndEmptiesTheOldAddress) {
 TEST(NewSheet, EscAtTheFirstItemShowsTheCashSaleOnTheMenu) {
   Session s;
   cash_sale_over_an_old_address(s);
-  s.type("Nails").type(esc);
+  s.type("Nails").press(esc);
   s.run();
 
   ASSERT_TRUE(at_main_menu(s));
@@ -264,7 +264,7 @@ TEST(NewSheet, PriceEndingInNMarksTheLineNonTaxable) {
 TEST(NewSheet, APriceWithoutNKeepsTheSlotNonTaxable) {
   Session s;
   start_sheet(s);
-  item(s, "Gloves", "", "5N").type(esc);
+  item(s, "Gloves", "", "5N").press(esc);
   // F7 starts again over the same slots.
   s.press(key::f7).type("\r");
   item(s, "Bolt", "", "12").type("N");
@@ -316,7 +316,7 @@ TEST(AddItems, AnyAnswerButYesShowsTheSheet) {
     SCOPED_TRACE(answer);
     Session s;
     start_sheet(s);
-    item(s, "First", "1", "2").type(esc);
+    item(s, "First", "1", "2").press(esc);
     s.type("A");
     item(s, "Second", "", "3").type(answer);
     s.run();
@@ -370,7 +370,7 @@ TEST(NewSheet, UseDefaultsDecidesWhichOptionsAreAsked) {
 
 TEST(NewSheet, UseDefaultsTakesOnlyYOrN) {
   Session s;
-  bolt_to_defaults(s).type(esc).type("q").type("y");
+  bolt_to_defaults(s).press(esc).type("q").type("y");
   s.run();
   EXPECT_EQ(s.beeps(), 2);
   EXPECT_EQ(s.program().control.use_defaults, "Y");
@@ -559,7 +559,7 @@ TEST(SalesTaxStatus, EscAtTheCityQuestionLeavesTheTaxAsItWas) {
   Session s;
   // Defaults N, city tax on, all else N.
   bolt_sheet_at_menu(s, "NNNYNNN");
-  s.type("S").type(esc);
+  s.type("S").press(esc);
   s.run();
 
   ASSERT_TRUE(at_main_menu(s));

@@ -76,7 +76,7 @@ inline Session& items_then_menu(Session& s, int count) {
   start_sheet(s);
   for (int n = 1; n <= count; ++n) {
     item(s, "Item " + std::to_string(n), "1", "2");
-    s.type(n < count ? "Y" : key::esc);
+    s.press(n < count ? Key('Y') : key::esc);
   }
   return s;
 }

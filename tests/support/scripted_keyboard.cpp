@@ -1,28 +1,31 @@
 #include "support/scripted_keyboard.h"
 
-#include <utility>
-
 namespace korvane::testing {
 
 ScriptedKeyboard::ScriptedKeyboard(VirtualClock& clock)
     : clock_(clock), script_time_(clock.now()) {}
 
-void ScriptedKeyboard::add_key(std::string code) {
-  keys_.push_back({std::move(code), script_time_});
+void ScriptedKeyboard::add_key(Key key) {
+  keys_.push_back({key, script_time_});
 }
 
 void ScriptedKeyboard::add_text(std::string_view text) {
-  for (char c : text) add_key(std::string(1, c));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\0' && i + 1 < text.size())
+      add_key(Key::extended(static_cast<std::uint8_t>(text[++i])));
+    else
+      add_key(Key(text[i]));
+  }
 }
 
 void ScriptedKeyboard::add_pause(double seconds) {
   script_time_ += seconds;
 }
 
-std::optional<std::string> ScriptedKeyboard::take_key() {
+std::optional<Key> ScriptedKeyboard::take_key() {
   if (next_ < keys_.size()) {
     if (keys_[next_].time > clock_.now()) return std::nullopt;
-    return keys_[next_++].code;
+    return keys_[next_++].key;
   }
   if (clock_.now() >= script_time_) throw ScriptEnded{};
   return std::nullopt;

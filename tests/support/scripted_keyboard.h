@@ -23,17 +23,18 @@ class ScriptedKeyboard : public KeyboardPort {
  public:
   explicit ScriptedKeyboard(VirtualClock& clock);
 
-  // One key code (console/keys.h); every byte of `text` as one key.
-  void add_key(std::string code);
+  // One key (console/keys.h); every byte of `text` as one key, but code 0
+  // and the byte after it as one key without a character (Key::code()).
+  void add_key(Key key);
   void add_text(std::string_view text);
   void add_pause(double seconds);
 
-  std::optional<std::string> take_key() override;
+  std::optional<Key> take_key() override;
   void wait_for_input(double max_seconds) override;
 
  private:
   struct ScriptKey {
-    std::string code;
+    Key key;
     double time;
   };
   VirtualClock& clock_;

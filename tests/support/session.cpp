@@ -124,8 +124,8 @@ Session& Session::type(std::string_view text) {
   return *this;
 }
 
-Session& Session::press(const std::string& key_code) {
-  impl_->keyboard.add_key(key_code);
+Session& Session::press(Key key) {
+  impl_->keyboard.add_key(key);
   return *this;
 }
 

@@ -56,10 +56,11 @@ class Session {
   explicit Session(SessionOptions options = {});
   ~Session();
 
-  // Script. type(): every byte of the text is one key. press(): one key code
-  // (use the constants of console/keys.h). wait(): no key for that long.
+  // Script. type(): every byte of the text is one key, code 0 and a scan
+  // code one key (Key::code()). press(): one key
+  // (the constants of console/keys.h). wait(): no key for that long.
   Session& type(std::string_view text);
-  Session& press(const std::string& key_code);
+  Session& press(Key key);
   Session& wait(double seconds);
 
   // Runs the program from start-up until the script is used up or the program

@@ -73,7 +73,7 @@ TEST(FieldEditor, EnterAloneGivesEmptyTextAndLeavesTheCursorHiddenBelow) {
 
 struct EditCase {
   const char* name;
-  std::vector<std::string> keys;
+  std::vector<Key> keys;
   std::string answer;
   std::string shown;  // row 17 from column 19
   int beeps;
@@ -96,19 +96,31 @@ TEST_P(FieldEditorKeys, AnswerAndEcho) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, FieldEditorKeys,
     ::testing::Values(
-        EditCase{"BackspaceRemovesTheLast", {"a", "b", "c", key::backspace}, "ab", "ab  ", 0},
-        EditCase{"LeftArrowRemovesToo", {"a", "b", "c", key::left, key::left}, "a", "a   ", 0},
-        EditCase{"BackspaceAtTheStartDoesNothing", {key::backspace, key::left, "x"}, "x", "x ", 0},
+        EditCase{"BackspaceRemovesTheLast",
+                 {Key('a'), Key('b'), Key('c'), key::backspace},
+                 "ab",
+                 "ab  ",
+                 0},
+        EditCase{"LeftArrowRemovesToo",
+                 {Key('a'), Key('b'), Key('c'), key::left, key::left},
+                 "a",
+                 "a   ",
+                 0},
         EditCase{
-            "UpRightDownChangeNothing", {"a", key::up, key::right, key::down, "b"}, "ab", "ab ", 0},
+            "BackspaceAtTheStartDoesNothing", {key::backspace, key::left, Key('x')}, "x", "x ", 0},
+        EditCase{"UpRightDownChangeNothing",
+                 {Key('a'), key::up, key::right, key::down, Key('b')},
+                 "ab",
+                 "ab ",
+                 0},
         EditCase{"F1AddsCodeZeroAndSemicolon",
-                 {"a", key::f1},
+                 {Key('a'), key::f1},
                  std::string("a\0;", 3),
                  std::string("a\0;", 3),
                  0},
-        EditCase{"DoubleQuoteRefused", {"a", "\"", "b"}, "ab", "ab ", 1},
+        EditCase{"DoubleQuoteRefused", {Key('a'), Key('\"'), Key('b')}, "ab", "ab ", 1},
         // Tab moves the cursor to the next tab stop (column 25) and is stored as one character.
-        EditCase{"TabActsAndIsStored", {"a", key::tab, "b"}, "a\tb", "a     b", 0}),
+        EditCase{"TabActsAndIsStored", {Key('a'), key::tab, Key('b')}, "a\tb", "a     b", 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Control codes typed on their own would act on the screen as they are echoed
@@ -116,10 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
 // quote is. The field's own keys and the two-code keys keep their meaning: F1
 // still adds code 0 and ";".
 TEST(FieldEditor, ControlCodesAreRefusedWithABeep) {
-  std::vector<std::string> refused;
+  std::vector<Key> refused;
   for (char code = 1; code < 32; ++code) {
-    if (code != '\b' && code != '\t' && code != '\r' && code != '\x1b')
-      refused.emplace_back(1, code);
+    if (code != '\b' && code != '\t' && code != '\r' && code != '\x1b') refused.emplace_back(code);
   }
   ASSERT_EQ(refused.size(), 27u);
   Session s;
