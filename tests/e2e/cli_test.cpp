@@ -124,6 +124,12 @@ TEST(Cli, DestinationsThatCannotWorkAreRefusedAtStartWithOneLine) {
     EXPECT_NE(r.err.find("needs a terminal"), std::string::npos) << args[1] << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists(folder / "made")) << "nothing is made before it is needed";
+
+  // A reprint is checked the same way, before the journal is opened.
+  const Outcome r = run({"reprint", "1001", "--spool", "korvane-no-such-spooler", "--dir", f});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "korvane reprint: --spool korvane-no-such-spooler: no such command on PATH\n");
+  EXPECT_FALSE(fs::exists(folder / "korvane.db"));
 }
 
 TEST(Cli, WithoutATerminalItRefusesToStart) {
