@@ -156,7 +156,10 @@ TEST_F(InstalledProgram, PrintToPdfRunsThePreviewBesideTheProgramAndNoOtherOne) 
     fs::path pdf;
     ASSERT_TRUE(pane.eventually([&] {
       std::error_code ec;
-      for (const auto& entry : fs::directory_iterator(shop / "out", ec)) pdf = entry.path();
+      // The run's temporary file (a leading point) holds the whole PDF a moment
+      // before it takes its name.
+      for (const auto& entry : fs::directory_iterator(shop / "out", ec))
+        if (!entry.path().filename().string().starts_with(".")) pdf = entry.path();
       return file_bytes(pdf).find("%%EOF") != std::string::npos;
     })) << pane.text();
     EXPECT_TRUE(pdf.filename().string().starts_with("INVOICE-")) << pdf;
