@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Options for `make run`, e.g. ARGS="--pdf-dir out"
 ARGS ?=
 
-.PHONY: all deps configure build built run test install package bench bench-render clean
+.PHONY: all deps configure build built run test install package bench bench-render bench-preview clean
 
 all: build
 
@@ -52,6 +52,11 @@ built:
 # bench/RESULTS.md. bench-render times the renderer alone (needs libbenchmark-dev).
 bench: built
 	bench/run --binary $(BUILD)/korvane
+
+# korvane-preview beside enscript, a2ps, groff and texttopdf (installed by the
+# script when missing); writes its section of bench/RESULTS.md.
+bench-preview: built
+	bench/preview --binary $(BUILD)/korvane
 
 bench-render: built
 	cmake --build $(BUILD) --target korvane_bench

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "console/errors.h"
 #include "console/own_files.h"
 #include "files/serial_file.h"
+#include "journal/journal_command.h"
+#include "journal/journal_time.h"
 #include "platform/error_log_file.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
@@ -22,6 +25,7 @@
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_choice.h"
+#include "platform/sqlite_journal.h"
 #include "platform/temp_files.h"
 #include "platform/terminal.h"
 #include "setup/printer_codes.h"
@@ -33,6 +37,8 @@ using namespace korvane;
 
 constexpr const char* usage =
     "usage: korvane [options]\n"
+    "       korvane journal [options]   list, export, sum and check the journal\n"
+    "       korvane reprint N [options] send number N's last print run again\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
     "  --drive X=DIR           drive X: (A to D) is the folder DIR; may be repeated.\n"
@@ -57,7 +63,10 @@ constexpr const char* usage =
     "  --paper letter|a4       the PDFs' paper (default: the system's, as PAPERSIZE\n"
     "                          or /etc/papersize name it, else letter)\n"
 #endif
-    ;
+    "  --journal PATH          the journal of every number and print run is the SQLite\n"
+    "                          file PATH (default: korvane.db in the working folder)\n"
+    "  --no-journal            keep no journal\n"
+    "`korvane journal --help` describes the journal's views and reprint.\n";
 
 struct Options {
   bool help = false;
@@ -67,18 +76,22 @@ struct Options {
   std::optional<std::string> dir;
   bool init = false;
   std::optional<std::string> init_folder;
+  std::optional<std::string> journal;
+  bool no_journal = false;
 };
 
 // Fills `o`; gives the one-line complaint about a bad command line, if any.
-std::optional<std::string> parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
+// `first` is the first word that is an option.
+std::optional<std::string> parse(int argc, char** argv, Options& o, int first = 1) {
+  for (int i = first; i < argc; ++i) {
     std::string arg = argv[i];
     std::optional<std::string> value;
     if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    const bool takes_value = arg == "--drive" || arg == "--dir" || is_printer_option(arg);
+    const bool takes_value =
+        arg == "--drive" || arg == "--dir" || arg == "--journal" || is_printer_option(arg);
     // --init takes its folder when one follows that is not an option.
     const bool may_take_value = arg == "--init";
     if (may_take_value && !value && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
@@ -112,6 +125,11 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
         return arg + " is not available: this korvane was built without cairo";
 #endif
       if (auto problem = take_printer_option(arg, *value, o.printer)) return problem;
+    } else if (arg == "--journal") {
+      if (value->empty()) return "--journal needs a path";
+      o.journal = *value;
+    } else if (arg == "--no-journal") {
+      o.no_journal = true;
     } else if (arg.starts_with("-")) {
       return "unknown option '" + arg + "'";
     } else {
@@ -119,6 +137,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
   }
   if (auto problem = check_printer_choice(o.printer)) return problem;
+  if (o.journal && o.no_journal) return "--journal and --no-journal cannot be used together";
   return std::nullopt;
 }
 
@@ -157,9 +176,106 @@ void report_fatal(const RunError& e, const std::string& folder) {
   std::fflush(stdout);
 }
 
+// Where the runs go, as the journal records it.
+std::string destination_of(const PrinterChoice& c) {
+  auto words = [](const std::vector<std::string>& command) {
+    std::string text;
+    for (const std::string& word : command) text += (text.empty() ? "" : " ") + word;
+    return text;
+  };
+  if (c.pdf_spool) return "pdf-spool " + words(*c.pdf_spool);
+  if (c.pdf_dir) return "pdf-dir " + *c.pdf_dir;
+  if (c.spool) return "spool " + words(*c.spool);
+  return c.printer.value_or("PRINTER.PRN");
+}
+
+std::string journal_path(const std::optional<std::string>& path, const std::string& working_folder) {
+  return path.value_or(join_path(working_folder, std::string(own_file::journal)));
+}
+
+// `korvane journal ...`: no terminal, no folder lock, so it reads beside a
+// running program.
+int journal_main(int argc, char** argv) {
+  JournalCommand command;
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (const auto problem = parse_journal_command(args, command)) {
+    std::fprintf(stderr, "korvane journal: %s\n%s", problem->c_str(), journal_usage);
+    return 2;
+  }
+  if (command.help) {
+    std::fputs(journal_usage, stdout);
+    return 0;
+  }
+  const OpenedJournal opened = open_sqlite_journal(
+      journal_path(command.journal_path, command.dir.value_or("")), JournalAccess::read);
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  const int status =
+      run_journal_command(*opened.journal, command, ::isatty(STDOUT_FILENO), stdout, stderr);
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "korvane: the standard output could not be written\n");
+    return 1;
+  }
+  return status;
+}
+
+// `korvane reprint N [--printer PATH | --spool CMD | --pdf-dir DIR ...]`.
+int reprint_main(int argc, char** argv) {
+  if (argc < 3 || argv[2][0] == '-') {
+    std::fprintf(stderr, "korvane reprint: needs the number to reprint\n%s", journal_usage);
+    return 2;
+  }
+  char* end = nullptr;
+  const double number = std::strtod(argv[2], &end);
+  if (*end != '\0' || end == argv[2]) {
+    std::fprintf(stderr, "korvane reprint: '%s' is not a number\n", argv[2]);
+    return 2;
+  }
+  Options options;
+  if (const auto problem = parse(argc, argv, options, 3)) {
+    std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
+    return 2;
+  }
+  if (const auto problem = check_destinations(options.printer)) {
+    std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
+    return 2;
+  }
+  const std::string working = options.dir.value_or("");
+  const OpenedJournal opened =
+      open_sqlite_journal(journal_path(options.journal, working), JournalAccess::write);
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  PosixClock clock;
+  // The bytes are the original's; only a PDF's page layout needs a family.
+  const std::unique_ptr<PrinterPort> printer =
+      make_printer(options.printer, working, clock, [] { return PrinterFamily::proprinter; });
+  const CalendarDate d = clock.today();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+  try {
+    if (const auto problem =
+            reprint(*opened.journal, SerialNumber(number), *printer,
+                    iso_time(date, clock.seconds_since_midnight()), destination_of(options.printer))) {
+      std::fprintf(stderr, "korvane: %s\n", problem->c_str());
+      return 1;
+    }
+  } catch (const RunError& e) {
+    std::fprintf(stderr, "korvane: the reprint failed with error %d (%s)\n", e.number,
+                 e.detail.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "journal") return journal_main(argc, argv);
+  if (argc > 1 && std::string_view(argv[1]) == "reprint") return reprint_main(argc, argv);
   Options options;
   if (const auto problem = parse(argc, argv, options)) {
     std::fprintf(stderr, "korvane: %s\n%s", problem->c_str(), usage);
@@ -180,6 +296,10 @@ int main(int argc, char** argv) {
   if (options.dir && !is_folder(*options.dir)) {
     std::fprintf(stderr, "korvane: --dir %s: there is no such folder\n", options.dir->c_str());
     return 1;
+  }
+  if (const auto problem = check_destinations(options.printer)) {
+    std::fprintf(stderr, "korvane: %s\n", problem->c_str());
+    return 2;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "korvane: needs a terminal on its standard input and output\n");
@@ -213,17 +333,36 @@ int main(int argc, char** argv) {
   // A PDF a killed program was writing never got its name; its temporary goes.
   if (options.printer.pdf_dir) remove_temporaries_in(*options.printer.pdf_dir);
 
+  // Opened before the terminal is taken: a file that is not a journal, or of
+  // a newer version, ends the program with one line, the file untouched.
+  std::unique_ptr<Journal> journal;
+  if (!options.no_journal) {
+    OpenedJournal opened =
+        open_sqlite_journal(journal_path(options.journal, setup_folder), JournalAccess::create);
+    if (!opened.journal) {
+      std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+      return 1;
+    }
+    journal = std::move(opened.journal);
+  }
+
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
   Console console(terminal, terminal, clock);
   Program program(console, disk, *printer);
   FileErrorLog error_log(setup_folder);
   program.error_log = &error_log;
+  // The no-color.org convention: set and not empty.
+  const char* no_colour = std::getenv("NO_COLOR");
+  program.no_colour = no_colour != nullptr && *no_colour != '\0';
+  program.journal = journal.get();
+  program.printer_destination = destination_of(options.printer);
   setup_in_use = &program.setup;
   try {
     run_program(program);
   } catch (const RunError& e) {
     terminal.restore();
     report_fatal(e, setup_folder);
+    error_log.record({e.number, program.state.doing, e.detail});
     return 1;
   }
   terminal.restore();

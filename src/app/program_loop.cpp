@@ -7,7 +7,7 @@
 #include "app/main_menu.h"
 #include "console/errors.h"
 #include "console/numbers.h"
-#include "files/serial_file.h"
+#include "files/serial_number.h"
 #include "setup/colour_scheme.h"
 #include "setup/setup_file.h"
 #include "setup/setup_menu.h"
@@ -68,18 +68,10 @@ Next start_up(Program& p) {
   p.sheet.item_capacity = 25;
   p.setup = read_setup(p.disk);
   p.sheet.comment = p.setup.default_comment;
-  p.state.colours = apply_colour_scheme(p.setup);
+  p.state.colours = apply_colour_scheme(p.setup, p.no_colour);
   use_normal(p);
   p.state.handler_armed = true;
-  // A missing INVN is reported by the handler; the menu then shows serial 0.
-  // One that holds no number ends the start-up as a damaged INVSETUP does:
-  // a number made up for it would be given out a second time.
-  try {
-    p.state.serial_number = read_serial(p.disk);
-  } catch (const RunError& e) {
-    if (holds_no_serial_number(e)) p.state.handler_armed = false;
-    throw;
-  }
+  start_numbering(p);
   return Next::main_menu;
 }
 

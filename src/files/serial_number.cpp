@@ -1,15 +1,16 @@
 #include "files/serial_number.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/field_editor.h"
+#include "console/errors.h"
 #include "files/serial_file.h"
+#include "journal/journal_check.h"
+#include "print/journal_record.h"
 
 namespace korvane {
-
-bool document_loaded(const ProgramState& state) {
-  return state.held_serial_number && state.held_serial_number->value() > 0;
-}
 
 bool serial_number_may_be_reset(const ProgramState& state) {
   return !state.held_serial_number;
@@ -21,55 +22,99 @@ bool sheet_may_be_cleared(const ProgramState& state) {
 
 namespace {
 
-// A loaded document is done with: the running number it set aside comes back.
-void restore(ProgramState& state) {
-  state.serial_number = *state.held_serial_number;
-  state.held_serial_number.reset();
+std::string now(Program& p) { return journal_now(p); }
+
+// The running number's time on a sheet is over: its entry is ended before
+// INVN takes the next number. After a save that failed, the retry finds it
+// ended already and leaves it so.
+void end_running_entry(Program& p, SerialNumber running, NumberEnd how) {
+  if (!p.journal) return;
+  const std::optional<JournalEntry> last = p.journal->last_in_sequence();
+  if (last && last->status != EntryStatus::skipped && last->number == running &&
+      !last->ended.empty())
+    return;
+  p.journal->end_number(p.journal->open_number(running, now(p)), how, now(p));
+}
+
+// INVN has taken `number`, which is now the running number on the sheet.
+void running_number_saved(Program& p, SerialNumber number) {
+  p.state.serial_number = number;
+  p.state.running_number_printed = false;
+  if (!p.journal) return;
+  p.journal->note_number_written(number);
+  p.journal->open_number(number, now(p));
 }
 
 // The number in memory changes only once INVN has taken it: a write that
 // fails throws first, so no number is used up or skipped, and the caller's
 // end, restart or clear does not happen.
-void restore_and_save(Program& p) {
-  write_serial(p.disk, *p.state.held_serial_number);
-  restore(p.state);
+void save_running_number(Program& p, SerialNumber number) {
+  write_serial(p.disk, number);
+  running_number_saved(p, number);
 }
 
-void advance_and_save(Program& p) {
+// Whether a copy of the running number `held` went to paper before the
+// document was loaded: this run's memory, or the journal's entry of it.
+bool went_to_paper(Program& p, SerialNumber held) {
+  if (p.state.running_number_printed) return true;
+  if (!p.journal) return false;
+  const std::vector<JournalEntry> entries = p.journal->entries_of(held);
+  return !entries.empty() && entries.back().ended.empty() && entries.back().copies > 0;
+}
+
+// A loaded document is done with: the running number it set aside comes
+// back, or, when that number went to paper already, the one after it, so
+// that no printed number is shown for a new sheet again. `save` as the
+// finishing event says; the number after a printed one is always saved.
+void restore(Program& p, NumberEnd how, bool save) {
+  const SerialNumber held = *p.state.held_serial_number;
+  const bool printed = went_to_paper(p, held);
+  if (printed) {
+    end_running_entry(p, held, how);
+    save_running_number(p, held.next());
+  } else if (save) {
+    save_running_number(p, held);
+  } else {
+    p.state.serial_number = held;
+  }
+  p.state.held_serial_number.reset();
+}
+
+void advance_and_save(Program& p, NumberEnd how) {
   const SerialNumber next = p.state.serial_number.next();
   p.con.clear_screen();
   p.con.print_at(12, 27, "Saving new serial number...");
   // Shown while the disk works; otherwise the next screen would cover it unseen.
   p.con.flush();
-  write_serial(p.disk, next);
-  p.state.serial_number = next;
+  end_running_entry(p, p.state.serial_number, how);
+  save_running_number(p, next);
 }
 
 // Quit and "Clear entire invoice" follow the same rules.
-void finish_whole_sheet(Program& p) {
+void finish_whole_sheet(Program& p, NumberEnd how) {
   if (document_loaded(p.state)) {
-    restore_and_save(p);
+    restore(p, how, true);
   } else if (!p.sheet.customer_name.empty()) {
-    advance_and_save(p);
+    advance_and_save(p, how);
   }
 }
 
 }  // namespace
 
 void finish_sheet_on_quit(Program& p) {
-  finish_whole_sheet(p);
+  finish_whole_sheet(p, NumberEnd::quit);
 }
 
 void finish_sheet_on_clear(Program& p, ClearChoice choice) {
   if (choice == ClearChoice::entire_invoice) {
-    finish_whole_sheet(p);
+    finish_whole_sheet(p, NumberEnd::cleared);
     return;
   }
   // The customer stays for the next sheet, which always gets a new number.
   if (document_loaded(p.state)) {
-    restore(p.state);
+    restore(p, NumberEnd::cleared_keep_customer, false);
   } else {
-    advance_and_save(p);
+    advance_and_save(p, NumberEnd::cleared_keep_customer);
   }
 }
 
@@ -77,10 +122,62 @@ void reset_serial_number(Program& p) {
   if (!serial_number_may_be_reset(p.state)) return;
   p.con.clear_screen();
   p.con.print_text("Please enter STARTING invoice number: ");
+  const SerialNumber from = p.state.serial_number;
   // Any value is taken, fractions and negatives too; it stays in memory even
   // when the save fails, as the operator typed it.
-  p.state.serial_number = SerialNumber::from_text(edit_field(p.con));
-  write_serial(p.disk, p.state.serial_number);
+  const SerialNumber to = SerialNumber::from_text(edit_field(p.con));
+  p.state.serial_number = to;
+  p.state.running_number_printed = false;
+  // The jump is the journal's before INVN's: a save that fails leaves the
+  // typed number in memory, and the journal then agrees with it.
+  if (p.journal) {
+    end_running_entry(p, from, NumberEnd::reset);
+    p.journal->record_reset(from, to, now(p));
+  }
+  save_running_number(p, to);
+}
+
+namespace {
+
+// A missing INVN is reported by the handler; the menu then shows serial 0.
+// One that holds no number ends the start-up as a damaged INVSETUP does: a
+// number made up for it would be given out a second time.
+SerialNumber read_invn(Program& p) {
+  try {
+    return read_serial(p.disk);
+  } catch (const RunError& e) {
+    if (holds_no_serial_number(e)) p.state.handler_armed = false;
+    throw;
+  }
+}
+
+}  // namespace
+
+void start_numbering(Program& p) {
+  if (!p.journal) {
+    p.state.serial_number = read_invn(p);
+    return;
+  }
+  Journal& journal = *p.journal;
+  journal.close_interrupted_runs(now(p));
+  const std::optional<SerialNumber> known = journal_next_number(journal);
+  std::optional<SerialNumber> found;
+  try {
+    found = read_invn(p);
+  } catch (const RunError&) {
+    if (!known) throw;
+    p.state.handler_armed = true;
+  }
+  if (known && !(found && *found == *known)) {
+    // INVN went back (an old backup), was edited or lost: numbers never go
+    // back behind the operator's back.
+    p.state.serial_number = *known;
+    journal.record_repair(found.value_or(SerialNumber()), *known, now(p));
+    save_running_number(p, *known);
+    return;
+  }
+  p.state.serial_number = *found;
+  journal.open_number(*found, now(p));
 }
 
 void take_document_serial(ProgramState& state, SerialNumber document_serial) {

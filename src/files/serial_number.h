@@ -9,10 +9,7 @@ namespace korvane {
 // The two ways the clear-sheet dialog finishes a sheet.
 enum class ClearChoice { entire_invoice, all_but_customer };
 
-// What the held number allows, in one place. A number above 0 is held while
-// a document loaded from a file is current. A load while the running number
-// was below 0 holds that number without marking a document as loaded.
-bool document_loaded(const ProgramState& state);
+// What the held number allows, in one place (document_loaded: ui/program.h).
 // Reset Serial No. only while no number is held.
 bool serial_number_may_be_reset(const ProgramState& state);
 // The clear-sheet choices, unless the held number is below 0.
@@ -27,6 +24,11 @@ void reset_serial_number(Program& p);
 // after a second load the first running number still comes back. A running
 // number of 0 is not set aside; finishing the sheet then goes as for one
 // that was never loaded.
+// Start-up's serial number: INVN's. With a journal, an INVN that disagrees
+// with the journal's record (an old backup, an edit, a lost file) gives way
+// to the journal's number, and INVN is written with it; runs a killed
+// program left open are closed as interrupted first.
+void start_numbering(Program& p);
 void take_document_serial(ProgramState& state, SerialNumber document_serial);
 
 }  // namespace korvane

@@ -77,8 +77,8 @@ struct JournalDocument {
 };
 
 enum class EntryStatus {
-  open,     // the number on a sheet now
-  issued,   // at least one copy was printed completely
+  open,     // the number on a sheet now, nothing of it printed yet
+  issued,   // at least one copy was printed completely (ended or still on the sheet)
   voided,   // ended without a complete copy
   skipped,  // the numbers a Reset Serial No. jumped over (a reset record)
 };
@@ -108,7 +108,7 @@ struct RunStart {
   std::string destination;  // where it went, for the reader ("PRINTER.PRN", "lp -o raw")
 };
 
-struct RunEnd {
+struct RunFinish {
   std::string time;
   double copies_completed = 0;
   bool labels = false;  // the labels page went out whole
@@ -192,9 +192,9 @@ class Journal {
   // interrupted, its bytes as far as they got. Gives how many.
   virtual int close_interrupted_runs(std::string_view time) = 0;
 
-  // The number is on a sheet now. Gives its open entry: the latest entry of
-  // the number when that is still open (a program left on an empty sheet
-  // shows it again at the next start), else a new one.
+  // The number is on a sheet now. Gives its entry: the latest entry of the
+  // number when that has not ended (a program left on an empty sheet shows
+  // it again at the next start), else a new one.
   virtual EntryId open_number(SerialNumber number, std::string_view time) = 0;
 
   // The entry a loaded document's runs belong to: the latest of its number,
@@ -211,7 +211,7 @@ class Journal {
   // After the last byte: `last_bytes` (the ones not yet added) and the end,
   // in one commit. A run with a complete copy makes its entry issued, and
   // while the entry is open its document becomes the entry's.
-  virtual void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) = 0;
+  virtual void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) = 0;
 
   // The number's end: issued if a copy was completed, else void, `how`
   // saying why. Ending an entry already ended changes nothing (a retry
@@ -252,8 +252,8 @@ class Journal {
                             const std::function<void(const JournalEntry&)>& each) = 0;
   // The latest entry or reset of the numbering sequence (loaded documents'
   // numbers left out), without its document; none in a new journal. Start-up
-  // reads the number to go on from here: an ended entry's next, an open
-  // entry's own, a reset's target.
+  // reads the number to go on from here: an ended entry's next, the own
+  // number of one not yet ended, a reset's target.
   virtual std::optional<JournalEntry> last_in_sequence() = 0;
   // Every entry and reset in the order they happened, documents left out.
   virtual void each_in_order(const std::function<void(const JournalEntry&)>& each) = 0;

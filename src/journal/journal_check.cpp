@@ -18,7 +18,7 @@ std::vector<std::string> check_journal(Journal& journal) {
     if (!e.in_sequence) return;
     if (unended) {
       problems.push_back("number " + number_text(unended->number) +
-                         " was left open while later numbers were given out");
+                         " was never ended while later numbers were given out");
       unended.reset();
     }
     if (e.status == EntryStatus::skipped) {
@@ -38,9 +38,9 @@ std::vector<std::string> check_journal(Journal& journal) {
       }
     }
     expected = e.number.next();
-    // On a shared counter every program holds a number of its own, open
-    // while later ones go to the others.
-    if (e.status == EntryStatus::open && !journal.owns_counter()) unended = e;
+    // On a shared counter every program holds a number of its own, not yet
+    // ended while later ones go to the others.
+    if (e.ended.empty() && !journal.owns_counter()) unended = e;
   });
   for (const RunProblem& r : journal.unsound_runs())
     problems.push_back("run " + std::to_string(r.run) + " of number " + number_text(r.number) +
@@ -52,7 +52,7 @@ std::optional<SerialNumber> journal_next_number(Journal& journal) {
   const std::optional<JournalEntry> last = journal.last_in_sequence();
   if (!last) return std::nullopt;
   if (last->status == EntryStatus::skipped) return last->reset_to;
-  if (last->status == EntryStatus::open) return last->number;
+  if (last->ended.empty()) return last->number;
   return last->number.next();
 }
 

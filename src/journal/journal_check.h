@@ -13,7 +13,7 @@ namespace korvane {
 std::vector<std::string> check_journal(Journal& journal);
 
 // The number the sheet takes next by the journal's record: an ended entry's
-// next, an open entry's own, a reset's target; none for a new journal.
+// next, the own number of one not yet ended, a reset's target; none for a new journal.
 std::optional<SerialNumber> journal_next_number(Journal& journal);
 
 }  // namespace korvane

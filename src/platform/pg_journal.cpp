@@ -491,7 +491,7 @@ void PgJournal::add_run_bytes(RunId run, std::string_view bytes) {
          {std::to_string(run), PgParam::binary(std::string(bytes)), std::to_string(bytes.size())});
 }
 
-void PgJournal::end_run(RunId run, std::string_view last_bytes, const RunEnd& end) {
+void PgJournal::end_run(RunId run, std::string_view last_bytes, const RunFinish& end) {
   write_pending_end();
   pending_end_ = PendingEnd{run, std::string(last_bytes), end};
   write_pending_end();
@@ -501,7 +501,7 @@ void PgJournal::write_pending_end() {
   if (!pending_end_) return;
   const RunId run = pending_end_->run;
   const std::string& last_bytes = pending_end_->last_bytes;
-  const RunEnd& end = pending_end_->end;
+  const RunFinish& end = pending_end_->end;
   // The last bytes, the end, and what a complete copy does to the entry: one statement.
   c_.run(
       "WITH p AS ("

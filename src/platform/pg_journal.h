@@ -53,7 +53,7 @@ class PgJournal : public Journal {
   EntryId entry_for_loaded(SerialNumber number, std::string_view time) override;
   RunId begin_run(EntryId entry, const JournalDocument& document, const RunStart& start) override;
   void add_run_bytes(RunId run, std::string_view bytes) override;
-  void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) override;
+  void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override;
   void end_number(EntryId entry, NumberEnd how, std::string_view time) override;
   void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override;
   void record_repair(SerialNumber found, SerialNumber expected, std::string_view time) override;
@@ -86,7 +86,7 @@ class PgJournal : public Journal {
   struct PendingEnd {
     RunId run;
     std::string last_bytes;
-    RunEnd end;
+    RunFinish end;
   };
   void write_pending_end();
 

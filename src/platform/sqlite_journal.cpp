@@ -300,7 +300,7 @@ class SqliteJournal final : public Journal {
     commit_running(run, bytes);
   }
 
-  void end_run(RunId run, std::string_view last_bytes, const RunEnd& end) override {
+  void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override {
     Transaction t(*this);
     if (!last_bytes.empty()) store_bytes(run, last_bytes);
     Statement& s = prepare(
@@ -569,16 +569,16 @@ class SqliteJournal final : public Journal {
   }
 
   // The latest entry of the number when it fits (for the running number:
-  // still open; for a loaded one: any), else a new one. Found without a
+  // not yet ended, printed or not; for a loaded one: any), else a new one. Found without a
   // write, so that a start that shows the same number again waits for no disk.
   EntryId latest_or_new(SerialNumber number, std::string_view time, bool running) {
     Statement& latest = prepare(
-        "SELECT id, status FROM entries WHERE number = ?1 AND status <> 'skipped' "
+        "SELECT id, ended FROM entries WHERE number = ?1 AND status <> 'skipped' "
         "ORDER BY id DESC LIMIT 1");
     latest.bind(1, number);
     {
       Rows r{latest};
-      if (latest.step() && (!running || latest.text(1) == "open")) return latest.integer(0);
+      if (latest.step() && (!running || latest.text(1).empty())) return latest.integer(0);
     }
     Transaction t(*this);
     const EntryId id = insert_entry(number, time, running);
@@ -924,6 +924,9 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
     }
     exec(db, "PRAGMA synchronous = FULL");
+    // The program only appends and looks up single rows: a small page cache
+    // keeps a run of any length within a few hundred kB of memory.
+    if (access != JournalAccess::read) exec(db, "PRAGMA cache_size = -256");
     exec(db, "PRAGMA foreign_keys = ON");
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;

@@ -4,14 +4,17 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
+#include "preview/open_action.h"
 
 // fontconfig loses a few bytes of its configuration while it reads it, once
 // per process; the leak checker of sanitizer builds is told, as nothing here
@@ -147,12 +150,19 @@ class PageDrawing {
       }
       if (!first) first = &g;
       const int face = g.weight == Weight::bold ? 1 : 0;
-      run_.push_back({f.glyph[face][g.code], g.x, g.y + baseline});
+      // Through the current point, as a text call puts its first glyph: the
+      // place is kept in cairo's fixed point, so that each glyph lands on the
+      // very pixel it did when every glyph was a call of its own.
+      cairo_move_to(cr, g.x, g.y + baseline);
+      double x = 0, y = 0;
+      cairo_get_current_point(cr, &x, &y);
+      run_.push_back({f.glyph[face][g.code], x, y});
       const std::string_view utf8 = cp437_utf8(g.code);
       text_ += utf8;
       clusters_.push_back({static_cast<int>(utf8.size()), 1});
     }
     if (first) show(cr, *first);
+    cairo_new_path(cr);
   }
 
  private:
@@ -185,10 +195,6 @@ class PageDrawing {
   double width_ = -1;
 };
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
 
 void check(cairo_status_t status, const char* what) {
   if (status != CAIRO_STATUS_SUCCESS)
@@ -213,6 +219,61 @@ void set_font_options(cairo_t* cr) {
   cairo_font_options_destroy(options);
 }
 
+void put_u32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xFF);
+}
+
+void put_chunk(std::string& out, const char* type, std::string_view data) {
+  put_u32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out += type;
+  out += data;
+  put_u32(out, static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), out.size() - start)));
+}
+
+// The page as an 8-bit grey PNG. Black ink on white paper has nothing but
+// greys (the red of each pixel is its green and its blue), so this is the
+// very picture in a third of the bytes, and quick to compress.
+std::string gray_png(cairo_surface_t* surface) {
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  // Compressed a row at a time, so that no second copy of the page is made.
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)
+    throw PreviewError("cannot write the PNG page: out of memory");
+  std::string packed, row(static_cast<std::size_t>(width) + 1, '\0');  // row[0]: no filter
+  char chunk[16384];
+  for (int y = 0; y <= height; ++y) {
+    if (y < height) {
+      const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x) + 1] = static_cast<char>(pixel[x] & 0xFF);
+      z.next_in = reinterpret_cast<Bytef*>(row.data());
+      z.avail_in = static_cast<uInt>(row.size());
+    }
+    const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+    int r = Z_OK;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(chunk);
+      z.avail_out = sizeof chunk;
+      r = deflate(&z, flush);
+      packed.append(chunk, sizeof chunk - z.avail_out);
+    } while (z.avail_out == 0 && r != Z_STREAM_END);
+  }
+  deflateEnd(&z);
+  std::string out = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  put_u32(header, static_cast<std::uint32_t>(width));
+  put_u32(header, static_cast<std::uint32_t>(height));
+  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits of grey, no interlace
+  put_chunk(out, "IHDR", header);
+  put_chunk(out, "IDAT", packed);
+  put_chunk(out, "IEND", {});
+  return out;
+}
+
 }  // namespace
 
 void load_fonts() {
@@ -221,6 +282,7 @@ void load_fonts() {
 
 struct PdfWriter::Surface {
   Write write;
+  OpenAtFirstPage open_action;
   Surface_ surface;
   Context cr;
   PageDrawing drawing;
@@ -231,7 +293,9 @@ namespace {
 
 cairo_status_t write_through(void* closure, const unsigned char* data, unsigned int length) {
   auto* s = static_cast<PdfWriter::Surface*>(closure);
-  if (!s->write(std::string_view(reinterpret_cast<const char*>(data), length))) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+  s->open_action.saw(bytes);
+  if (!s->write(bytes)) {
     s->write_failed = true;
     return CAIRO_STATUS_WRITE_ERROR;
   }
@@ -270,6 +334,9 @@ void PdfWriter::finish() {
   surface_->cr.reset();
   cairo_surface_finish(surface_->surface.get());
   check(cairo_surface_status(surface_->surface.get()), "cannot finish the PDF");
+  // Viewers that keep the last page seen of a file still open this one at page 1.
+  const std::string update = surface_->open_action.update();
+  if (!update.empty() && !surface_->write(update)) throw PreviewError("cannot write the PDF");
 }
 
 std::string render_pdf(const PreviewLayout& layout, Paper paper, const PdfInfo& info) {
@@ -299,10 +366,8 @@ std::string render_png(std::span<const PlacedGlyph> page, Paper paper) {
   PageDrawing().draw(cr.get(), page);
   check(cairo_status(cr.get()), "cannot draw the PNG page");
   cr.reset();
-  std::string out;
-  check(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &out),
-        "cannot write the PNG page");
-  return out;
+  cairo_surface_flush(surface.get());
+  return gray_png(surface.get());
 }
 
 std::string render_png(const PreviewLayout& layout, int page, Paper paper) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "print/journal_record.h"
 #include "print/printed_document.h"
 #include "ui/fixed_texts.h"
 
@@ -54,8 +55,13 @@ void print_labels(PrinterChannel& out, const InvoiceSheet& sheet, const Setup& s
 }
 
 Next labels_and_insert(Program& p) {
-  in_print_run(p.printer_channel, run_title(p.sheet, p.setup, p.state.serial_number, "LABELS"),
-               [&] { print_labels(p.printer_channel, p.sheet, p.setup); });
+  recorded_print_run(p, {p.sheet, p.totals, p.setup, p.state.serial_number, p.con.today()}, 0, true,
+                     run_title(p.sheet, p.setup, p.state.serial_number, "LABELS"),
+                     [&](RunTally& tally) {
+                       print_labels(p.printer_channel, p.sheet, p.setup);
+                       tally.labels = true;
+                       return RunEnd::complete;
+                     });
   return Next::main_menu;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/field_editor.h"
 #include "console/keys.h"
 #include "console/numbers.h"
+#include "print/journal_record.h"
 #include "print/labels.h"
 #include "print/printed_document.h"
 #include "print/printout.h"
@@ -65,12 +66,13 @@ LabelsAnswer ask_labels(Program& p) {
   }
 }
 
-// The labels step after the last copy.
-void labels_step(Program& p) {
+// The labels step after the last copy; tells whether the page went out.
+bool labels_step(Program& p) {
   const bool print = defaults_skip_question(p.control, p.setup.ask_labels)
                          ? p.setup.auto_labels == "Y"
                          : ask_labels(p) == LabelsAnswer::print;
   if (print) print_labels(p.printer_channel, p.sheet, p.setup);
+  return print;
 }
 
 }  // namespace
@@ -86,14 +88,16 @@ Next run_print(Program& p) {
   const PrintedDocument doc = document_of(p);
   const StopKeyCheck stop_key = [&p] { return !p.con.poll_key_now().none(); };
   // A stopped run is cancelled: a spooler or a PDF never gets half a job.
-  in_print_run(p.printer_channel, run_title(p.sheet, p.setup, p.state.serial_number), [&] {
+  recorded_print_run(p, doc, copies, false, run_title(p.sheet, p.setup, p.state.serial_number),
+                     [&](RunTally& tally) {
     // Counted in double so that a huge number of copies cannot stall the count.
     for (double copy = 1; copy <= copies; ++copy) {
       const CopyResult result =
           print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key);
       if (result == CopyResult::stopped) return RunEnd::stopped;
+      tally.copies_completed = copy;
     }
-    labels_step(p);
+    tally.labels = labels_step(p);
     return RunEnd::complete;
   });
   return Next::main_menu;

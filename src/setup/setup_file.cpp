@@ -2,13 +2,12 @@
 
 #include <array>
 
+#include "console/own_files.h"
 #include "console/record_fields.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr const char* setup_file_name = "INVSETUP";
 
 // The 42 fields in file order, on nine lines.
 constexpr std::array<RecordField<Setup>, 42> setup_fields = {{
@@ -74,14 +73,14 @@ static_assert(line_count() == 9 && setup_fields.back().ends_line);
 Setup read_setup(DiskPort& disk) {
   // Read into a fresh record so that a file that ends early changes nothing.
   Setup s;
-  RecordReader file(disk, setup_file_name);
+  RecordReader file(disk, own_file::setup);
   read_fields<Setup>(file, s, setup_fields);
   if (s.letterhead_tab == 0) s.letterhead_tab = 40;
   return s;
 }
 
 void write_setup(DiskPort& disk, const Setup& setup) {
-  RecordWriter file(disk, setup_file_name);
+  RecordWriter file(disk, own_file::setup);
   write_fields<Setup>(file, setup, setup_fields);
   file.commit();
 }

@@ -9,6 +9,8 @@
 #include "console/ports.h"
 #include "console/printer_channel.h"
 #include "console/serial_value.h"
+#include "journal/journal.h"
+#include "journal/journal_printer.h"
 #include "records/setup_record.h"
 #include "records/invoice_sheet.h"
 
@@ -34,6 +36,9 @@ struct ProgramState {
   // The running number a load set aside, brought back when the loaded sheet
   // is finished (the rules: files/serial_number.h).
   std::optional<SerialNumber> held_serial_number;
+  // A copy of the running number went to paper: a loaded document that
+  // gives it back must not bring it to a new sheet (files/serial_number.h).
+  bool running_number_printed = false;
   // Outlives the steps of the control loop: while on, Esc in a field leads
   // back to the setup menu instead of the main menu.
   bool in_setup = false;
@@ -44,21 +49,40 @@ struct ProgramState {
   std::string doing;
 };
 
+// A number above 0 is held while a document loaded from a file is current. A
+// load while the running number was below 0 holds that number without
+// marking a document as loaded. The rest of the held number's rules:
+// files/serial_number.h.
+inline bool document_loaded(const ProgramState& state) {
+  return state.held_serial_number && state.held_serial_number->value() > 0;
+}
+
 struct Program {
   Program(Console& console, DiskPort& disk_port, PrinterPort& printer_port)
       : con(console),
         disk(disk_port),
         printer(printer_port),
-        printer_channel(printer_port) {}
+        journal_printer(printer_port),
+        printer_channel(journal_printer) {}
 
   Console& con;
   DiskPort& disk;
   PrinterPort& printer;
+  // Every byte printed passes here, so a print run's bytes reach the journal.
+  JournalPrinter journal_printer;
   // Where the print head stands is the printer's, not the document's: a
   // restart leaves it as it is.
   PrinterChannel printer_channel;
+  // The record of every number and print run; none with --no-journal.
+  Journal* journal = nullptr;
+  // Where the printer's runs go, as the journal names it ("PRINTER.PRN").
+  std::string printer_destination;
   // Where the handler keeps every error it reports; none in most tests.
   ErrorLog* error_log = nullptr;
+  // Fixed for the whole run, a restart included: the user asked for no colour
+  // (NO_COLOR), so every scheme is drawn as the monochrome one, while the
+  // scheme chosen is kept in the setup as it is.
+  bool no_colour = false;
 
   InvoiceSheet sheet;
   SheetTotals totals;

@@ -62,8 +62,9 @@ TEST_F(SignalsOnAPty, BrokenPipeIsIgnored) {
 }
 
 TEST_F(SignalsOnAPty, AFileSizeLimitIsADiskFullError) {
-  // As after `ulimit -f 0`: saving the setup file after F4 cannot write a byte.
-  PtyProgram p(folder_.path(), {}, [] {
+  // As after `ulimit -f 0`: saving the setup file after F4 cannot write a
+  // byte. Without the journal, which could not be made either.
+  PtyProgram p(folder_.path(), {"--no-journal"}, [] {
     const rlimit none{0, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &none);
   });

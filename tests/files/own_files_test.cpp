@@ -126,6 +126,23 @@ TEST(OwnFiles, EveryNameIsRefusedAtSaveLoadAndDelete) {
   }
 }
 
+// A name the listing cut stands for the file it was cut from: the guards
+// judge that file, so the old log cannot be loaded or deleted as "korvane~.1".
+TEST(OwnFiles, ACutNameStandingForOneIsRefusedAtLoadAndDelete) {
+  for (const bool load : {true, false}) {
+    SCOPED_TRACE(load ? "F8" : "F1");
+    Session s;
+    testing::prepare(s);
+    s.write_file("korvane.log.1", document("OWN"));
+    s.program().sheet.customer_name = "Jane Doe";
+    s.press(load ? key::f8 : key::f1).type(load ? "C" : "CY").type("korvane~.1\r").wait(1);
+    s.run();
+    EXPECT_EQ(s.beeps(), 1);
+    EXPECT_EQ(s.program().sheet.customer_name, "Jane Doe");
+    EXPECT_EQ(s.read_file("korvane.log.1"), document("OWN"));
+  }
+}
+
 // The names are the program's own in any case; names that only resemble them are not.
 TEST(OwnFiles, NamesThatOnlyResembleThemAreNotGuarded) {
   for (const char* name : {"INVN.OLD", "OLD/INVNX", "INVSETUP2", "korvane.logs", "korvane.db.bak",

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/program_loop.h"
+#include "platform/sqlite_journal.h"
 #include "console/console.h"
 #include "console/errors.h"
 #include "platform/error_log_file.h"
@@ -74,17 +75,29 @@ std::string setup_file_text(std::string_view colour_scheme, std::string_view scr
 }
 
 struct Session::Impl {
-  explicit Impl(const SessionOptions& options)
-      : drives(make_drives(temp.path(), options.not_ready_drives)),
-        clock(options.date, options.start_seconds),
+  explicit Impl(const SessionOptions& options_given)
+      : drives(make_drives(temp.path(), options_given.not_ready_drives)),
+        clock(options_given.date, options_given.start_seconds),
         keyboard(clock),
         posix_disk(make_disk(drives)),
         disk(posix_disk),
         console(keyboard, display, clock),
         program(console, disk, printer),
+        options(options_given),
         error_log(drives[2]->string()) {
     if (options.fail_writes_with != 0) disk.fail_create(disk_error_of(options.fail_writes_with));
     program.error_log = &error_log;
+  }
+
+  // The journal the program records into, opened as the program would open it.
+  bool open_journal() {
+    if (!options.journal) return true;
+    OpenedJournal opened = open_sqlite_journal(temp.path() / "C" / "korvane.db", JournalAccess::create);
+    journal_refusal = opened.refusal;
+    journal = std::move(opened.journal);
+    program.journal = journal.get();
+    program.printer_destination = "PRINTER.PRN";
+    return journal != nullptr;
   }
 
   // Drives A: to D: in folders of their own, so that no drive's files show in
@@ -99,6 +112,9 @@ struct Session::Impl {
   FaultyDisk disk;
   Console console;
   Program program;
+  SessionOptions options;
+  std::unique_ptr<Journal> journal;
+  std::string journal_refusal;
   // The real log, in the working folder as the program keeps it.
   FileErrorLog error_log;
   bool has_run = false;
@@ -137,6 +153,7 @@ Session& Session::wait(double seconds) {
 void Session::run() {
   if (impl_->has_run) throw std::logic_error("Session::run called twice");
   impl_->has_run = true;
+  if (!impl_->open_journal()) return;
   try {
     run_program(impl_->program);
     impl_->ended = true;
@@ -149,6 +166,7 @@ void Session::run() {
 bool Session::call(const std::function<void(Program&)>& procedure) {
   if (impl_->has_run) throw std::logic_error("Session::call after the session ran");
   impl_->has_run = true;
+  if (!impl_->open_journal()) return false;
   try {
     procedure(impl_->program);
     return true;
@@ -196,6 +214,15 @@ const std::string& Session::printer_bytes() const {
 }
 FaultyDisk& Session::disk() {
   return impl_->disk;
+}
+Journal* Session::journal() {
+  return impl_->journal.get();
+}
+const std::string& Session::journal_refusal() const {
+  return impl_->journal_refusal;
+}
+std::filesystem::path Session::journal_path() const {
+  return folder() / "korvane.db";
 }
 
 std::filesystem::path Session::drive(char letter) const {

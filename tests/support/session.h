@@ -43,6 +43,10 @@ struct SessionOptions {
   // with this number (61 no space, 70 read-only, 72 I/O error), so every
   // write fails and the old file stays as it was.
   int fail_writes_with = 0;
+  // The program records into a real SQLite journal, korvane.db in the
+  // working folder, opened (made when missing) when the run starts, so a test
+  // may put a file there first.
+  bool journal = false;
 };
 
 // A setup file of nine lines as the program writes it: the example invoice
@@ -93,6 +97,11 @@ class Session {
   // The disk the program writes through (the real disk over the drives'
   // folders): set its faults before run().
   FaultyDisk& disk();
+  // With SessionOptions::journal: the program's journal once the run started
+  // (null before, or when it was refused), and why it was refused.
+  Journal* journal();
+  const std::string& journal_refusal() const;
+  std::filesystem::path journal_path() const;  // korvane.db in the working folder
 
   // The folder of drive `letter` (A to D, either case); throws
   // std::logic_error for a drive that is not ready.

@@ -1,0 +1,36 @@
+#include "journal/journal_printer.h"
+
+#include <utility>
+
+namespace korvane {
+
+void JournalPrinter::record_into(Journal& journal, RunId run) {
+  journal_ = &journal;
+  run_ = run;
+  piece_.clear();
+}
+
+std::string JournalPrinter::finish() {
+  journal_ = nullptr;
+  return std::exchange(piece_, std::string());
+}
+
+PrinterStatus JournalPrinter::send(std::uint8_t byte) {
+  if (!journal_) return port_.send(byte);
+  if (piece_.size() >= piece_size) {
+    try {
+      journal_->add_run_bytes(run_, piece_);
+    } catch (...) {
+      // This byte does not go out; the run ends with the disk's error.
+      journal_ = nullptr;
+      throw;
+    }
+    piece_.clear();
+  }
+  const PrinterStatus status = port_.send(byte);
+  // A byte the printer refused was not printed.
+  if (status == PrinterStatus::ok) piece_.push_back(static_cast<char>(byte));
+  return status;
+}
+
+}  // namespace korvane

@@ -1,0 +1,40 @@
+#pragma once
+// What the print run tells the journal: the document as it went to paper,
+// and each run from before its first byte to after its last. Without a
+// journal (--no-journal) all of it does nothing.
+#include <functional>
+#include <string>
+
+#include "journal/journal.h"
+#include "print/printed_document.h"
+#include "ui/program.h"
+
+namespace korvane {
+
+// Now, by the program's clock, as the journal writes times.
+std::string journal_now(Program& p);
+
+// The document as the printout prints it: every amount as its printed text
+// and the cents read off that text.
+JournalDocument journal_document(const PrintedDocument& doc);
+
+// The entry the sheet's runs belong to: the running number's own, or, for a
+// loaded document, the entry of that document's number.
+EntryId journal_entry_of_sheet(Program& p);
+
+// What a run did, told by its body as it goes.
+struct RunTally {
+  double copies_completed = 0;
+  bool labels = false;
+};
+
+// One print run of `title`, `body` inside in_print_run. Its event is
+// committed before the body runs: one the journal cannot take raises the
+// disk's error and nothing is printed. The bytes are stored as they go and
+// the run is ended after the last, as complete, stopped (the body's RunEnd),
+// or failed with the printer's error.
+void recorded_print_run(Program& p, const PrintedDocument& doc, double copies_asked,
+                        bool labels_only, const PrintRunTitle& title,
+                        const std::function<RunEnd(RunTally&)>& body);
+
+}  // namespace korvane

@@ -1,0 +1,276 @@
+// The journal as the program writes it: the whole program through the
+// scripted session, recording into a real SQLite file in the test's folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "journal/journal_check.h"
+#include "journal/journal_command.h"
+#include "platform/sqlite_journal.h"
+#include "support/fakes.h"
+#include "support/session.h"
+#include "../sheet/sheet_script.h"
+
+namespace korvane {
+namespace {
+
+using testing::Session;
+using testing::SessionOptions;
+
+SessionOptions with_journal() {
+  SessionOptions o;
+  o.journal = true;
+  return o;
+}
+
+// Acme Tools, two priced items and a description line, 20% discount, city
+// and state tax, shipping 5; then the sheet display's pause and the edit
+// bar's space: the main menu.
+Session& whole_sheet(Session& s) {
+  s.type("N").type("Acme Tools\r12 Main St\rSpringfield, IL 62701\r");
+  testing::item(s, "Hammer", "2", "12.50").type("Y");
+  testing::item(s, "Gloves", "", "30.25N").type("Y");
+  testing::item(s, "Assorted sizes", "0", "0").type("N");
+  s.type("N");
+  s.type("Y").type("20\r");
+  s.type("Y").type("PO 4471\r");
+  s.type("Y").type("Y").type("N");
+  s.type("Y").type("5\r");
+  return s.type("  ");
+}
+
+// Print Sheet: `copies` copies, no labels.
+Session& print(Session& s, const std::string& copies = "1") {
+  return s.type("P").wait(1).type(copies + "\r").wait(5).type("N").wait(1);
+}
+
+// The text that follows `label` (a word of its own) on the printed line that holds it.
+std::string printed_after(const std::string& bytes, const std::string& label) {
+  std::size_t at = bytes.find(label);
+  while (at != std::string::npos && at > 0 && bytes[at - 1] != ' ' && bytes[at - 1] != '\n')
+    at = bytes.find(label, at + 1);
+  if (at == std::string::npos) return "";
+  const std::size_t start = bytes.find_first_not_of(' ', at + label.size());
+  return bytes.substr(start, bytes.find("\r\n", start) - start);
+}
+
+std::vector<JournalEntry> all_entries(Journal& j) {
+  std::vector<JournalEntry> out;
+  j.list_entries({}, true, [&](const JournalEntry& e) { out.push_back(e); });
+  return out;
+}
+
+TEST(JournalSession, PrintedVoidAndOpenNumbersAndAReprintOfTheSameBytes) {
+  Session s(with_journal());
+  testing::prepare(s);
+  whole_sheet(s);
+  print(s);
+  s.press(key::f3).type("1");  // cleared: 1002 comes
+  s.type("N").type("Bolt & Nut\r\r\r");
+  testing::item(s, "Nails", "1", "1").press(key::esc);
+  s.press(key::f3).type("1");  // cleared unprinted: 1003 comes
+  s.type("Q");
+  s.run();
+  ASSERT_TRUE(s.ended());
+  ASSERT_EQ(s.read_file("INVN"), "1003\r\n");
+
+  Journal& j = *s.journal();
+  const auto entries = all_entries(j);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].number, SerialNumber(1001));
+  EXPECT_EQ(entries[0].status, EntryStatus::issued);
+  EXPECT_EQ(entries[0].how_ended, NumberEnd::cleared);
+  EXPECT_EQ(entries[0].copies, 1);
+  EXPECT_EQ(entries[1].status, EntryStatus::voided);
+  EXPECT_EQ(entries[1].how_ended, NumberEnd::cleared);
+  EXPECT_EQ(entries[2].number, SerialNumber(1003));
+  EXPECT_EQ(entries[2].status, EntryStatus::open);
+  EXPECT_TRUE(check_journal(j).empty());
+
+  // Every amount as it went to paper.
+  const std::string& paper = s.printer_bytes();
+  ASSERT_TRUE(entries[0].document);
+  const JournalDocument& d = *entries[0].document;
+  EXPECT_EQ(d.customer_name, "Acme Tools");
+  EXPECT_EQ(d.date, "1990-03-05");
+  EXPECT_EQ(d.print_name, "I N V O I C E");
+  ASSERT_EQ(d.items.size(), 3u);
+  EXPECT_EQ(d.items[0].quantity, "2.00");
+  EXPECT_EQ(d.items[0].extension.cents, 2500);
+  EXPECT_TRUE(d.items[1].non_taxable);
+  EXPECT_EQ(d.items[1].extension.cents, 3025);
+  EXPECT_EQ(d.items[2].unit_price.text, "");
+  EXPECT_EQ(d.total.text, printed_after(paper, "TOTAL"));
+  EXPECT_EQ(d.subtotal.text, printed_after(paper, "SUBTOTAL"));
+  EXPECT_EQ(d.discount_amount.text, printed_after(paper, "DISCOUNT"));
+  EXPECT_EQ(d.net_price.text, printed_after(paper, "NET PRICE"));
+  EXPECT_EQ(d.shipping.text, printed_after(paper, "SHIPPING & HANDLING"));
+  ASSERT_EQ(d.taxes.size(), 2u);
+  EXPECT_EQ(d.taxes[0].amount.text, printed_after(paper, "CITY SALES TAX"));
+  EXPECT_EQ(d.taxes[1].amount.text, printed_after(paper, "STATE SALES TAX"));
+  EXPECT_EQ(d.total.cents, d.net_price.cents + d.taxes[0].amount.cents +
+                               d.taxes[1].amount.cents + d.shipping.cents);
+
+  // The run holds every byte the printer received, and a reprint sends them again.
+  const auto runs = j.runs_of(entries[0].id);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].byte_count, static_cast<std::int64_t>(paper.size()));
+  testing::FakePrinter again;
+  EXPECT_FALSE(reprint(j, SerialNumber(1001), again, "2026-12-25T09:00:00", "PRINTER.PRN"));
+  EXPECT_EQ(again.bytes(), paper);
+  const auto after = j.runs_of(entries[0].id);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_TRUE(after[1].reprint);
+  EXPECT_EQ(after[1].byte_count, runs[0].byte_count);
+  EXPECT_TRUE(check_journal(j).empty());
+  EXPECT_EQ(reprint(j, SerialNumber(1002), again, "2026-12-25T09:00:00", "PRINTER.PRN"),
+            "number 1002 was never printed");
+}
+
+TEST(JournalSession, StoppedAndFailedRunsAreRecordedWithTheirError) {
+  struct Case {
+    const char* name;
+    PrinterStatus fault;
+    int error;
+  };
+  for (const Case& c : {Case{"out of paper", PrinterStatus::out_of_paper, 27},
+                        Case{"I/O error", PrinterStatus::io_error, 57},
+                        Case{"time-out", PrinterStatus::time_out, 24}}) {
+    SCOPED_TRACE(c.name);
+    Session s(with_journal());
+    testing::prepare(s);
+    s.printer().fail_at(300, c.fault);
+    whole_sheet(s);
+    print(s, "2");
+    s.run();
+    ASSERT_EQ(s.text(25, 1, 9), "Error No.");
+    Journal& j = *s.journal();
+    const auto entries = all_entries(j);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].status, EntryStatus::open);
+    const auto runs = j.runs_of(entries[0].id);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome, RunOutcome::failed);
+    EXPECT_EQ(runs[0].printer_error, c.error);
+    EXPECT_EQ(runs[0].copies_completed, 0);
+    EXPECT_EQ(runs[0].copies_asked, 2);
+    EXPECT_EQ(runs[0].byte_count, static_cast<std::int64_t>(s.printer_bytes().size()));
+  }
+
+  // A key while the first item lines print stops the run.
+  Session s(with_journal());
+  testing::prepare(s);
+  whole_sheet(s);
+  s.type("P").wait(1).type("3\r").type("x").wait(5);
+  s.press(key::f3).type("1");
+  s.run();
+  Journal& j = *s.journal();
+  const auto entries = all_entries(j);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].status, EntryStatus::voided);
+  const auto runs = j.runs_of(entries[0].id);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].outcome, RunOutcome::stopped);
+  EXPECT_EQ(runs[0].copies_completed, 0);
+  EXPECT_TRUE(check_journal(j).empty());
+}
+
+// A number that went to paper never comes back for a new sheet: printed,
+// then a document loaded with F8 and left, with Q or F3.
+struct LoadedCase {
+  const char* name;
+  std::string clear_choice;  // F3 and this choice finish the loaded sheet; none: Q
+  bool journal;
+};
+
+class PrintedNumberNeverShownAgain : public ::testing::TestWithParam<LoadedCase> {};
+
+TEST_P(PrintedNumberNeverShownAgain, AfterALoadedDocumentIsFinished) {
+  const LoadedCase& c = GetParam();
+  SessionOptions options;
+  options.journal = c.journal;
+  Session s(options);
+  testing::prepare(s);
+  s.write_file("A:OLD.INV", [] {
+    std::string f = "\"L\",\"Old Customer\",\"\",\"\",1,25,990\r\n";
+    f += "\"Old item\",1,5,\"\",1\r\n";
+    for (int i = 2; i <= 25; ++i) f += "\"\",0,0,\"\",0\r\n";
+    return f + "0,\"\",\"N\",\"N\",\"N\",0\r\n";
+  }());
+  whole_sheet(s);
+  print(s);
+  s.press(key::f8).type("A").type("OLD.INV\r").wait(1).type("  ");
+  if (c.clear_choice.empty())
+    s.type("Q");
+  else
+    s.press(key::f3).type(c.clear_choice);
+  s.run();
+  EXPECT_EQ(s.read_file("INVN"), "1002\r\n");
+  EXPECT_EQ(s.program().state.serial_number, SerialNumber(1002));
+  if (c.journal) {
+    Journal& j = *s.journal();
+    const auto entries = j.entries_of(SerialNumber(1001));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].status, EntryStatus::issued);
+    EXPECT_TRUE(check_journal(j).empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, PrintedNumberNeverShownAgain,
+    ::testing::Values(LoadedCase{"QuitWithJournal", "", true},
+                      LoadedCase{"QuitWithout", "", false},
+                      LoadedCase{"ClearEntireWithJournal", "1", true},
+                      LoadedCase{"ClearButCustomerWithout", "2", false},
+                      LoadedCase{"ClearButCustomerWithJournal", "2", true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(JournalSession, ResetsForwardAndBackAreAccountedFor) {
+  Session s(with_journal());
+  testing::prepare(s);
+  s.type("R").type("1010\r");
+  s.type("R").type("990\r");
+  s.type("Q");
+  s.run();
+  Journal& j = *s.journal();
+  EXPECT_EQ(s.read_file("INVN"), "990\r\n");
+  std::vector<std::pair<EntryStatus, double>> order;
+  j.each_in_order([&](const JournalEntry& e) { order.emplace_back(e.status, e.number.value()); });
+  EXPECT_EQ(order, (std::vector<std::pair<EntryStatus, double>>{{EntryStatus::voided, 1001},
+                                                                {EntryStatus::skipped, 1001},
+                                                                {EntryStatus::voided, 1010},
+                                                                {EntryStatus::skipped, 1010},
+                                                                {EntryStatus::open, 990}}));
+  EXPECT_TRUE(check_journal(j).empty());
+}
+
+TEST(JournalSession, AnInvnThatWentBackIsRepairedFromTheJournal) {
+  Session first(with_journal());
+  testing::prepare(first);
+  whole_sheet(first);
+  print(first);
+  first.type("Q");
+  first.run();
+  ASSERT_EQ(first.read_file("INVN"), "1002\r\n");
+
+  // The same folder's journal, an INVN from an old backup.
+  SessionOptions options = with_journal();
+  Session second(options);
+  testing::prepare(second);
+  for (const char* tail : {"", "-wal"}) {
+    const std::filesystem::path from = first.journal_path().string() + tail;
+    if (std::filesystem::exists(from))
+      std::filesystem::copy_file(from, second.journal_path().string() + tail);
+  }
+  second.write_file("INVN", "1001\r\n");
+  second.run();
+  EXPECT_EQ(second.read_file("INVN"), "1002\r\n");
+  EXPECT_EQ(second.program().state.serial_number, SerialNumber(1002));
+  EXPECT_NE(second.text(25, 1, 9), "Error No.");
+  EXPECT_TRUE(check_journal(*second.journal()).empty());
+}
+
+}  // namespace
+}  // namespace korvane
