@@ -362,6 +362,7 @@ int main(int argc, char** argv) {
   } catch (const RunError& e) {
     terminal.restore();
     report_fatal(e, setup_folder);
+    error_log.record({e.number, program.state.doing, e.detail});
     return 1;
   }
   terminal.restore();

@@ -231,6 +231,13 @@ TEST(Cli, FailureAtStartUpIsReportedAfterTheTerminalIsRestored) {
     const std::string what = c.invsetup ? " ends too early." : ".";
     EXPECT_EQ(r.out.substr(report + std::string(c.report).size()),
               c.explanation + folder.string() + what + "\r\n" + c.hint + "\r\n");
+    // Kept in the log too, with the reason.
+    const std::string log = korvane::testing::file_bytes(folder / "korvane.log");
+    EXPECT_NE(log.find(std::string(" error ") + (c.invsetup ? "62" : "53") +
+                       " during start-up: "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("INVSETUP"), std::string::npos) << log;
   }
 }
 
