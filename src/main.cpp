@@ -319,6 +319,10 @@ int reprint_main(int argc, char** argv) {
     std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
     return 2;
   }
+  if (const auto problem = check_destinations(options.printer)) {
+    std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
+    return 2;
+  }
   const std::string working = options.dir.value_or("");
   const OpenedJournal opened =
       open_journal(journal_path(options.journal, working), JournalAccess::write, working);
@@ -381,6 +385,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvane: --dir %s: there is no such folder\n", options.dir->c_str());
     return 1;
   }
+  if (const auto problem = check_destinations(options.printer)) {
+    std::fprintf(stderr, "korvane: %s\n", problem->c_str());
+    return 2;
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "korvane: needs a terminal on its standard input and output\n");
     return 2;
@@ -431,6 +439,9 @@ int main(int argc, char** argv) {
   Program program(console, disk, *printer);
   FileErrorLog error_log(setup_folder);
   program.error_log = &error_log;
+  // The no-color.org convention: set and not empty.
+  const char* no_colour = std::getenv("NO_COLOR");
+  program.no_colour = no_colour != nullptr && *no_colour != '\0';
   program.journal = journal.get();
   program.printer_destination = destination_of(options.printer);
   setup_in_use = &program.setup;
@@ -439,6 +450,7 @@ int main(int argc, char** argv) {
   } catch (const RunError& e) {
     terminal.restore();
     report_fatal(e, setup_folder);
+    error_log.record({e.number, program.state.doing, e.detail});
     return 1;
   }
   terminal.restore();

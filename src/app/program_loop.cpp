@@ -68,7 +68,7 @@ Next start_up(Program& p) {
   p.sheet.item_capacity = 25;
   p.setup = read_setup(p.disk);
   p.sheet.comment = p.setup.default_comment;
-  p.state.colours = apply_colour_scheme(p.setup);
+  p.state.colours = apply_colour_scheme(p.setup, p.no_colour);
   use_normal(p);
   p.state.handler_armed = true;
   start_numbering(p);

@@ -110,9 +110,11 @@ class DiskPort {
   // The whole file; throws RunError 53, 64, 71, 75, 76...
   virtual std::string read_file(std::string_view name) = 0;
   virtual std::unique_ptr<OutputFile> create_file(std::string_view name) = 0;
-  // The files and folders of the drive's folder, sorted by name. Hidden
-  // entries (a name starting with a point, the program's temporary files
-  // among them) are left out. Throws 71 for a drive that is not ready.
+  // The files and folders of the drive's folder, sorted by name, or of a
+  // folder on it named as files are ("A:SUB/DEEP"). Hidden entries (a name
+  // starting with a point, the program's temporary files among them) are
+  // left out. Throws 71 for a drive that is not ready, 76 for a folder that
+  // is not there.
   virtual std::vector<DirectoryEntry> list_drive(std::string_view drive) = 0;
   // The bytes free for files on the drive.
   virtual std::uint64_t free_bytes(std::string_view drive) = 0;

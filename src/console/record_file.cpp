@@ -59,7 +59,7 @@ RecordReader::RecordReader(DiskPort& disk, std::string_view name, ItemKinds kind
 
 void RecordReader::start_item() {
   while (!at_end() && peek() == ' ') ++pos_;
-  if (at_end()) throw RunError{err::input_past_end, "no data left"};
+  if (at_end()) throw RunError{err::input_past_end, name_ + " ends early: no data left"};
 }
 
 // After an item: blanks and tabs, then one comma or one line end. Anything
@@ -115,7 +115,8 @@ std::string RecordReader::text() {
   if (peek() == '"') {
     ++pos_;
     for (;;) {
-      if (at_end()) throw RunError{err::input_past_end, "text ends before its closing quote"};
+      if (at_end())
+        throw RunError{err::input_past_end, name_ + ": a text ends before its closing quote"};
       if (peek() == '"') {
         ++pos_;
         break;
@@ -130,7 +131,8 @@ std::string RecordReader::text() {
     if (kinds_ == ItemKinds::typed) out_of_place(data_.substr(pos_, 20), "a quoted text");
     for (;;) {
       // Without its line end the text may have been cut short.
-      if (at_end()) throw RunError{err::input_past_end, "text ends before its line end"};
+      if (at_end())
+        throw RunError{err::input_past_end, name_ + ": a text ends before its line end"};
       const char c = peek();
       if (c == ',' || c == '\r' || c == '\n') break;
       if (text.size() == item_limit) {

@@ -129,24 +129,32 @@ void ScreenRenderer::set_pen(std::string& out, std::uint8_t attr) {
 }
 
 std::string ScreenRenderer::small_notice() const {
-  const std::string text = "Korvane needs at least " + std::to_string(screen_cols) + " x " +
-                           std::to_string(screen_rows) + "; this terminal is " +
-                           std::to_string(cols_) + " x " + std::to_string(rows_) + ".";
-  // Broken at blanks to the terminal's width, so that it stays readable however narrow.
+  const std::string paragraphs[] = {
+      "Korvane needs at least " + std::to_string(screen_cols) + " x " +
+          std::to_string(screen_rows) + "; this terminal is " + std::to_string(cols_) + " x " +
+          std::to_string(rows_) + ".",
+      leave_key_.empty() ? std::string("Make it larger to go on.")
+                         : "Make it larger to go on, or press " + leave_key_ + " to leave Korvane.",
+  };
+  // Each begins a row, broken at blanks to the terminal's width, so that it
+  // stays readable however narrow.
   std::string out;
-  std::size_t pos = 0;
-  for (int row = 1; row <= rows_ && pos < text.size(); ++row) {
-    std::size_t len = std::min(text.size() - pos, static_cast<std::size_t>(cols_));
-    if (pos + len < text.size()) {
-      const std::size_t blank = text.rfind(' ', pos + len);
-      if (blank != std::string::npos && blank > pos) len = blank - pos;
+  int row = 1;
+  for (const std::string& text : paragraphs) {
+    std::size_t pos = 0;
+    for (; row <= rows_ && pos < text.size(); ++row) {
+      std::size_t len = std::min(text.size() - pos, static_cast<std::size_t>(cols_));
+      if (pos + len < text.size()) {
+        const std::size_t blank = text.rfind(' ', pos + len);
+        if (blank != std::string::npos && blank > pos) len = blank - pos;
+      }
+      out += "\x1b[";
+      append_number(out, row);
+      out += ";1H";
+      out += text.substr(pos, len);
+      pos += len;
+      while (pos < text.size() && text[pos] == ' ') ++pos;
     }
-    out += "\x1b[";
-    append_number(out, row);
-    out += ";1H";
-    out += text.substr(pos, len);
-    pos += len;
-    while (pos < text.size() && text[pos] == ' ') ++pos;
   }
   return out;
 }

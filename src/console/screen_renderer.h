@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/screen.h"
 
@@ -22,8 +23,8 @@ namespace korvane {
 // then skips those blanks. The cursor is
 // hidden while a change spreads over several rows, not while a line is typed.
 // The screen sits at the terminal's top left. While the terminal is smaller
-// than 80 x 25, render() gives one notice saying so instead, and a full
-// redraw once it is large enough.
+// than 80 x 25, render() gives one notice saying so instead, with the way to
+// leave, and a full redraw once it is large enough.
 class ScreenRenderer {
  public:
   // The bytes that bring the terminal up to date with `screen`; empty when
@@ -35,6 +36,9 @@ class ScreenRenderer {
   // The terminal's size; a change invalidates.
   void set_size(int rows, int cols);
   bool too_small() const { return rows_ < screen_rows || cols_ < screen_cols; }
+  // The key that ends the program, as the notice names it ("Ctrl-C");
+  // empty when no key does.
+  void set_leave_key(std::string name) { leave_key_ = std::move(name); }
 
  private:
   // Clears the terminal for a full redraw; false when every cell must be drawn.
@@ -43,6 +47,7 @@ class ScreenRenderer {
   void set_pen(std::string& out, std::uint8_t attr);
   std::string small_notice() const;
 
+  std::string leave_key_ = "Ctrl-C";
   int rows_ = screen_rows;
   int cols_ = screen_cols;
   bool valid_ = false;         // shown_ holds what the terminal shows

@@ -75,17 +75,26 @@ std::string listing_entry(const DirectoryEntry& entry) {
 
 std::optional<std::string> listed_file(DiskPort& disk, const std::string& drive,
                                        std::string_view typed) {
-  if (last_part(typed) != typed) return std::string(typed);
-  const FoundName found = find_listed(disk.list_drive(drive), typed);
-  switch (found.match) {
-    case Match::one:
-      return found.name;
-    case Match::several:
-      return std::nullopt;
-    case Match::none:
-      break;
+  // A name ending in a slash names no file; the disk says so.
+  if (last_part(typed).empty()) return std::string(typed);
+  // Part by part, each looked up in the folder the parts found before it lead to.
+  std::string found;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = typed.find_first_of("/\\", start);
+    const std::string_view part = typed.substr(start, slash - start);
+    if (!part.empty() && part != ".") {
+      const FoundName match = find_listed(disk.list_drive(drive + found), part);
+      if (match.match == Match::several) return std::nullopt;
+      // A part no entry answers to goes to the disk as typed, and so does the rest.
+      if (match.match == Match::none)
+        return found.empty() ? std::string(typed.substr(start))
+                             : found + "/" + std::string(typed.substr(start));
+      found += (found.empty() ? "" : "/") + match.name;
+    }
+    if (slash == std::string_view::npos) return found.empty() ? std::string(typed) : found;
+    start = slash + 1;
   }
-  return std::string(typed);
 }
 
 std::optional<std::string> choose_drive_and_list(Program& p, EmptyDrive empty) {

@@ -21,10 +21,11 @@ enum class EmptyDrive { refused, allowed };
 std::optional<std::string> choose_drive_and_list(Program& p,
                                                  EmptyDrive empty = EmptyDrive::refused);
 
-// The name on `drive` that `typed` stands for (files/listed_names.h): the
-// entry's own name when one entry of the drive's folder is found, the typed
-// name when none is (the disk then says what is wrong with it), nothing when
-// several are. A name with subfolders is taken as typed.
+// The name on `drive` that `typed` stands for (files/listed_names.h), part
+// by part for a name with subfolders: each entry's own name where one entry
+// of its folder is found, the typed rest from the first part none answers to
+// (the disk then says what is wrong with it), nothing when several answer to
+// a part. Listing a folder can raise what the disk raises for it (76).
 std::optional<std::string> listed_file(DiskPort& disk, const std::string& drive,
                                        std::string_view typed);
 

@@ -147,11 +147,12 @@ Fd open_drive(const Drives& drives, std::size_t drive, std::string_view name) {
   return folder;
 }
 
-Location locate_name(const Drives& drives, std::string_view name) {
-  FileName parsed = parse_file_name(name);
+// The folder the first `depth` parts of a parsed name lead to. No link is
+// followed, so nothing can lead out of the drive's folder.
+Fd open_folder(const Drives& drives, const FileName& parsed, std::size_t depth,
+               std::string_view name) {
   Fd folder = open_drive(drives, parsed.drive, name);
-  for (std::size_t i = 0; i + 1 < parsed.parts.size(); ++i) {
-    // No link is followed, so nothing can lead out of the drive's folder.
+  for (std::size_t i = 0; i < depth; ++i) {
     Fd next{::openat(folder.get(), parsed.parts[i].c_str(),
                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
     if (next.get() < 0) {
@@ -162,6 +163,12 @@ Location locate_name(const Drives& drives, std::string_view name) {
     }
     folder = std::move(next);
   }
+  return folder;
+}
+
+Location locate_name(const Drives& drives, std::string_view name) {
+  FileName parsed = parse_file_name(name);
+  Fd folder = open_folder(drives, parsed, parsed.parts.size() - 1, name);
   return Location{std::move(folder), std::move(parsed.parts.back())};
 }
 
@@ -230,7 +237,13 @@ void PosixDisk::remove_leftover_temporaries() {
 }
 
 std::vector<DirectoryEntry> PosixDisk::list_drive(std::string_view drive) {
-  Fd folder = open_drive(drives_, drive_of(drive), drive);
+  Fd folder;
+  if (drive.size() == 2) {
+    folder = open_drive(drives_, drive_of(drive), drive);
+  } else {
+    const FileName parsed = parse_file_name(drive);
+    folder = open_folder(drives_, parsed, parsed.parts.size(), drive);
+  }
   DIR* dir = ::fdopendir(folder.get());
   if (dir == nullptr) throw os_error(errno, "list", drive);
   // The stream owns the descriptor from here on.

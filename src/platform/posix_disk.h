@@ -10,8 +10,8 @@
 // temporary file beside the target (".NAME.~XXXXXX") that commit() flushes,
 // syncs and renames over the target; an uncommitted file is removed.
 //
-// A listing holds the regular files and folders of a drive's folder, sorted
-// by name; hidden names (a leading point) are left out, and so are links and
+// A listing holds the regular files and folders of a drive's folder (or of
+// a folder on it), sorted by name; hidden names (a leading point) are left out, and so are links and
 // devices, which the disk never opens. Removing takes one regular file that
 // may be written: a read-only file, a folder or a link is refused (75).
 #include <array>

@@ -1,5 +1,11 @@
 #include "platform/printer_choice.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -52,6 +58,94 @@ std::optional<std::string> check_printer_choice(const PrinterChoice& c) {
   const char* raw = c.printer ? "--printer" : c.spool ? "--spool" : nullptr;
   if (raw && c.pdf_dir) return std::string(raw) + " and --pdf-dir cannot be used together";
   if (raw && c.pdf_spool) return std::string(raw) + " and --pdf-spool cannot be used together";
+  return std::nullopt;
+}
+
+namespace {
+
+// The folder part of a path, "." for a bare name.
+std::string folder_of(const std::string& path) {
+  const std::string folder = parent_folder(path);
+  return folder.empty() ? "." : folder;
+}
+
+bool is_program(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Why `command` cannot be run, if it cannot: a name with a slash is a path,
+// any other is looked for in each folder of PATH (an empty entry is the
+// current folder), the system's own search path when PATH is not set.
+std::optional<std::string> command_problem(const std::string& option,
+                                           const std::vector<std::string>& command) {
+  const std::string& name = command.front();
+  if (name.find('/') != std::string::npos) {
+    if (is_program(name)) return std::nullopt;
+    const char* reason = ::access(name.c_str(), F_OK) != 0 ? "there is no such program"
+                                                           : "it is not a program that may be run";
+    return option + " " + name + ": " + reason;
+  }
+  std::string search;
+  if (const char* path = std::getenv("PATH")) {
+    search = path;
+  } else {
+    search.resize(::confstr(_CS_PATH, nullptr, 0));
+    ::confstr(_CS_PATH, search.data(), search.size());
+    if (!search.empty() && search.back() == '\0') search.pop_back();
+  }
+  for (std::size_t start = 0;;) {
+    const std::size_t end = search.find(':', start);
+    const std::string folder = search.substr(start, end == std::string::npos ? end : end - start);
+    if (is_program(join_path(folder.empty() ? "." : folder, name))) return std::nullopt;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return option + " " + name + ": no such command on PATH";
+}
+
+std::optional<std::string> printer_problem(const std::string& path) {
+  if (path.starts_with("/dev/")) return std::nullopt;
+  const std::string folder = folder_of(path);
+  if (is_folder(folder)) return std::nullopt;
+  return "--printer " + path + ": there is no folder " + folder;
+}
+
+// A folder, or one that can be made: the nearest that is there above it must
+// be a folder this program may write into.
+std::optional<std::string> pdf_folder_problem(const std::string& folder) {
+  std::string there = folder;
+  while (::access(there.c_str(), F_OK) != 0) {
+    const std::string up = folder_of(there);
+    if (up == there) break;
+    there = up;
+  }
+  const std::string complaint = "--pdf-dir " + folder + ": ";
+  if (!is_folder(there))
+    return complaint + (there == folder ? "it is not a folder" : there + " is not a folder");
+  if (::access(there.c_str(), W_OK | X_OK) != 0)
+    return complaint + (there == folder ? "it cannot be written: " : "cannot be made in " + there +
+                                                                         ": ") +
+           std::strerror(errno);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> check_destinations(const PrinterChoice& c) {
+  if (c.spool)
+    if (auto problem = command_problem("--spool", *c.spool)) return problem;
+  if (c.pdf_spool)
+    if (auto problem = command_problem("--pdf-spool", *c.pdf_spool)) return problem;
+  if (c.printer)
+    if (auto problem = printer_problem(*c.printer)) return problem;
+  if (c.pdf_dir)
+    if (auto problem = pdf_folder_problem(*c.pdf_dir)) return problem;
+  const std::optional<std::string> preview = program_beside_me("korvane-preview");
+  if ((c.pdf_dir || c.pdf_spool) && !(preview && is_program(*preview)))
+    return std::string(c.pdf_dir ? "--pdf-dir" : "--pdf-spool") +
+           ": print to PDF needs korvane-preview beside korvane" +
+           (preview ? ", and there is none in " + folder_of(*preview) : std::string());
   return std::nullopt;
 }
 

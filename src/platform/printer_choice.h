@@ -38,6 +38,15 @@ std::optional<std::string> take_printer_option(const std::string& option, const 
 // The complaint about options that cannot go together, if any.
 std::optional<std::string> check_printer_choice(const PrinterChoice& choice);
 
+// What can be known of the destinations before anything is printed, so that
+// the operator does not type a whole invoice to learn it after the copies
+// question: a command (--spool, --pdf-spool) is found and may be run, looked
+// up on PATH as execvp looks it up; the folder of a --printer path is there
+// (a device under /dev/ may be unplugged and is not looked at); a --pdf-dir
+// is a folder or can be made; print to PDF finds korvane-preview beside this
+// program. The one-line complaint about the first that fails, if any.
+std::optional<std::string> check_destinations(const PrinterChoice& choice);
+
 // The port for the choice. `working_folder` is the home of PRINTER.PRN ("":
 // here); `family` tells a PDF run's printer codes at its first byte. Print to
 // PDF runs korvane-preview from this program's own folder only, so that

@@ -233,8 +233,18 @@ Terminal::Terminal(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   for (int sig : ignored_signals) install(sig, SIG_IGN, false);
 
   guard_apply();
+  // The notice of a terminal too small names the key that really ends the
+  // program here, as the terminal is set up.
+  if (guard.have_modes) renderer_.set_leave_key(interrupt_key_name(guard.cooked.c_cc[VINTR]));
   update_size();
   renderer_.invalidate();
+}
+
+std::string interrupt_key_name(unsigned char code) {
+  if (code == _POSIX_VDISABLE) return "";
+  if (code == 127) return "Delete";
+  if (code < 32) return std::string("Ctrl-") + static_cast<char>('@' + code);
+  return std::string(1, static_cast<char>(code));
 }
 
 Terminal::~Terminal() {

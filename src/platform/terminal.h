@@ -38,6 +38,13 @@ namespace korvane {
 //
 // Only one Terminal may exist at a time: the signal handlers reach it through
 // static storage.
+//
+// The notice of a terminal too small names the terminal's interrupt key
+// (Ctrl-C unless stty says otherwise) as the way to leave.
+// How the notice names the interrupt key of c_cc[VINTR]: "Ctrl-C", "Delete";
+// empty when there is none.
+std::string interrupt_key_name(unsigned char code);
+
 class Terminal : public KeyboardPort, public DisplayPort {
  public:
   Terminal(int in_fd, int out_fd);

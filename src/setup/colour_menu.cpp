@@ -14,7 +14,7 @@ void colour_menu(Program& p) {
   const Key k = con.wait_key();
   if (k == Key('1') || k == Key('2') || k == Key('3')) {
     p.setup.colour_scheme = k.code();
-    p.state.colours = apply_colour_scheme(p.setup);
+    p.state.colours = apply_colour_scheme(p.setup, p.no_colour);
   }
   clear_screen_in(con, p.state.colours.normal);
   // Saved after every key, a refused one too.

@@ -16,7 +16,8 @@ std::optional<ColourPairs> scheme_colours(const std::string& scheme) {
   return std::nullopt;
 }
 
-ColourPairs apply_colour_scheme(const Setup& setup) {
+ColourPairs apply_colour_scheme(const Setup& setup, bool no_colour) {
+  if (no_colour) return monochrome;
   // A scheme the program does not know (a hand-edited file) would leave every
   // colour 0, black on black: it is drawn as the monochrome scheme instead.
   // The stored value stays until the operator chooses a scheme.

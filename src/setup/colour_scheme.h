@@ -10,7 +10,8 @@ namespace korvane {
 // The pairs of scheme "1", "2" or "3"; nothing for any other value.
 std::optional<ColourPairs> scheme_colours(const std::string& scheme);
 // The pairs of setup.colour_scheme; an unknown scheme gives the pairs of
-// scheme "1" (the setup keeps its value as it is).
-ColourPairs apply_colour_scheme(const Setup& setup);
+// scheme "1" (the setup keeps its value as it is), and so does every scheme
+// while the run wants `no_colour`.
+ColourPairs apply_colour_scheme(const Setup& setup, bool no_colour);
 
 }  // namespace korvane

@@ -79,6 +79,10 @@ struct Program {
   std::string printer_destination;
   // Where the handler keeps every error it reports; none in most tests.
   ErrorLog* error_log = nullptr;
+  // Fixed for the whole run, a restart included: the user asked for no colour
+  // (NO_COLOR), so every scheme is drawn as the monochrome one, while the
+  // scheme chosen is kept in the setup as it is.
+  bool no_colour = false;
 
   InvoiceSheet sheet;
   SheetTotals totals;

@@ -166,7 +166,8 @@ TEST(ScreenRenderer, SmallTerminalShowsANoticeAndRedrawsWhenLargeEnough) {
   VirtualTerminal small(20, 60);
   small.feed(r.render(s));
   EXPECT_EQ(small.row_text(1), "Korvane needs at least 80 x 25; this terminal is 60 x 20.   ");
-  EXPECT_EQ(small.row_text(2), std::string(60, ' '));
+  EXPECT_EQ(small.row_text(2), "Make it larger to go on, or press Ctrl-C to leave Korvane.  ");
+  EXPECT_EQ(small.row_text(3), std::string(60, ' '));
   EXPECT_FALSE(small.cursor_visible);
   EXPECT_EQ(r.render(s), "");  // said once
 
@@ -183,6 +184,29 @@ TEST(ScreenRenderer, NarrowTerminalGetsTheNoticeBrokenAtBlanks) {
   vt.feed(r.render(Screen{}));
   EXPECT_EQ(vt.row_text(1), "Korvane needs at least 80 x   ");
   EXPECT_EQ(vt.row_text(2), "25; this terminal is 30 x 10. ");
+  EXPECT_EQ(vt.row_text(3), "Make it larger to go on, or   ");
+  EXPECT_EQ(vt.row_text(4), "press Ctrl-C to leave Korvane.");
+}
+
+// The way to leave is the terminal's own interrupt key; without one, none is offered.
+TEST(ScreenRenderer, TheNoticeNamesTheKeyThatLeaves) {
+  ScreenRenderer r;
+  r.set_size(20, 79);
+  r.set_leave_key("Ctrl-X");
+  VirtualTerminal vt(20, 79);
+  vt.feed(r.render(Screen{}));
+  EXPECT_EQ(vt.row_text(1).substr(0, 58),
+            "Korvane needs at least 80 x 25; this terminal is 79 x 20. ");
+  EXPECT_EQ(vt.row_text(2).substr(0, 59),
+            "Make it larger to go on, or press Ctrl-X to leave Korvane. ");
+
+  ScreenRenderer none;
+  none.set_size(20, 79);
+  none.set_leave_key("");
+  VirtualTerminal bare(20, 79);
+  bare.feed(none.render(Screen{}));
+  EXPECT_EQ(bare.row_text(2).substr(0, 25), "Make it larger to go on. ");
+  EXPECT_EQ(bare.row_text(3), std::string(79, ' '));
 }
 
 TEST(ScreenRenderer, LargerTerminalShowsTheScreenAtItsTopLeft) {

@@ -69,6 +69,14 @@ TEST(Cli, BadCommandLinesGiveOneLineAndTheUsageWithStatus2) {
       {{"--dir="}, "korvane: --dir needs a folder\n"},
       {{"--init="}, "korvane: --init needs a folder, or nothing\n"},
       {{"--init", "one", "two"}, "korvane: unexpected argument 'two'\n"},
+#ifdef KORVANE_PREVIEW_BINARY
+      {{"--pdf-spool", ""}, "korvane: --pdf-spool needs a command\n"},
+      {{"--spool", "lp", "--pdf-spool", "lp"},
+       "korvane: --spool and --pdf-spool cannot be used together\n"},
+      {{"--printer", "P.PRN", "--pdf-spool", "lp"},
+       "korvane: --printer and --pdf-spool cannot be used together\n"},
+      {{"--paper", "legal"}, "korvane: --paper is letter or a4, not 'legal'\n"},
+#endif
   };
   for (const auto& [args, first_line] : cases) {
     const Outcome r = run(args);
@@ -77,6 +85,60 @@ TEST(Cli, BadCommandLinesGiveOneLineAndTheUsageWithStatus2) {
     EXPECT_NE(r.err.find("usage: korvane"), std::string::npos) << first_line;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// A destination that cannot work is named before the program starts, not
+// after the operator has typed a sheet and asked for copies.
+TEST(Cli, DestinationsThatCannotWorkAreRefusedAtStartWithOneLine) {
+  const TempFolder folder("korvane-cli");
+  const std::string f = folder.path().string();
+  put_file(folder / "a-file", "x");
+  put_file(folder / "not-a-program", "#!/bin/sh\n");  // not executable
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"--spool", "korvane-no-such-spooler -o raw"},
+       "korvane: --spool korvane-no-such-spooler: no such command on PATH\n"},
+      {{"--spool", f + "/gone"}, "korvane: --spool " + f + "/gone: there is no such program\n"},
+      {{"--spool", f + "/not-a-program"},
+       "korvane: --spool " + f + "/not-a-program: it is not a program that may be run\n"},
+      {{"--printer", f + "/gone/PRINTER.PRN"},
+       "korvane: --printer " + f + "/gone/PRINTER.PRN: there is no folder " + f + "/gone\n"},
+#ifdef KORVANE_PREVIEW_BINARY
+      {{"--pdf-spool", "korvane-no-such-spooler"},
+       "korvane: --pdf-spool korvane-no-such-spooler: no such command on PATH\n"},
+      {{"--pdf-dir", f + "/a-file"}, "korvane: --pdf-dir " + f + "/a-file: it is not a folder\n"},
+      {{"--pdf-dir", f + "/a-file/out"},
+       "korvane: --pdf-dir " + f + "/a-file/out: " + f + "/a-file is not a folder\n"},
+#endif
+  };
+  for (const auto& [args, line] : refused) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_EQ(r.err, line);
+    EXPECT_EQ(r.out, "");
+  }
+  // Those that can work pass, and the start goes on to want a terminal.
+  const std::vector<std::vector<std::string>> passed = {
+      {"--spool", "cat -u"},
+      {"--spool", "/bin/cat"},
+      {"--printer", f + "/NEW.PRN"},
+      {"--printer", "/dev/usb/korvane-unplugged"},
+#ifdef KORVANE_PREVIEW_BINARY
+      {"--pdf-dir", f + "/made/on/demand"},
+      {"--pdf-spool", "cat", "--pdf-dir", f + "/made/on/demand", "--paper", "A4"},
+#endif
+  };
+  for (const auto& args : passed) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.status, 2) << args[1];
+    EXPECT_NE(r.err.find("needs a terminal"), std::string::npos) << args[1] << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(folder / "made")) << "nothing is made before it is needed";
+
+  // A reprint is checked the same way, before the journal is opened.
+  const Outcome r = run({"reprint", "1001", "--spool", "korvane-no-such-spooler", "--dir", f});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "korvane reprint: --spool korvane-no-such-spooler: no such command on PATH\n");
+  EXPECT_FALSE(fs::exists(folder / "korvane.db"));
 }
 
 TEST(Cli, WithoutATerminalItRefusesToStart) {
@@ -178,6 +240,13 @@ TEST(Cli, FailureAtStartUpIsReportedAfterTheTerminalIsRestored) {
     const std::string what = c.invsetup ? " ends too early." : ".";
     EXPECT_EQ(r.out.substr(report + std::string(c.report).size()),
               c.explanation + folder.string() + what + "\r\n" + c.hint + "\r\n");
+    // Kept in the log too, with the reason.
+    const std::string log = korvane::testing::file_bytes(folder / "korvane.log");
+    EXPECT_NE(log.find(std::string(" error ") + (c.invsetup ? "62" : "53") +
+                       " during start-up: "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("INVSETUP"), std::string::npos) << log;
   }
 }
 

@@ -170,16 +170,18 @@ TEST_F(InstalledProgram, PrintToPdfRunsThePreviewBesideTheProgramAndNoOtherOne) 
     ASSERT_TRUE(pane.eventually([&] { return pane.format("#{pane_current_command}") == "sh"; }));
   }
 
-  // Copied away from its preview, the program has no PDF to give: error 57 at
-  // the run's first byte.
+  // Copied away from its preview, the program has no PDF to give: it says so
+  // before it starts.
   fs::create_directories(root / "lone");
   fs::copy_file(binary, root / "lone" / "korvane");
-  TmuxPane lone(shop);
-  lone.type_line(path + shell_quoted((root / "lone" / "korvane").string()) + " --pdf-dir lone-out");
-  print_a_sheet(lone, "1");
-  EXPECT_TRUE(lone.shows("Error No. 57 has occured. [ENTER] for menu:")) << lone.text();
+  const Outcome lone = run_binary(root / "lone" / "korvane", {"--pdf-dir", "lone-out"}, shop);
+  EXPECT_EQ(lone.status, 2);
+  EXPECT_EQ(lone.err,
+            "korvane: --pdf-dir: print to PDF needs korvane-preview beside korvane, and there is "
+            "none in " +
+                (root / "lone").string() + "\n");
   EXPECT_FALSE(fs::exists(fake_ran));
-  EXPECT_TRUE(!fs::exists(shop / "lone-out") || fs::is_empty(shop / "lone-out"));
+  EXPECT_FALSE(fs::exists(shop / "lone-out"));
 }
 #endif
 

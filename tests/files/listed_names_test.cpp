@@ -129,6 +129,36 @@ TEST(FindListed, DeleteRemovesTheOneFileTheNameStandsFor) {
   }
 }
 
+// Each part of a name with subfolders is looked up in its own folder.
+TEST(FindListed, SubfoldersAreFoundPartByPart) {
+  Session s;
+  testing::prepare(s);
+  s.write_file("A:jobs/March/harbor2.inv", doc_for("harbor2"));
+  s.press(key::f8).type("A").type("jobs/march/harbor2.inv\r").wait(1);
+  s.run();
+  EXPECT_EQ(s.program().sheet.customer_name, "harbor2");
+
+  Session del;
+  testing::prepare(del);
+  del.write_file("A:Old/LOWER.TXT", "x");
+  del.write_file("A:Old/keep.txt", "x");
+  del.press(key::f1).type("AY").type("OLD/lower.txt\r").wait(1);
+  del.run();
+  EXPECT_FALSE(del.has_file("A:Old/LOWER.TXT"));
+  EXPECT_TRUE(del.has_file("A:Old/keep.txt"));
+
+  // Two folders that differ only by case: the name is refused.
+  Session two;
+  testing::prepare(two);
+  two.write_file("A:old/X.TXT", "x");
+  two.write_file("A:Old/X.TXT", "x");
+  two.press(key::f1).type("AY").type("OLD/X.TXT\r").wait(1);
+  two.run();
+  EXPECT_EQ(two.beeps(), 1);
+  EXPECT_TRUE(two.has_file("A:old/X.TXT"));
+  EXPECT_TRUE(two.has_file("A:Old/X.TXT"));
+}
+
 // A name no file answers to still goes to the disk, which reports it.
 TEST(FindListed, ANameNoFileAnswersToIsStillMissing) {
   Session s;

@@ -245,6 +245,25 @@ TEST_F(PosixDiskTest, ListsFilesAndFoldersByNameWithoutHiddenOnes) {
   EXPECT_EQ(disk.list_drive("a:").size(), 3u);
 }
 
+// A folder on a drive lists as the drive does; a link to a folder is no way
+// out of the drive, and a name that is no folder is no path.
+TEST_F(PosixDiskTest, ListsAFolderOnADrive) {
+  put_file(root / "a" / "SUB" / "DEEP" / "X.INV", "x");
+  put_file(root / "a" / "SUB" / "ONE.INV", "1");
+  put_file(root / "a" / "SUB" / ".hidden", "h");
+  put_file(root / "outside" / "SECRET", "x");
+  fs::create_directory_symlink(root / "outside", root / "a" / "OUT");
+  std::vector<std::string> shown;
+  for (const DirectoryEntry& e : disk.list_drive("A:SUB"))
+    shown.push_back(e.name + (e.is_directory ? "/" : ""));
+  EXPECT_EQ(shown, (std::vector<std::string>{"DEEP/", "ONE.INV"}));
+  EXPECT_EQ(disk.list_drive("a:SUB\\DEEP").size(), 1u);
+  for (const char* folder : {"A:NONE", "A:SUB/ONE.INV", "A:OUT", "A:SUB/../../outside"})
+    EXPECT_NE(error_of([&] { disk.list_drive(folder); }), 0) << folder;
+  EXPECT_EQ(error_of([&] { disk.list_drive("A:NONE"); }), err::path_not_found);
+  EXPECT_EQ(error_of([&] { disk.list_drive("A:OUT"); }), err::path_not_found);
+}
+
 TEST_F(PosixDiskTest, ListingAndFreeSpaceOfADriveThatIsNotReady) {
   disk.set_drive('B', root / "gone");
   for (const char* drive : {"B:", "D:"}) {

@@ -192,6 +192,27 @@ TEST(Terminal, SmallTerminalShowsTheNoticeThenRedrawsWhenLargeEnough) {
       << shows(vt, s);
 }
 
+TEST(Terminal, TheSmallNoticeNamesTheTerminalsOwnInterruptKey) {
+  EXPECT_EQ(interrupt_key_name(3), "Ctrl-C");
+  EXPECT_EQ(interrupt_key_name(24), "Ctrl-X");
+  EXPECT_EQ(interrupt_key_name(127), "Delete");
+  EXPECT_EQ(interrupt_key_name(_POSIX_VDISABLE), "");
+
+  Pty pty;
+  termios modes{};
+  ASSERT_EQ(tcgetattr(pty.slave, &modes), 0);
+  modes.c_cc[VINTR] = 24;  // stty intr ^X
+  ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &modes), 0);
+  std::string log;
+  pty.resize(20, 70);
+  Terminal t(pty.slave, pty.slave);
+  VirtualTerminal vt(20, 70);
+  t.show(sample_screen());
+  ASSERT_TRUE(pty.read_until(vt, log, [&] {
+    return (vt.row_text(1) + vt.row_text(2)).find("press Ctrl-X to leave") != std::string::npos;
+  })) << vt.row_text(1) << "\n" << vt.row_text(2);
+}
+
 // A Terminal in a child process on the pty: it draws `s` and then serves keys
 // until 'q' ends it normally; `after_draw` may end it otherwise. A child the
 // test did not wait for is killed, so a failing test leaves nothing behind.

@@ -104,6 +104,13 @@ std::vector<Hostile> hostile_names(const AbsoluteDecoy& decoy) {
       {"LINK"},
       {"OUT/x"},
       {"OUT/C/INVSETUP"},
+      // Other cases and cut forms of the links: a lookup finds only what the
+      // listing shows, and it shows no link.
+      {"link"},
+      {"Link"},
+      {"out/x"},
+      {"LIN~"},
+      {"~"},
   };
 }
 

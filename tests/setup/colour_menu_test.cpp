@@ -113,6 +113,35 @@ TEST(ColourMenu, AnUnknownSchemeIsDrawnAsMonochromeAndKept) {
   }
 }
 
+bool drawn_monochrome(const Session& s) {
+  return s.text(1, 38, 4) == "MENU" && s.cell(1, 38).fg() == 7 && s.cell(1, 38).bg() == 0 &&
+         s.cell(3, 4).fg() == 0 && s.cell(3, 4).bg() == 7 && s.cell(4, 5).fg() == 15 &&
+         s.cell(2, 1).fg() == 7 && s.cell(24, 1).bg() == 0;
+}
+
+// A run that wants no colour (NO_COLOR) draws every scheme as the monochrome
+// one; a scheme chosen with F4 is still stored, for the runs that want colour,
+// and a restart keeps to monochrome.
+TEST(ColourMenu, WithoutColourEverySchemeIsDrawnMonochromeAndTheChoiceIsStored) {
+  for (const char* chosen : {"1", "2", "3"}) {
+    SCOPED_TRACE(chosen);
+    ColourMenu m;
+    m.s.program().no_colour = true;
+    m.s.wait(0.5).press(key::f4).type(chosen);
+    m.s.run();
+    EXPECT_TRUE(m.s.was_shown(1, 38, "MENU"));
+    EXPECT_TRUE(drawn_monochrome(m.s));
+    EXPECT_EQ(m.s.read_file("INVSETUP").substr(0, 4), std::string("\"") + chosen + "\",");
+  }
+  ColourMenu restarted;
+  restarted.s.program().no_colour = true;
+  // Clear Sheet, clear entire invoice: start-up runs again.
+  restarted.s.press(key::f3).type("1");
+  restarted.s.run();
+  EXPECT_TRUE(drawn_monochrome(restarted.s));
+  EXPECT_EQ(restarted.s.program().setup.colour_scheme, "3");
+}
+
 // The message stands on the screen while the file is written, also in a
 // real terminal, which is brought up to date only when the program waits.
 TEST(ColourMenu, TheOperatorSeesTheSavingMessage) {

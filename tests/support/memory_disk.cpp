@@ -51,6 +51,8 @@ std::unique_ptr<OutputFile> MemoryDisk::create_file(std::string_view name) {
 
 std::vector<DirectoryEntry> MemoryDisk::list_drive(std::string_view drive) {
   const char letter = drive.empty() ? '?' : drive[0];
+  // A folder on the drive: the names that begin with it and a slash.
+  const std::string folder = drive.size() > 2 ? std::string(drive.substr(2)) + "/" : "";
   std::set<std::string> seen;
   std::vector<DirectoryEntry> entries;
   for (const auto& [name, bytes] : files) {
@@ -60,7 +62,9 @@ std::vector<DirectoryEntry> MemoryDisk::list_drive(std::string_view drive) {
       on = rest[0];
       rest.remove_prefix(2);
     }
-    if ((on & ~0x20) != (letter & ~0x20) || rest.empty() || rest.front() == '.') continue;
+    if ((on & ~0x20) != (letter & ~0x20) || !rest.starts_with(folder)) continue;
+    rest.remove_prefix(folder.size());
+    if (rest.empty() || rest.front() == '.') continue;
     const std::size_t slash = rest.find_first_of("/\\");
     const std::string shown(rest.substr(0, slash));
     if (seen.insert(shown).second) entries.push_back({shown, slash != std::string_view::npos});

@@ -3,7 +3,8 @@
 // exact name the program gives; an output file reaches `files` only when it is
 // committed, as on the real disk. It has no faults of its own: put a
 // FaultyDisk (faulty_disk.h) over it. A name without a drive prefix is on C:;
-// a name holding a slash lists as a folder of its drive.
+// a name holding a slash lists as a folder of its drive, and "A:SUB" lists
+// the names under "A:SUB/".
 #include <cstdint>
 #include <map>
 #include <memory>

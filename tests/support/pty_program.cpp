@@ -63,6 +63,14 @@ PtyProgram::~PtyProgram() {
   if (slave_ >= 0) ::close(slave_);
 }
 
+void PtyProgram::resize(int rows, int cols) {
+  vt.resize(rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ::ioctl(master_, TIOCSWINSZ, &ws);
+}
+
 void PtyProgram::type(std::string_view bytes) const {
   const ssize_t n = ::write(master_, bytes.data(), bytes.size());
   (void)n;

@@ -43,6 +43,9 @@ class PtyProgram {
 
   // One write() of `bytes` to the program's keyboard.
   void type(std::string_view bytes) const;
+  // The terminal takes another size, as a window resized by hand does: the
+  // program gets SIGWINCH, and the virtual terminal the new size.
+  void resize(int rows, int cols);
   // Replays what the program writes until `done` holds; false if it does not
   // within a generous limit.
   bool wait_until(const std::function<bool(const VirtualTerminal&)>& done);
