@@ -36,6 +36,14 @@ using testing::PtyProgram;
 using testing::TempFolder;
 using testing::VirtualTerminal;
 
+// The sanitizers' shadow memory and quarantine make resident sizes say
+// nothing of the program's own, so their build checks the rest only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_means_something = false;
+#else
+constexpr bool memory_means_something = true;
+#endif
+
 bool shows(const VirtualTerminal& vt, const std::string& text) {
   for (int row = 1; row <= 25; ++row)
     if (testing::text_at(vt, row, 1, 80).find(text) != std::string::npos) return true;
@@ -122,7 +130,9 @@ TEST_F(PrintRunOnAPty, AHugeRunToASpoolerHoldsNoMoreMemoryAndAStoppedJobIsNeverS
     return fs::file_size(part, ec) > (8u << 20) && !ec;
   })) << testing::text_at(p.vt, 16, 1, 40);
   const long peak = status_kb(p.pid(), "VmHWM");
-  EXPECT_LT(peak - before, 512) << "kB grown while printing: " << before << " to " << peak;
+  if (memory_means_something) {
+    EXPECT_LT(peak - before, 512) << "kB grown while printing: " << before << " to " << peak;
+  }
   RecordProperty("korvane_kb_before", static_cast<int>(before));
   RecordProperty("korvane_kb_peak", static_cast<int>(peak));
   p.type("x");  // the stop key
@@ -187,12 +197,14 @@ TEST_F(PrintRunOnAPty, AHugeRunToPdfHoldsNoMoreMemoryAndAStoppedRunMakesNoPdf) {
   }));
   EXPECT_TRUE(temporary.filename().string().starts_with(".korvane.pdf.~")) << temporary;
   const long peak = status_kb(p.pid(), "VmHWM");
-  EXPECT_LT(peak - before, 512) << "kB grown while printing: " << before << " to " << peak;
   const std::vector<pid_t> preview = children_of(p.pid());
   ASSERT_EQ(preview.size(), 1u);
   const long preview_peak = status_kb(preview[0], "VmHWM");
   EXPECT_GT(preview_peak, 0);
-  EXPECT_LT(preview_peak, 20 * 1024) << "kB held by korvane-preview";
+  if (memory_means_something) {
+    EXPECT_LT(peak - before, 512) << "kB grown while printing: " << before << " to " << peak;
+    EXPECT_LT(preview_peak, 20 * 1024) << "kB held by korvane-preview";
+  }
   RecordProperty("korvane_kb_before", static_cast<int>(before));
   RecordProperty("korvane_kb_peak", static_cast<int>(peak));
   RecordProperty("preview_kb_peak", static_cast<int>(preview_peak));
@@ -206,14 +218,19 @@ TEST_F(PrintRunOnAPty, AHugeRunToPdfHoldsNoMoreMemoryAndAStoppedRunMakesNoPdf) {
 
 TEST_F(PrintRunOnAPty, KilledAtTheLabelsQuestionItLeavesNoPdfAndTheNextStartNoTemporary) {
   const fs::path out = shop / "out";
-  for (const int sig : {SIGKILL, SIGTERM, SIGHUP}) {
+  // Ctrl-C typed at the question, as the terminal sends it: SIGINT to the
+  // program and to korvane-preview beside it.
+  for (const int sig : {SIGKILL, SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));
     {
       PtyProgram p(shop, {"--pdf-dir", out.string()});
       enter_a_sheet(p);
       print(p, "2");
       ASSERT_TRUE(p.wait_until(at_labels_question));
-      ::kill(p.pid(), sig);
+      if (sig == SIGINT)
+        p.type("\x03");
+      else
+        ::kill(p.pid(), sig);
       const int status = p.wait_exit();
       EXPECT_TRUE(WIFSIGNALED(status)) << status;
     }
