@@ -231,7 +231,8 @@ std::string customer_key(const JournalDocument& d) {
 
 class SqliteJournal final : public Journal {
  public:
-  SqliteJournal(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  SqliteJournal(std::string path, sqlite3* db, bool full_sync)
+      : path_(std::move(path)), db_(db), full_sync_(full_sync) {}
   ~SqliteJournal() override {
     statements_.clear();
     sqlite3_close_v2(db_);
@@ -294,6 +295,17 @@ class SqliteJournal final : public Journal {
 
   void add_run_bytes(RunId run, std::string_view bytes) override {
     if (bytes.empty()) return;
+    // A piece in the middle of a run waits for no disk: the log is written
+    // in order, so the sync of the run's end makes every piece before it
+    // lasting too, and a run cut short by a power cut is found open with its
+    // pieces as far as the last sync.
+    prepare("PRAGMA synchronous = NORMAL").run();
+    struct FullAgain {
+      SqliteJournal& j;
+      ~FullAgain() {
+        if (j.full_sync_) sqlite3_exec(j.db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+      }
+    } full_again{*this};
     Transaction t(*this);
     store_bytes(run, bytes);
     t.commit();
@@ -340,6 +352,9 @@ class SqliteJournal final : public Journal {
         "how_ended = ?2, ended = ?3 WHERE id = ?1 AND ended = ''");
     s.bind(1, entry).bind(2, end_name(how)).bind(3, time).run();
     t.commit();
+    // The log is copied into the database between sheets, so that a print
+    // run seldom meets a checkpoint of its own.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 
   void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override {
@@ -826,6 +841,7 @@ class SqliteJournal final : public Journal {
 
   std::string path_;
   sqlite3* db_;
+  bool full_sync_;
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<RunId, RunningRun> running_;
 };
@@ -882,7 +898,8 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
   OpenedJournal out;
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (!exists && access != JournalAccess::create) {
+  const bool makes = access == JournalAccess::create || access == JournalAccess::bulk;
+  if (!exists && !makes) {
     out.refusal = path + ": there is no journal here";
     out.error_number = err::file_not_found;
     return out;
@@ -902,6 +919,13 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     return out;
   }
   sqlite3_extended_result_codes(db, 1);
+  // The program only appends and looks up single rows: a small page cache
+  // and no lookaside keep it within a few hundred kB of memory, also while a
+  // run of any length is stored.
+  if (access != JournalAccess::read) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
+    sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+  }
   // A reprint or a reader beside a running program waits for its commit.
   sqlite3_busy_timeout(db, 5000);
   try {
@@ -923,10 +947,7 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
       exec(db, "PRAGMA journal_mode = WAL");
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
     }
-    exec(db, "PRAGMA synchronous = FULL");
-    // The program only appends and looks up single rows: a small page cache
-    // keeps a run of any length within a few hundred kB of memory.
-    if (access != JournalAccess::read) exec(db, "PRAGMA cache_size = -256");
+    exec(db, access == JournalAccess::bulk ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL");
     exec(db, "PRAGMA foreign_keys = ON");
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
@@ -936,7 +957,7 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     sqlite3_close_v2(db);
     return out;
   }
-  out.journal = std::make_unique<SqliteJournal>(path, db);
+  out.journal = std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk);
   return out;
 }
 

@@ -15,6 +15,7 @@ enum class JournalAccess {
   create,  // the program: made when missing
   write,   // `korvane reprint`: must exist
   read,    // `korvane journal`: must exist, opened read-only
+  bulk,    // a benchmark's generator: made when missing, commits wait for no disk
 };
 
 struct OpenedJournal {
