@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -214,8 +215,16 @@ CREATE TABLE repairs(
   id INTEGER PRIMARY KEY, time TEXT NOT NULL, found REAL NOT NULL, expected REAL NOT NULL);
 )sql";
 
+// Version 2: the summary reads a covering index of the issued documents'
+// figures, not the wide rows.
+constexpr const char* schema_v2 = R"sql(
+CREATE INDEX entries_issued ON entries(status, date, taxable_cents, non_taxable_cents,
+  discount_cents, shipping_cents, total_cents, tax1_name, tax1_cents, tax2_name, tax2_cents,
+  tax3_name, tax3_cents, customer_key);
+)sql";
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1};
+constexpr const char* migrations[] = {schema_v1, schema_v2};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
 std::string lower_ascii(std::string_view text) {
@@ -401,15 +410,29 @@ class SqliteJournal final : public Journal {
 
   void list_entries(const JournalFilter& filter, bool with_documents,
                     const std::function<void(const JournalEntry&)>& each) override {
-    std::string sql = std::string(entry_columns) + " FROM entries WHERE status <> 'skipped'";
+    std::string sql = std::string(entry_columns) +
+                      ", document_name, customer_name, customer_address, customer_city, "
+                      "total_cents, total_text FROM entries WHERE status <> 'skipped'";
     const int binds = add_filter(sql, filter);
     sql += " ORDER BY id";
     Statement s(db_, sql.c_str());
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
-      if (with_documents && !s.is_null(entry_document_column))
-        e.document = read_document(s.integer(entry_document_column));
+      if (!s.is_null(entry_document_column)) {
+        if (with_documents) {
+          e.document = read_document(s.integer(entry_document_column));
+        } else {
+          JournalDocument& d = e.document.emplace();
+          d.number = e.number;
+          d.date = e.date;
+          d.print_name = s.text(11);
+          d.customer_name = s.text(12);
+          d.customer_address = s.text(13);
+          d.customer_city = s.text(14);
+          d.total = {s.integer(15), s.text(16)};
+        }
+      }
       each(e);
     }
   }
@@ -477,37 +500,51 @@ class SqliteJournal final : public Journal {
 
   std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override {
     const int length = period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
-    std::string sql =
-        "SELECT substr(date, 1, ?1), taxable_cents, non_taxable_cents, discount_cents, "
-        "shipping_cents, total_cents, tax1_name, tax1_cents, tax2_name, tax2_cents, "
-        "tax3_name, tax3_cents FROM entries WHERE status = 'issued'";
     JournalFilter issued = filter;
     issued.status = JournalFilter::Status::all;
-    const int binds = add_filter(sql, issued, 2);
-    Statement s(db_, sql.c_str());
-    s.bind(1, length);
-    bind_filter(s, issued, binds, 2);
-    std::map<std::string, SummaryRow> rows;
-    std::map<std::string, std::map<std::string, std::int64_t>> taxes;
-    while (s.step()) {
-      const std::string key = s.text(0);
-      SummaryRow& row = rows[key];
-      row.documents += 1;
-      row.taxable_cents += s.integer(1);
-      row.non_taxable_cents += s.integer(2);
-      row.discount_cents += s.integer(3);
-      row.shipping_cents += s.integer(4);
-      row.total_cents += s.integer(5);
-      for (int t = 0; t < 3; ++t) {
-        const std::string name = s.text(6 + 2 * t);
-        if (!name.empty()) taxes[key][name] += s.integer(7 + 2 * t);
+    // Both read the covering index entries_issued alone.
+    std::string sums =
+        "SELECT substr(date, 1, ?1), count(*), sum(taxable_cents), sum(non_taxable_cents), "
+        "sum(discount_cents), sum(shipping_cents), sum(total_cents) FROM entries "
+        "INDEXED BY entries_issued WHERE status = 'issued'";
+    const int binds = add_filter(sums, issued, 2);
+    sums += " GROUP BY 1 ORDER BY 1";
+    std::string tax_where = " WHERE status = 'issued'";
+    add_filter(tax_where, issued, 2);
+    const std::string taxes =
+        "SELECT p, name, sum(cents) FROM ("
+        "SELECT substr(date, 1, ?1) AS p, tax1_name AS name, tax1_cents AS cents FROM entries "
+        "INDEXED BY entries_issued" + tax_where +
+        " UNION ALL SELECT substr(date, 1, ?1), tax2_name, tax2_cents FROM entries "
+        "INDEXED BY entries_issued" + tax_where +
+        " UNION ALL SELECT substr(date, 1, ?1), tax3_name, tax3_cents FROM entries "
+        "INDEXED BY entries_issued" + tax_where +
+        ") WHERE name <> '' GROUP BY 1, 2 ORDER BY 1, 2";
+    std::vector<SummaryRow> out;
+    {
+      Statement s(db_, sums.c_str());
+      s.bind(1, length);
+      bind_filter(s, issued, binds, 2);
+      while (s.step()) {
+        SummaryRow row;
+        row.period = s.text(0);
+        row.documents = s.integer(1);
+        row.taxable_cents = s.integer(2);
+        row.non_taxable_cents = s.integer(3);
+        row.discount_cents = s.integer(4);
+        row.shipping_cents = s.integer(5);
+        row.total_cents = s.integer(6);
+        out.push_back(std::move(row));
       }
     }
-    std::vector<SummaryRow> out;
-    for (auto& [key, row] : rows) {
-      row.period = key;
-      for (const auto& [name, cents] : taxes[key]) row.taxes.emplace_back(name, cents);
-      out.push_back(std::move(row));
+    Statement t(db_, taxes.c_str());
+    t.bind(1, length);
+    bind_filter(t, issued, binds, 2);
+    std::size_t at = 0;
+    while (t.step()) {
+      const std::string p = t.text(0);
+      while (at < out.size() && out[at].period < p) ++at;
+      if (at < out.size() && out[at].period == p) out[at].taxes.emplace_back(t.text(1), t.integer(2));
     }
     return out;
   }
@@ -908,7 +945,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     out.refusal = path + " is not a Korvane journal (not a file)";
     return out;
   }
-  int flags = access == JournalAccess::read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  // A reader opens a journal it may write as a writer would, so that one of
+  // an older version is brought up to date; a file it may not write, read-only.
+  const bool read_only = access == JournalAccess::read && ::access(path.c_str(), W_OK) != 0;
+  int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (!exists) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -943,9 +983,14 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
       sqlite3_close_v2(db);
       return out;
     }
-    if (access != JournalAccess::read) {
+    if (!read_only) {
       exec(db, "PRAGMA journal_mode = WAL");
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
+    } else if (in.version < sqlite_journal_version) {
+      out.refusal = path + " is a journal of an older Korvane; it is brought up to date when "
+                    "it may be written";
+      sqlite3_close_v2(db);
+      return out;
     }
     exec(db, access == JournalAccess::bulk ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL");
     exec(db, "PRAGMA foreign_keys = ON");

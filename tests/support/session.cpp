@@ -8,6 +8,7 @@
 
 #include "app/program_loop.h"
 #include "platform/sqlite_journal.h"
+#include "support/faulty_journal.h"
 #include "console/console.h"
 #include "console/errors.h"
 #include "platform/error_log_file.h"
@@ -95,7 +96,10 @@ struct Session::Impl {
     OpenedJournal opened = open_sqlite_journal(temp.path() / "C" / "korvane.db", JournalAccess::create);
     journal_refusal = opened.refusal;
     journal = std::move(opened.journal);
-    program.journal = journal.get();
+    if (!journal) return false;
+    faulty_journal = std::make_unique<FaultyJournal>(*journal);
+    faulty_journal->fail_runs_with(options.journal_runs_fail_with);
+    program.journal = faulty_journal.get();
     program.printer_destination = "PRINTER.PRN";
     return journal != nullptr;
   }
@@ -114,6 +118,7 @@ struct Session::Impl {
   Program program;
   SessionOptions options;
   std::unique_ptr<Journal> journal;
+  std::unique_ptr<FaultyJournal> faulty_journal;
   std::string journal_refusal;
   // The real log, in the working folder as the program keeps it.
   FileErrorLog error_log;

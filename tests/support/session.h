@@ -47,6 +47,9 @@ struct SessionOptions {
   // working folder, opened (made when missing) when the run starts, so a test
   // may put a file there first.
   bool journal = false;
+  // With `journal`: every print run's record fails with this number (61 a
+  // full disk, 70 a read-only journal), as a disk that refuses them would.
+  int journal_runs_fail_with = 0;
 };
 
 // A setup file of nine lines as the program writes it: the example invoice
