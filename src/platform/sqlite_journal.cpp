@@ -216,11 +216,11 @@ CREATE TABLE repairs(
 )sql";
 
 // Version 2: the summary reads a covering index of the issued documents'
-// figures, not the wide rows.
+// figures in the order of their dates, not the wide rows.
 constexpr const char* schema_v2 = R"sql(
-CREATE INDEX entries_issued ON entries(status, date, taxable_cents, non_taxable_cents,
-  discount_cents, shipping_cents, total_cents, tax1_name, tax1_cents, tax2_name, tax2_cents,
-  tax3_name, tax3_cents, customer_key);
+CREATE INDEX entries_issued ON entries(status, date, tax1_name, tax2_name, tax3_name,
+  taxable_cents, non_taxable_cents, discount_cents, shipping_cents, total_cents, tax1_cents,
+  tax2_cents, tax3_cents);
 )sql";
 
 // migrations[v] brings a journal of version v to v + 1.
@@ -499,53 +499,48 @@ class SqliteJournal final : public Journal {
   }
 
   std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override {
-    const int length = period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
+    const std::size_t length =
+        period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
     JournalFilter issued = filter;
     issued.status = JournalFilter::Status::all;
-    // Both read the covering index entries_issued alone.
-    std::string sums =
-        "SELECT substr(date, 1, ?1), count(*), sum(taxable_cents), sum(non_taxable_cents), "
-        "sum(discount_cents), sum(shipping_cents), sum(total_cents) FROM entries "
-        "INDEXED BY entries_issued WHERE status = 'issued'";
-    const int binds = add_filter(sums, issued, 2);
-    sums += " GROUP BY 1 ORDER BY 1";
-    std::string tax_where = " WHERE status = 'issued'";
-    add_filter(tax_where, issued, 2);
-    const std::string taxes =
-        "SELECT p, name, sum(cents) FROM ("
-        "SELECT substr(date, 1, ?1) AS p, tax1_name AS name, tax1_cents AS cents FROM entries "
-        "INDEXED BY entries_issued" + tax_where +
-        " UNION ALL SELECT substr(date, 1, ?1), tax2_name, tax2_cents FROM entries "
-        "INDEXED BY entries_issued" + tax_where +
-        " UNION ALL SELECT substr(date, 1, ?1), tax3_name, tax3_cents FROM entries "
-        "INDEXED BY entries_issued" + tax_where +
-        ") WHERE name <> '' GROUP BY 1, 2 ORDER BY 1, 2";
+    // One pass over the covering index, summed per day and set of tax
+    // names in the index's own order (no sorting); the days are then added
+    // up into the periods.
+    std::string sql =
+        "SELECT date, tax1_name, tax2_name, tax3_name, count(*), sum(taxable_cents), "
+        "sum(non_taxable_cents), sum(discount_cents), sum(shipping_cents), sum(total_cents), "
+        "sum(tax1_cents), sum(tax2_cents), sum(tax3_cents) FROM entries INDEXED BY "
+        "entries_issued WHERE status = 'issued'";
+    const int binds = add_filter(sql, issued);
+    sql += " GROUP BY date, tax1_name, tax2_name, tax3_name ORDER BY date";
+    Statement s(db_, sql.c_str());
+    bind_filter(s, issued, binds);
     std::vector<SummaryRow> out;
-    {
-      Statement s(db_, sums.c_str());
-      s.bind(1, length);
-      bind_filter(s, issued, binds, 2);
-      while (s.step()) {
-        SummaryRow row;
-        row.period = s.text(0);
-        row.documents = s.integer(1);
-        row.taxable_cents = s.integer(2);
-        row.non_taxable_cents = s.integer(3);
-        row.discount_cents = s.integer(4);
-        row.shipping_cents = s.integer(5);
-        row.total_cents = s.integer(6);
-        out.push_back(std::move(row));
+    std::map<std::string, std::int64_t> taxes;
+    auto close_period = [&] {
+      if (out.empty()) return;
+      for (const auto& [name, cents] : taxes) out.back().taxes.emplace_back(name, cents);
+      taxes.clear();
+    };
+    while (s.step()) {
+      const std::string key = s.text(0).substr(0, length);
+      if (out.empty() || out.back().period != key) {
+        close_period();
+        out.emplace_back().period = key;
+      }
+      SummaryRow& row = out.back();
+      row.documents += s.integer(4);
+      row.taxable_cents += s.integer(5);
+      row.non_taxable_cents += s.integer(6);
+      row.discount_cents += s.integer(7);
+      row.shipping_cents += s.integer(8);
+      row.total_cents += s.integer(9);
+      for (int t = 0; t < 3; ++t) {
+        const std::string name = s.text(1 + t);
+        if (!name.empty()) taxes[name] += s.integer(10 + t);
       }
     }
-    Statement t(db_, taxes.c_str());
-    t.bind(1, length);
-    bind_filter(t, issued, binds, 2);
-    std::size_t at = 0;
-    while (t.step()) {
-      const std::string p = t.text(0);
-      while (at < out.size() && out[at].period < p) ++at;
-      if (at < out.size() && out[at].period == p) out[at].taxes.emplace_back(t.text(1), t.integer(2));
-    }
+    close_period();
     return out;
   }
 
@@ -923,6 +918,9 @@ void migrate(sqlite3* db, int from) {
     // PRAGMA takes no parameters; the version is this program's own constant.
     exec(db, ("PRAGMA user_version = " + std::to_string(sqlite_journal_version)).c_str());
     exec(db, "COMMIT");
+    // A migration may have written much: the log goes into the database at
+    // once, so that no later start has to read it.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   } catch (...) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
@@ -994,6 +992,9 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     }
     exec(db, access == JournalAccess::bulk ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL");
     exec(db, "PRAGMA foreign_keys = ON");
+    // A checkpoint cuts the log back to 1 MB, so that a start after a killed
+    // program, which reads the log again, stays quick.
+    if (!read_only) exec(db, "PRAGMA journal_size_limit = 1048576");
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
     out.error_number = foreign ? 0 : e.number;
