@@ -173,6 +173,12 @@ void start_numbering(Program& p) {
     // back behind the operator's back.
     p.state.serial_number = *known;
     journal.record_repair(found.value_or(SerialNumber()), *known, now(p));
+    if (p.error_log) {
+      const std::string detail =
+          "INVN " + (found ? "held " + found->file_form() : std::string("could not be read")) +
+          ", the journal goes on from " + known->file_form() + ": INVN is written with it";
+      p.error_log->record({0, "start-up", detail});
+    }
     save_running_number(p, *known);
     return;
   }

@@ -288,6 +288,10 @@ TEST(JournalSession, AnInvnThatWentBackIsRepairedFromTheJournal) {
   EXPECT_EQ(second.program().state.serial_number, SerialNumber(1002));
   EXPECT_NE(second.text(25, 1, 9), "Error No.");
   EXPECT_TRUE(check_journal(*second.journal()).empty());
+  EXPECT_NE(second.read_file("korvane.log")
+                .find("during start-up: INVN held 1001, the journal goes on from 1002"),
+            std::string::npos)
+      << second.read_file("korvane.log");
 }
 
 }  // namespace
