@@ -145,11 +145,15 @@ int fill(const std::string& path, long count) {
   return 0;
 }
 
-// A null printer: takes every byte, as a fast port would.
-struct NullPrinter final : PrinterPort {
-  std::size_t bytes = 0;
-  PrinterStatus send(std::uint8_t) override {
-    ++bytes;
+// A fast printer: takes every byte into memory, as a port with a buffer would.
+struct MemoryPrinter : PrinterPort {
+  std::string bytes;
+  PrinterStatus send(std::uint8_t byte) override {
+    bytes.push_back(static_cast<char>(byte));
+    return PrinterStatus::ok;
+  }
+  PrinterStatus end_run() override {
+    bytes.clear();
     return PrinterStatus::ok;
   }
 };
@@ -173,18 +177,23 @@ int runs(const std::string& path, int count) {
       run_bytes += std::string(50 + static_cast<int>(rng() % 20), 'a' + line % 26) + "\r\n";
   std::vector<double> without;
   std::vector<double> with;
-  NullPrinter null;
-  JournalPrinter recorder(null);
+  MemoryPrinter printer;
+  // The program prints through the journal's port with the journal or
+  // without it; without it the port only forwards.
+  JournalPrinter recorder(printer);
+  PrinterPort& port = recorder;
   for (int i = 0; i < count; ++i) {
     const double number = 5001 + i;
     const JournalDocument d = make_document(rng, number, "2026-12-24", i % 3000, 25);
     auto t0 = Clock::now();
-    for (const char c : run_bytes) null.send(static_cast<std::uint8_t>(c));
+    for (const char c : run_bytes) port.send(static_cast<std::uint8_t>(c));
+    port.end_run();
     auto t1 = Clock::now();
     const EntryId e = j.open_number(SerialNumber(number), "2026-12-24T10:00:00");
     const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:00", 10, false, "PRINTER.PRN"});
     recorder.record_into(j, run);
-    for (const char c : run_bytes) recorder.send(static_cast<std::uint8_t>(c));
+    for (const char c : run_bytes) port.send(static_cast<std::uint8_t>(c));
+    port.end_run();
     j.end_run(run, recorder.finish(), {"2026-12-24T10:00:01", 10, true, RunOutcome::complete, 0});
     auto t2 = Clock::now();
     without.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
