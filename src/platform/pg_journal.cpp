@@ -548,6 +548,7 @@ void PgJournal::write_pending_end() {
 
 void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time) {
   write_pending_end();
+  if (held_ && held_->entry == entry) held_.reset();
   c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
          " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
          " WHERE id = $1::bigint AND ended = ''",
