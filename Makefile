@@ -62,5 +62,11 @@ bench-render: built
 	cmake --build $(BUILD) --target korvane_bench
 	$(BUILD)/bench/korvane_bench
 
+# The journal on a PostgreSQL server beside the SQLite journal; adds its
+# section to bench/RESULTS.md.
+bench-journal-server: built
+	cmake --build $(BUILD) --target korvane_journal_server_bench
+	$(BUILD)/bench/korvane_journal_server_bench --results bench/RESULTS.md
+
 clean:
 	rm -rf $(BUILD) build-*

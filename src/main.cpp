@@ -25,7 +25,11 @@
 #include "platform/posix_clock.h"
 #include "platform/posix_disk.h"
 #include "platform/printer_choice.h"
+#include "platform/server_address.h"
 #include "platform/sqlite_journal.h"
+#ifdef KORVANE_POSTGRESQL
+#include "platform/pg_journal.h"
+#endif
 #include "platform/temp_files.h"
 #include "platform/terminal.h"
 #include "setup/printer_codes.h"
@@ -65,6 +69,9 @@ constexpr const char* usage =
 #endif
     "  --journal PATH          the journal of every number and print run is the SQLite\n"
     "                          file PATH (default: korvane.db in the working folder)\n"
+    "  --journal SERVER        the journal and the serial number on a PostgreSQL server,\n"
+    "                          shared by several counters: postgresql://HOST/DB or\n"
+    "                          \"host=HOST dbname=DB\" (libpq's PG variables honoured)\n"
     "  --no-journal            keep no journal\n"
     "`korvane journal --help` describes the journal's views and reprint.\n";
 
@@ -126,7 +133,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o, int first = 
 #endif
       if (auto problem = take_printer_option(arg, *value, o.printer)) return problem;
     } else if (arg == "--journal") {
-      if (value->empty()) return "--journal needs a path";
+      if (value->empty()) return "--journal needs a path or a server";
       o.journal = *value;
     } else if (arg == "--no-journal") {
       o.no_journal = true;
@@ -193,6 +200,82 @@ std::string journal_path(const std::optional<std::string>& path, const std::stri
   return path.value_or(join_path(working_folder, std::string(own_file::journal)));
 }
 
+// The journal --journal names: a file, or a PostgreSQL server when it reads
+// as a connection string. On a server the program is known by its working
+// folder (its station); `korvane journal` and `reprint` by a station of their
+// own, so that a reprint never takes a running program's open run for one a
+// killed program left.
+OpenedJournal open_journal(const std::string& where, JournalAccess access,
+                           const std::string& working_folder) {
+  if (!is_server_address(where)) return open_sqlite_journal(where, access);
+  OpenedJournal opened;
+#ifdef KORVANE_POSTGRESQL
+  const std::string station = station_of(working_folder.empty() ? "." : working_folder);
+  auto journal = std::make_unique<PgJournal>(
+      where, access == JournalAccess::create ? station : station + " (command line)");
+  try {
+    journal->open();
+    opened.journal = std::move(journal);
+  } catch (const RunError& e) {
+    // One line that names the server; no detail ever holds a password.
+    opened.refusal = "the journal server " + e.detail.substr(0, e.detail.find('\n'));
+    opened.error_number = e.number;
+  }
+#else
+  opened.refusal = "this korvane was built without PostgreSQL (libpq-dev): --journal cannot name a server";
+#endif
+  return opened;
+}
+
+// `korvane journal --journal SERVER --init-server [--start N]`: the schema and
+// the shared counter, at N or at the number in the working folder's INVN.
+int init_server_main(const JournalCommand& c) {
+  if (!c.journal_path || !is_server_address(*c.journal_path)) {
+    std::fprintf(stderr, "korvane journal: --init-server needs --journal naming a server, "
+                         "such as postgresql://HOST/DATABASE\n");
+    return 2;
+  }
+#ifdef KORVANE_POSTGRESQL
+  const std::string working = c.dir.value_or("");
+  SerialNumber start;
+  if (c.start) {
+    start = *c.start;
+  } else {
+    PosixDisk disk;
+    if (!working.empty()) disk.set_drive('C', working);
+    try {
+      start = read_serial(disk);
+    } catch (const RunError& e) {
+      std::fprintf(stderr,
+                   "korvane journal: INVN in the working folder %s cannot be read (error %d); "
+                   "give the first number with --start N\n",
+                   absolute_path(working.empty() ? "." : working).c_str(), e.number);
+      return 1;
+    }
+  }
+  PgJournal journal(*c.journal_path, station_of(working.empty() ? "." : working));
+  try {
+    const bool made = journal.init_server(start);
+    const std::string next = journal.next_number().file_form();
+    if (made)
+      std::printf("korvane journal: the journal server %s is ready; its first number is %s\n",
+                  journal.connection().server_name().c_str(), next.c_str());
+    else
+      std::printf("korvane journal: the journal server %s keeps a journal already; its next "
+                  "number stays %s\n",
+                  journal.connection().server_name().c_str(), next.c_str());
+  } catch (const RunError& e) {
+    std::fprintf(stderr, "korvane journal: the journal server %s\n",
+                 e.detail.substr(0, e.detail.find('\n')).c_str());
+    return 1;
+  }
+  return 0;
+#else
+  std::fprintf(stderr, "korvane journal: this korvane was built without PostgreSQL (libpq-dev)\n");
+  return 1;
+#endif
+}
+
 // `korvane journal ...`: no terminal, no folder lock, so it reads beside a
 // running program.
 int journal_main(int argc, char** argv) {
@@ -206,8 +289,9 @@ int journal_main(int argc, char** argv) {
     std::fputs(journal_usage, stdout);
     return 0;
   }
-  const OpenedJournal opened = open_sqlite_journal(
-      journal_path(command.journal_path, command.dir.value_or("")), JournalAccess::read);
+  if (command.init_server) return init_server_main(command);
+  const OpenedJournal opened = open_journal(journal_path(command.journal_path, command.dir.value_or("")),
+                                            JournalAccess::read, command.dir.value_or(""));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -244,7 +328,7 @@ int reprint_main(int argc, char** argv) {
   }
   const std::string working = options.dir.value_or("");
   const OpenedJournal opened =
-      open_sqlite_journal(journal_path(options.journal, working), JournalAccess::write);
+      open_journal(journal_path(options.journal, working), JournalAccess::write, working);
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -274,6 +358,13 @@ int reprint_main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The command line as given, for reading; what ps shows loses its passwords.
+  std::vector<std::string> given(argv, argv + argc);
+  std::vector<char*> args;
+  for (std::string& arg : given) args.push_back(arg.data());
+  args.push_back(nullptr);
+  for (int i = 1; i < argc; ++i) hide_password_in_argument(argv[i]);
+  argv = args.data();
   if (argc > 1 && std::string_view(argv[1]) == "journal") return journal_main(argc, argv);
   if (argc > 1 && std::string_view(argv[1]) == "reprint") return reprint_main(argc, argv);
   Options options;
@@ -338,7 +429,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Journal> journal;
   if (!options.no_journal) {
     OpenedJournal opened =
-        open_sqlite_journal(journal_path(options.journal, setup_folder), JournalAccess::create);
+        open_journal(journal_path(options.journal, setup_folder), JournalAccess::create, setup_folder);
     if (!opened.journal) {
       std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
       return 1;

@@ -96,7 +96,7 @@ void PrinterChannel::end_run() {
 }
 
 void PrinterChannel::abandon_run() noexcept {
-  port_.end_run();
+  port_.cancel_run();
 }
 
 }  // namespace korvane

@@ -59,9 +59,9 @@ class PrinterChannel {
   void end_run();
   // The operator stopped the run: the port drops what it has not handed on.
   void cancel_run() noexcept { port_.cancel_run(); }
-  // The run is over after a failure already raised (or an Esc): the port
-  // hands on what it took, and a further failure of its end is not reported
-  // over the first.
+  // The run is over after a failure already raised: it is cancelled as a
+  // stopped one is, so a spooler or a PDF never gets half a job; a printer
+  // keeps what it printed. A further failure is not reported over the first.
   void abandon_run() noexcept;
 
  private:

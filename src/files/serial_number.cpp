@@ -24,11 +24,25 @@ namespace {
 
 std::string now(Program& p) { return journal_now(p); }
 
+// The journal keeps the number, shared by several programs: INVN is neither
+// read nor written, and a new number is taken from the journal's counter.
+bool shared_counter(const Program& p) {
+  return p.journal && p.journal->owns_counter();
+}
+
 // The running number's time on a sheet is over: its entry is ended before
 // INVN takes the next number. After a save that failed, the retry finds it
 // ended already and leaves it so.
 void end_running_entry(Program& p, SerialNumber running, NumberEnd how) {
   if (!p.journal) return;
+  if (shared_counter(p)) {
+    // Another program's entry may be the latest of the sequence; this
+    // number's latest entry is this program's.
+    const std::vector<JournalEntry> entries = p.journal->entries_of(running);
+    if (!entries.empty() && !entries.back().ended.empty()) return;
+    p.journal->end_number(p.journal->open_number(running, now(p)), how, now(p));
+    return;
+  }
   const std::optional<JournalEntry> last = p.journal->last_in_sequence();
   if (last && last->status != EntryStatus::skipped && last->number == running &&
       !last->ended.empty())
@@ -53,6 +67,20 @@ void save_running_number(Program& p, SerialNumber number) {
   running_number_saved(p, number);
 }
 
+// The running number has ended: `next` is its successor in INVN, or, on a
+// shared counter, the counter gives the next, reserved to this program.
+void take_next_running_number(Program& p, SerialNumber next) {
+  if (!shared_counter(p)) {
+    save_running_number(p, next);
+    return;
+  }
+  const SerialNumber taken = p.journal->take_next_number();
+  p.state.serial_number = taken;
+  p.state.number_taken = true;
+  p.state.running_number_printed = false;
+  p.journal->open_number(taken, now(p));
+}
+
 // Whether a copy of the running number `held` went to paper before the
 // document was loaded: this run's memory, or the journal's entry of it.
 bool went_to_paper(Program& p, SerialNumber held) {
@@ -71,8 +99,8 @@ void restore(Program& p, NumberEnd how, bool save) {
   const bool printed = went_to_paper(p, held);
   if (printed) {
     end_running_entry(p, held, how);
-    save_running_number(p, held.next());
-  } else if (save) {
+    take_next_running_number(p, held.next());
+  } else if (save && !shared_counter(p)) {
     save_running_number(p, held);
   } else {
     p.state.serial_number = held;
@@ -87,7 +115,7 @@ void advance_and_save(Program& p, NumberEnd how) {
   // Shown while the disk works; otherwise the next screen would cover it unseen.
   p.con.flush();
   end_running_entry(p, p.state.serial_number, how);
-  save_running_number(p, next);
+  take_next_running_number(p, next);
 }
 
 // Quit and "Clear entire invoice" follow the same rules.
@@ -118,8 +146,40 @@ void finish_sheet_on_clear(Program& p, ClearChoice choice) {
   }
 }
 
+namespace {
+
+// Reset Serial No. on a shared counter: a number at or below the highest one
+// given out would be given twice, so it beeps and the question comes again.
+// The counter takes the jump first; the running number then ends and the
+// counter gives the next, normally the one typed.
+void reset_shared_counter(Program& p) {
+  const SerialNumber from = p.state.serial_number;
+  for (;;) {
+    p.con.clear_screen();
+    p.con.print_text("Please enter STARTING invoice number: ");
+    const SerialNumber to = SerialNumber::from_text(edit_field(p.con));
+    try {
+      p.journal->set_counter(to);
+    } catch (const RunError& e) {
+      if (e.number != err::illegal_function_call) throw;
+      p.con.beep();
+      continue;
+    }
+    end_running_entry(p, from, NumberEnd::reset);
+    p.journal->record_reset(from, to, now(p));
+    take_next_running_number(p, to);
+    return;
+  }
+}
+
+}  // namespace
+
 void reset_serial_number(Program& p) {
   if (!serial_number_may_be_reset(p.state)) return;
+  if (shared_counter(p)) {
+    reset_shared_counter(p);
+    return;
+  }
   p.con.clear_screen();
   p.con.print_text("Please enter STARTING invoice number: ");
   const SerialNumber from = p.state.serial_number;
@@ -160,6 +220,14 @@ void start_numbering(Program& p) {
   }
   Journal& journal = *p.journal;
   journal.close_interrupted_runs(now(p));
+  if (journal.owns_counter()) {
+    // The number this program held when it last ended, or a new one.
+    const SerialNumber number = journal.take_next_number();
+    p.state.serial_number = number;
+    p.state.number_taken = true;
+    journal.open_number(number, now(p));
+    return;
+  }
   const std::optional<SerialNumber> known = journal_next_number(journal);
   std::optional<SerialNumber> found;
   try {

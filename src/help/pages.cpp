@@ -205,7 +205,7 @@ const std::vector<HelpPage>& numbered_pages() {
            {""},
            {"=================== PRINTER SELECTION MENU FOR LETTERHEAD ===================="},
            {"1) IBM Proprinter and compatibles (Expanded characters on COMPANY NAME)"},
-           // "12O/13O" with letters O: the program's own text, kept on purpose.
+           // "12O/13O" on both Tandy lines, letters O: the program's own text, kept on purpose.
            {"2) Tandy DMP 12O/13O (Tandy Mode) (Expanded characters on COMPANY NAME)"},
            {"3) IBM Proprinter and compatibles (Standard characters on COMPANY NAME)"},
            {"4) Tandy DMP 12O/13O (Tandy Mode) (Standard characters on COMPANY NAME)"},

@@ -20,6 +20,7 @@ const char* const journal_usage =
     "       korvane journal --summary day|month|year [--from DATE] [--to DATE] [--csv | --json]\n"
     "       korvane journal --show N\n"
     "       korvane journal --check\n"
+    "       korvane journal --journal SERVER --init-server [--start N]\n"
     "       korvane reprint N [--printer PATH | --spool \"CMD ARGS\" | --pdf-dir DIR]\n"
     "  selection, every part optional:\n"
     "    --from DATE  --to DATE    printed (or, unprinted, opened) from/to that day, YYYY-MM-DD\n"
@@ -28,6 +29,11 @@ const char* const journal_usage =
     "    --status issued|void|all  (default all: open numbers too)\n"
     "  --csv, --json               the same selection for other programs\n"
     "  --journal PATH              the journal (default: korvane.db in the working folder)\n"
+    "  --journal SERVER            the journal on a PostgreSQL server, shared by several\n"
+    "                              counters: a URI (postgresql://HOST/DB) or libpq's\n"
+    "                              \"host=HOST dbname=DB\"; the PG variables are honoured\n"
+    "  --init-server [--start N]   make the journal and the shared counter on SERVER,\n"
+    "                              starting at N (default: INVN's number)\n"
     "  --dir DIR                   the working folder\n";
 
 namespace {
@@ -399,7 +405,8 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
     }
     const bool takes_value = arg == "--from" || arg == "--to" || arg == "--number" ||
                              arg == "--customer" || arg == "--status" || arg == "--summary" ||
-                             arg == "--show" || arg == "--journal" || arg == "--dir";
+                             arg == "--show" || arg == "--journal" || arg == "--dir" ||
+                             arg == "--start";
     if (takes_value && !value) {
       if (i + 1 >= args.size()) return arg + " needs a value";
       value = args[++i];
@@ -456,11 +463,18 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
     } else if (arg == "--dir") {
       if (value->empty()) return "--dir needs a folder";
       c.dir = *value;
+    } else if (arg == "--init-server") {
+      c.init_server = true;
+      ++views;
+    } else if (arg == "--start") {
+      c.start = number_of(*value);
+      if (!c.start) return "--start needs a number, not '" + *value + "'";
     } else {
       return "unknown option '" + arg + "'";
     }
   }
-  if (views > 1) return "--summary, --show and --check cannot be used together";
+  if (views > 1) return "--summary, --show, --check and --init-server cannot be used together";
+  if (c.start && !c.init_server) return "--start goes with --init-server";
   if (c.filter.from && c.filter.to && *c.filter.from > *c.filter.to)
     return "--from " + *c.filter.from + " is after --to " + *c.filter.to;
   return std::nullopt;

@@ -22,6 +22,10 @@ struct JournalCommand {
   bool check = false;
   std::optional<std::string> journal_path;  // --journal
   std::optional<std::string> dir;           // --dir: the working folder
+  // --init-server [--start N]: the schema and the shared counter made on the
+  // server --journal names, the counter at N or at INVN's number.
+  bool init_server = false;
+  std::optional<SerialNumber> start;
   bool help = false;
 };
 

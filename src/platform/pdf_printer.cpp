@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "console/cp437.h"
 #include "platform/path_text.h"
 #include "platform/temp_files.h"
 
@@ -63,7 +64,10 @@ std::string pdf_title(const PrintRunTitle& title) {
   std::string text = title.document;
   if (!title.number.empty()) text += (text.empty() ? "" : " ") + title.number;
   if (!title.customer.empty()) text += (text.empty() ? "" : ", ") + title.customer;
-  return text;
+  // The program's texts are code page 437; a PDF's are Unicode.
+  std::string utf8;
+  for (const char c : text) utf8 += cp437_utf8(static_cast<std::uint8_t>(c));
+  return utf8;
 }
 
 PdfPrinter::PdfPrinter(PdfDestination destination, ClockPort& clock,

@@ -100,7 +100,7 @@ class PdfPrinter : public PrinterPort {
 // from the texts.
 std::string pdf_file_name(const PrintRunTitle& title, const std::string& date_time, int n);
 
-// "INVOICE 1001, Jane Doe": a PDF's title.
+// "INVOICE 1001, Jane Doe": a PDF's title, in UTF-8.
 std::string pdf_title(const PrintRunTitle& title);
 
 }  // namespace korvane

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/server_address.h"
+
 namespace korvane {
 
 // A bound parameter: text, raw bytes, or NULL.
@@ -37,19 +39,6 @@ struct PgParam {
 // A row of a result, as text (bytea columns already turned back into bytes);
 // nothing for NULL.
 using PgRow = std::vector<std::optional<std::string>>;
-
-// Tells a server connection string from a file path: a URI (postgresql://,
-// postgres://) or keyword=value pairs ("host=db1 dbname=shop"). A file whose
-// name looks like one is given as ./NAME.
-bool is_server_address(std::string_view text);
-
-// `text` with every password in it replaced by "****": keyword form
-// (password=...) and URI form (user:secret@host, ?password=...).
-std::string masked_conninfo(std::string_view text);
-
-// Overwrites the password in a command-line argument in place, so that ps
-// and /proc/PID/cmdline no longer show it.
-void hide_password_in_argument(char* argument);
 
 class PgConnection {
  public:

@@ -277,26 +277,46 @@ bool PgJournal::init_server(SerialNumber start) {
 
 SerialNumber PgJournal::take_next_number() {
   write_pending_end();
-  // The counter advances as the program's own numbers do: by one, whole
-  // numbers exact, any other value kept in single precision.
-  const auto rows = c_.run(
-      "WITH mine AS ("
-      "  SELECT number FROM korvane.entry"
-      "  WHERE station = $1 AND kind = 'number' AND ended = '' AND in_sequence"
-      "  ORDER BY id LIMIT 1),"
-      " taken AS ("
-      "  UPDATE korvane.counter SET highest_given = next_number, next_number ="
-      "   CASE WHEN next_number + 1 = trunc(next_number + 1)"
-      "         AND abs(next_number + 1) <= 9007199254740992"
-      "    THEN next_number + 1 ELSE ((next_number + 1)::real)::double precision END"
-      "  WHERE NOT EXISTS (SELECT 1 FROM mine) RETURNING highest_given),"
-      " opened AS ("
-      "  INSERT INTO korvane.entry (number, station) SELECT highest_given, $1 FROM taken"
-      "  RETURNING number)"
-      " SELECT number FROM mine UNION ALL SELECT number FROM opened",
-      {station_});
-  if (rows.empty()) throw RunError{err::journal_server, c_.server_name() + ": the counter is missing"};
-  return SerialNumber(double_of(rows[0][0]));
+  // The counter's row is locked from the take to its commit, so the takes of
+  // all programs follow one another: that commit does not wait for the disk.
+  // The entry's opening, a commit of its own that does wait, makes the take
+  // durable with it (the log is written in order), and the waits of several
+  // programs are one write of the log. A server that fails between the two
+  // has either both or neither; the program uses the number only once the
+  // second has returned.
+  std::vector<PgRow> rows;
+  {
+    PgConnection::Transaction t(c_);
+    c_.run("SET LOCAL synchronous_commit TO off");
+    // The counter advances as the program's own numbers do: by one, whole
+    // numbers exact, any other value kept in single precision.
+    rows = c_.run(
+        "WITH mine AS ("
+        "  SELECT id, number FROM korvane.entry"
+        "  WHERE station = $1 AND kind = 'number' AND ended = '' AND in_sequence"
+        "  ORDER BY id LIMIT 1),"
+        " taken AS ("
+        "  UPDATE korvane.counter SET highest_given = next_number, next_number ="
+        "   CASE WHEN next_number + 1 = trunc(next_number + 1)"
+        "         AND abs(next_number + 1) <= 9007199254740992"
+        "    THEN next_number + 1 ELSE ((next_number + 1)::real)::double precision END"
+        "  WHERE NOT EXISTS (SELECT 1 FROM mine) RETURNING highest_given),"
+        " opened AS ("
+        "  INSERT INTO korvane.entry (number, station) SELECT highest_given, $1 FROM taken"
+        "  RETURNING id, number)"
+        " SELECT id, number FROM mine UNION ALL SELECT id, number FROM opened",
+        {station_});
+    if (rows.empty())
+      throw RunError{err::journal_server, c_.server_name() + ": the counter is missing"};
+    t.commit();
+  }
+  const std::string time = now_text();
+  c_.run("UPDATE korvane.entry SET opened = CASE WHEN opened = '' THEN $2 ELSE opened END,"
+         " date = CASE WHEN date = '' THEN substr($2, 1, 10) ELSE date END WHERE id = $1::bigint",
+         {text_of(rows[0][0]), time});
+  const SerialNumber number(double_of(rows[0][1]));
+  held_ = Held{number, int_of(rows[0][0]), time};
+  return number;
 }
 
 void PgJournal::set_counter(SerialNumber next) {
@@ -354,6 +374,8 @@ int PgJournal::close_interrupted_runs(std::string_view time) {
 
 EntryId PgJournal::open_number(SerialNumber number, std::string_view time) {
   write_pending_end();
+  // The number just taken, opened at this second already: nothing to write.
+  if (held_ && held_->number == number && held_->opened == time) return held_->entry;
   const auto rows = c_.run(
       "WITH found AS ("
       "  UPDATE korvane.entry SET"
@@ -526,6 +548,7 @@ void PgJournal::write_pending_end() {
 
 void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time) {
   write_pending_end();
+  if (held_ && held_->entry == entry) held_.reset();
   c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
          " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
          " WHERE id = $1::bigint AND ended = ''",

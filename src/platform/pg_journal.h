@@ -93,6 +93,13 @@ class PgJournal : public Journal {
   PgConnection c_;
   std::string station_;
   std::optional<PendingEnd> pending_end_;
+  // The number take_next_number gave, its entry and when it was opened.
+  struct Held {
+    SerialNumber number;
+    EntryId entry;
+    std::string opened;
+  };
+  std::optional<Held> held_;
   // The reset record set_counter wrote, which record_reset then completes.
   std::optional<std::pair<SerialNumber, EntryId>> reset_written_;
 };

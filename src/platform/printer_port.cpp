@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/os_errors.h"
+#include "platform/print_job.h"
 #include "platform/write_all.h"
 
 namespace korvane {

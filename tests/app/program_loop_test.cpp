@@ -61,19 +61,24 @@ struct LoggedCase {
 
 TEST(ErrorLog, EveryReportedErrorIsOneLineSayingWhatWasBeingDone) {
   const std::vector<LoggedCase> cases = {
-      {"missing INVN", {.deliver_invn = false}, [](Session&) {},
+      {"missing INVN",
+       {.deliver_invn = false},
+       [](Session&) {},
        "error 53 during start-up: open INVN: No such file or directory"},
-      {"save on a full disk", {.fail_writes_with = 61},
+      {"save on a full disk",
+       {.fail_writes_with = 61},
        [](Session& s) {
          s.write_file("A:OLD.INV", "");
          s.press(key::f9).type("AJOB.INV\r");
        },
        "error 61 during F9 Save Data: create A:JOB.INV: No space left on device (injected)"},
-      {"setup saved on a read-only disk", {.fail_writes_with = 70},
+      {"setup saved on a read-only disk",
+       {.fail_writes_with = 70},
        [](Session& s) { s.press(key::f5).type("COK\r"); },
        "error 70 during F5 Setup, C) Default Comment: create INVSETUP: Read-only file system "
        "(injected)"},
-      {"printer out of paper", {},
+      {"printer out of paper",
+       {},
        [](Session& s) {
          testing::prepare_print(s);
          s.printer().fail_at(10, PrinterStatus::out_of_paper);

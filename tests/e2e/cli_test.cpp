@@ -69,6 +69,14 @@ TEST(Cli, BadCommandLinesGiveOneLineAndTheUsageWithStatus2) {
       {{"--dir="}, "korvane: --dir needs a folder\n"},
       {{"--init="}, "korvane: --init needs a folder, or nothing\n"},
       {{"--init", "one", "two"}, "korvane: unexpected argument 'two'\n"},
+#ifdef KORVANE_PREVIEW_BINARY
+      {{"--pdf-spool", ""}, "korvane: --pdf-spool needs a command\n"},
+      {{"--spool", "lp", "--pdf-spool", "lp"},
+       "korvane: --spool and --pdf-spool cannot be used together\n"},
+      {{"--printer", "P.PRN", "--pdf-spool", "lp"},
+       "korvane: --printer and --pdf-spool cannot be used together\n"},
+      {{"--paper", "legal"}, "korvane: --paper is letter or a4, not 'legal'\n"},
+#endif
   };
   for (const auto& [args, first_line] : cases) {
     const Outcome r = run(args);
@@ -116,6 +124,7 @@ TEST(Cli, DestinationsThatCannotWorkAreRefusedAtStartWithOneLine) {
       {"--printer", "/dev/usb/korvane-unplugged"},
 #ifdef KORVANE_PREVIEW_BINARY
       {"--pdf-dir", f + "/made/on/demand"},
+      {"--pdf-spool", "cat", "--pdf-dir", f + "/made/on/demand", "--paper", "A4"},
 #endif
   };
   for (const auto& args : passed) {

@@ -81,6 +81,11 @@ class JournalOfTheProgram : public ::testing::Test {
       return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
     }));
     p.type("N");
+    // The menu's top rows stand through the run: the run is over once the
+    // question has gone.
+    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+      return !shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
+    }));
     at_menu(p);
   }
 

@@ -26,8 +26,8 @@ TEST(NoColour, SetAndNotEmptyItDrawsTheMonochromeScheme) {
     int bar_fg, bar_bg;  // ANSI colours of the bar on New Sheet
   };
   const Case cases[] = {
-      {{"NO_COLOR=1"}, 0, 7},   // black on white
-      {{"NO_COLOR="}, 11, 4},   // scheme 3: yellow on blue
+      {{"NO_COLOR=1"}, 0, 7},  // black on white
+      {{"NO_COLOR="}, 11, 4},  // scheme 3: yellow on blue
       {{}, 11, 4},
   };
   ::unsetenv("NO_COLOR");  // whatever the test's own environment says

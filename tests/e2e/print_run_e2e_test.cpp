@@ -218,14 +218,19 @@ TEST_F(PrintRunOnAPty, AHugeRunToPdfHoldsNoMoreMemoryAndAStoppedRunMakesNoPdf) {
 
 TEST_F(PrintRunOnAPty, KilledAtTheLabelsQuestionItLeavesNoPdfAndTheNextStartNoTemporary) {
   const fs::path out = shop / "out";
-  for (const int sig : {SIGKILL, SIGTERM, SIGHUP}) {
+  // Ctrl-C typed at the question, as the terminal sends it: SIGINT to the
+  // program and to korvane-preview beside it.
+  for (const int sig : {SIGKILL, SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(strsignal(sig));
     {
       PtyProgram p(shop, {"--pdf-dir", out.string()});
       enter_a_sheet(p);
       print(p, "2");
       ASSERT_TRUE(p.wait_until(at_labels_question));
-      ::kill(p.pid(), sig);
+      if (sig == SIGINT)
+        p.type("\x03");
+      else
+        ::kill(p.pid(), sig);
       const int status = p.wait_exit();
       EXPECT_TRUE(WIFSIGNALED(status)) << status;
     }

@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::file_bytes;
-using testing::put_file;
 using testing::PtyProgram;
+using testing::put_file;
 using testing::TempFolder;
 using testing::text_at;
 using testing::VirtualTerminal;
@@ -42,9 +42,8 @@ std::string form_feed_report(PtyProgram& p) {
   EXPECT_TRUE(p.wait_until(at_main_menu)) << p.log;
   p.type("F");
   // Either the report comes or the menu stays with the bar where it was.
-  const bool reported = p.wait_until([](const VirtualTerminal& vt) {
-    return text_at(vt, 25, 1, 9) == "Error No.";
-  });
+  const bool reported =
+      p.wait_until([](const VirtualTerminal& vt) { return text_at(vt, 25, 1, 9) == "Error No."; });
   return reported ? text_at(p.vt, 25, 1, 46) : "";
 }
 
@@ -94,8 +93,7 @@ TEST(PrinterFile, ALinkInItsPlaceIsRefusedButALinkNamedIsFollowed) {
   p.type("F");
   p.type("Q");
   EXPECT_EQ(p.wait_exit(), 0);
-  EXPECT_EQ(file_bytes(shop.folder / "elsewhere"),
-            "kept\n" + std::string(65, '\n') + "\r\n");
+  EXPECT_EQ(file_bytes(shop.folder / "elsewhere"), "kept\n" + std::string(65, '\n') + "\r\n");
 }
 
 // A spooler that fails: its exit status and the first line of its error

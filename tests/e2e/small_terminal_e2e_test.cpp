@@ -37,16 +37,17 @@ TEST(SmallTerminal, SaysHowToGoOnOrLeaveAndRedrawsWhenLargeEnough) {
   ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
     return text_at(vt, 1, 1, 57) == "Korvane needs at least 80 x 25; this terminal is 70 x 20." &&
            text_at(vt, 2, 1, 58) == "Make it larger to go on, or press Ctrl-C to leave Korvane.";
-  })) << text_at(p.vt, 1, 1, 70) << "\n" << text_at(p.vt, 2, 1, 70);
+  })) << text_at(p.vt, 1, 1, 70)
+      << "\n"
+      << text_at(p.vt, 2, 1, 70);
 
   p.resize(25, 80);
   ASSERT_TRUE(p.wait_until(at_main_menu)) << p.log;
   EXPECT_EQ(text_at(p.vt, 3, 5, 9), "New Sheet");
 
   p.resize(24, 80);
-  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-    return text_at(vt, 1, 1, 22) == "Korvane needs at least";
-  }));
+  ASSERT_TRUE(p.wait_until(
+      [](const VirtualTerminal& vt) { return text_at(vt, 1, 1, 22) == "Korvane needs at least"; }));
   p.type("\x03");
   const int status = p.wait_exit();
   ASSERT_TRUE(WIFSIGNALED(status)) << status;

@@ -294,7 +294,7 @@ TEST_F(PdfPrinterTest, FilesAreNamedByTheDocumentAndItsNumberAndCarryATitle) {
   for (const PrintRunTitle& title :
        {PrintRunTitle{"INVOICE", "1001", "Jane Doe"}, PrintRunTitle{"INVOICE", "1001", "Jane Doe"},
         PrintRunTitle{"PURCHASE ORDER", "7", ""}, PrintRunTitle{"LABELS", "1001", "Jane Doe"},
-        PrintRunTitle{"A/../B", "-2.5", ""}}) {
+        PrintRunTitle{"A/../B", "-2.5", ""}, PrintRunTitle{"STATEMENT", "12", "Caf\x82 \x9b"}}) {
     printer->begin_run(title);
     ASSERT_EQ(send_all(*printer, copy), PrinterStatus::ok);
     EXPECT_EQ(printer->end_run(), PrinterStatus::ok);
@@ -305,7 +305,13 @@ TEST_F(PdfPrinterTest, FilesAreNamedByTheDocumentAndItsNumberAndCarryATitle) {
                                "PURCHASE-ORDER-7-19900305-100000.pdf",
                                "LABELS-1001-19900305-100000.pdf",
                                "A-B-2.5-19900305-100000.pdf",
+                               "STATEMENT-12-19900305-100000.pdf",
                            }));
+  // The customer's code page 437 letters, as Unicode.
+  EXPECT_NE(pdf_info(out / "STATEMENT-12-19900305-100000.pdf")
+                .find("Title:           STATEMENT 12, Caf\u00e9 \u00a2\n"),
+            std::string::npos)
+      << pdf_info(out / "STATEMENT-12-19900305-100000.pdf");
   const std::string info = pdf_info(out / "INVOICE-1001-19900305-100000.pdf");
   EXPECT_NE(info.find("Title:           INVOICE 1001, Jane Doe\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         Korvane " KORVANE_VERSION "\n"), std::string::npos)

@@ -234,6 +234,8 @@ TEST(PrintRun, PrinterErrorsReachTheOperatorAndTheMainMenu) {
     EXPECT_EQ(s.was_shown(17, 1, "Print cut-and-paste labels"), c.at_run_end);
     EXPECT_EQ(copy_lines(s.printer_bytes()).size(), c.at_run_end ? 2u : 1u);
     EXPECT_EQ(s.printer().runs(), 1);
+    // A run that failed half-way is cancelled: no spooler or PDF gets half a job.
+    EXPECT_EQ(s.printer().cancelled(0), !c.at_run_end);
     EXPECT_TRUE(at_main_menu(s));
     EXPECT_EQ(s.program().state.serial_number.value(), 1001);
   }
@@ -258,6 +260,8 @@ TEST(PrintRun, ACodeOutOfRangeIsError5ThroughTheErrorHandler) {
   s.type("P1\r").wait(1);
   s.run();
   EXPECT_TRUE(s.was_shown(25, 1, "Error No. 5 has occured. [ENTER] for menu: "));
+  ASSERT_EQ(s.printer().runs(), 1);
+  EXPECT_TRUE(s.printer().cancelled(0));
 }
 
 TEST(PrintRun, ReprintsCarryTheSameSerialNumber) {

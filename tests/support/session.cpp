@@ -9,6 +9,9 @@
 #include "app/program_loop.h"
 #include "platform/sqlite_journal.h"
 #include "support/faulty_journal.h"
+#ifdef KORVANE_POSTGRESQL
+#include "platform/pg_journal.h"
+#endif
 #include "console/console.h"
 #include "console/errors.h"
 #include "platform/error_log_file.h"
@@ -92,6 +95,21 @@ struct Session::Impl {
 
   // The journal the program records into, opened as the program would open it.
   bool open_journal() {
+#ifdef KORVANE_POSTGRESQL
+    if (!options.journal_server.empty()) {
+      auto server = std::make_unique<PgJournal>(options.journal_server, options.station);
+      try {
+        server->open();
+      } catch (const RunError& e) {
+        journal_refusal = e.detail;
+        return false;
+      }
+      journal = std::move(server);
+      program.journal = journal.get();
+      program.printer_destination = "PRINTER.PRN";
+      return true;
+    }
+#endif
     if (!options.journal) return true;
     OpenedJournal opened = open_sqlite_journal(temp.path() / "C" / "korvane.db", JournalAccess::create);
     journal_refusal = opened.refusal;

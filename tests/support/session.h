@@ -50,6 +50,10 @@ struct SessionOptions {
   // With `journal`: every print run's record fails with this number (61 a
   // full disk, 70 a read-only journal), as a disk that refuses them would.
   int journal_runs_fail_with = 0;
+  // Instead: the journal on this PostgreSQL server (a connection string),
+  // the program known there as `station`, as its working folder names it.
+  std::string journal_server{};
+  std::string station = "test:/session";
 };
 
 // A setup file of nine lines as the program writes it: the example invoice
