@@ -635,7 +635,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   return e;
 }
 
-void PgJournal::list_entries(const JournalFilter& filter, bool with_documents,
+void PgJournal::list_entries(const JournalFilter& filter, bool /*with_documents*/,
                              const std::function<void(const JournalEntry&)>& each) {
   const std::string sql = std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
                           "FROM korvane.entry e LEFT JOIN korvane.run r ON r.id = e.document_run"
@@ -647,7 +647,9 @@ void PgJournal::list_entries(const JournalFilter& filter, bool with_documents,
     const auto rows = c_.run(sql, params);
     for (const auto& row : rows) {
       JournalEntry e = entry_of(row);
-      if (with_documents && row[11]) e.document = document_of(*row[11]);
+      // A list needs the print name, the customer and the total even without
+      // the documents; the whole document gives them.
+      if (row[11]) e.document = document_of(*row[11]);
       each(e);
     }
     if (rows.size() < static_cast<std::size_t>(page_rows)) return;
