@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -210,11 +211,23 @@ int main(int argc, char** argv) {
 
     std::ostringstream md;
     md << "## The journal on a PostgreSQL server beside the SQLite journal\n\n";
+    {
+      char when[64];
+      const std::time_t now = std::time(nullptr);
+      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+      std::ifstream load("/proc/loadavg");
+      std::string one, five, fifteen;
+      load >> one >> five >> fifteen;
+      md << "Run of " << when << ", load average " << one << " " << five << " " << fifteen
+         << " (" << ::sysconf(_SC_NPROCESSORS_ONLN) << " CPUs). ";
+    }
     md << sheets << " sheets one after another, each a print run of 10 copies and the labels "
           "(11 pieces of 5,280 bytes) of a 25-item document; milliseconds, median (min–max) and "
           "99th percentile. PostgreSQL " << server.binaries()->parent_path().filename().string()
        << " of the bench's own over its local socket, syncing every commit; SQLite in WAL "
-          "with its full sync, on the same disk.\n\n";
+          "with its full sync, on the same disk. The program loads libpq only for a server "
+          "journal and stays statically linked, so its start-up and memory above are those of "
+          "every program (docs/ARCHITECTURE.md, Linking).\n\n";
     md << "| figure | PostgreSQL | SQLite | goal (server) | met |\n|---|---|---|---|---|\n";
     const Figures take = figures(p.take), begin = figures(p.begin), end = figures(p.end);
     md << "| taking a number | " << cell(take) << " | — (INVN keeps it) | under 2 ms median | "
@@ -253,6 +266,7 @@ int main(int argc, char** argv) {
         std::size_t next = text.find("\n## ", at + head.size());
         text.erase(at, next == std::string::npos ? std::string::npos : next + 1 - at);
       }
+      while (text.ends_with("\n\n")) text.pop_back();
       if (!text.empty() && text.back() != '\n') text += '\n';
       if (!text.empty()) text += '\n';
       text += md.str();

@@ -81,4 +81,9 @@ endif()
 if(TARGET korvane-preview)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 endif()
+# A journal on a PostgreSQL server loads libpq when it is first opened; the
+# program runs without it otherwise, so it is suggested, not required.
+if(LIBPQ_INCLUDE_DIR)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS libpq5)
+endif()
 include(CPack)

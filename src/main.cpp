@@ -202,14 +202,17 @@ std::string journal_path(const std::optional<std::string>& path, const std::stri
 
 // The journal --journal names: a file, or a PostgreSQL server when it reads
 // as a connection string. On a server the program is known by its working
-// folder (its station).
+// folder (its station); `korvane journal` and `reprint` by a station of their
+// own, so that a reprint never takes a running program's open run for one a
+// killed program left.
 OpenedJournal open_journal(const std::string& where, JournalAccess access,
                            const std::string& working_folder) {
   if (!is_server_address(where)) return open_sqlite_journal(where, access);
   OpenedJournal opened;
 #ifdef KORVANE_POSTGRESQL
+  const std::string station = station_of(working_folder.empty() ? "." : working_folder);
   auto journal = std::make_unique<PgJournal>(
-      where, station_of(working_folder.empty() ? "." : working_folder));
+      where, access == JournalAccess::create ? station : station + " (command line)");
   try {
     journal->open();
     opened.journal = std::move(journal);

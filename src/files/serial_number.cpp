@@ -76,6 +76,7 @@ void take_next_running_number(Program& p, SerialNumber next) {
   }
   const SerialNumber taken = p.journal->take_next_number();
   p.state.serial_number = taken;
+  p.state.number_taken = true;
   p.state.running_number_printed = false;
   p.journal->open_number(taken, now(p));
 }
@@ -223,6 +224,7 @@ void start_numbering(Program& p) {
     // The number this program held when it last ended, or a new one.
     const SerialNumber number = journal.take_next_number();
     p.state.serial_number = number;
+    p.state.number_taken = true;
     journal.open_number(number, now(p));
     return;
   }
@@ -239,6 +241,12 @@ void start_numbering(Program& p) {
     // back behind the operator's back.
     p.state.serial_number = *known;
     journal.record_repair(found.value_or(SerialNumber()), *known, now(p));
+    if (p.error_log) {
+      const std::string detail =
+          "INVN " + (found ? "held " + found->file_form() : std::string("could not be read")) +
+          ", the journal goes on from " + known->file_form() + ": INVN is written with it";
+      p.error_log->record({0, "start-up", detail});
+    }
     save_running_number(p, *known);
     return;
   }

@@ -247,7 +247,10 @@ class Journal {
   // --- Reading (the command line) ---
 
   // The entries (not the resets) the filter selects, oldest first; with
-  // `with_documents` each with its document. Streams: nothing is gathered.
+  // `with_documents` each with its whole document, without it with a
+  // document that holds only its print name, the customer's three lines and
+  // the total (none for a number never printed): all a list needs, read
+  // from the entry alone. Streams: nothing is gathered.
   virtual void list_entries(const JournalFilter& filter, bool with_documents,
                             const std::function<void(const JournalEntry&)>& each) = 0;
   // The latest entry or reset of the numbering sequence (loaded documents'

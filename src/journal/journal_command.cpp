@@ -189,7 +189,7 @@ void list_lines(Journal& journal, const JournalFilter& filter, bool terminal, st
                  padded("DATE", 10).c_str(), padded("DOCUMENT", 16).c_str(),
                  padded("CUSTOMER", 20).c_str(), padded("TOTAL", 12, true).c_str(),
                  padded("STATUS", 7).c_str(), "COPIES");
-  journal.list_entries(filter, true, [&](const JournalEntry& e) {
+  journal.list_entries(filter, false, [&](const JournalEntry& e) {
     const ListColumns c = columns_of(e);
     if (terminal)
       std::fprintf(out, "%s %s %s %s %s %s %s\n", padded(c.number, 10, true).c_str(),
@@ -206,7 +206,7 @@ void list_lines(Journal& journal, const JournalFilter& filter, bool terminal, st
 void list_csv(Journal& journal, const JournalFilter& filter, std::FILE* out) {
   csv_row(out, {"number", "date", "document", "customer", "address", "city", "total", "status",
                 "ended_by", "copies"});
-  journal.list_entries(filter, true, [&](const JournalEntry& e) {
+  journal.list_entries(filter, false, [&](const JournalEntry& e) {
     const ListColumns c = columns_of(e);
     csv_row(out, {c.number, c.date, c.document, c.customer,
                   e.document ? utf8(e.document->customer_address) : "",

@@ -548,6 +548,7 @@ void PgJournal::write_pending_end() {
 
 void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time) {
   write_pending_end();
+  if (held_ && held_->entry == entry) held_.reset();
   c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
          " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
          " WHERE id = $1::bigint AND ended = ''",
@@ -634,7 +635,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   return e;
 }
 
-void PgJournal::list_entries(const JournalFilter& filter, bool with_documents,
+void PgJournal::list_entries(const JournalFilter& filter, bool /*with_documents*/,
                              const std::function<void(const JournalEntry&)>& each) {
   const std::string sql = std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
                           "FROM korvane.entry e LEFT JOIN korvane.run r ON r.id = e.document_run"
@@ -646,7 +647,9 @@ void PgJournal::list_entries(const JournalFilter& filter, bool with_documents,
     const auto rows = c_.run(sql, params);
     for (const auto& row : rows) {
       JournalEntry e = entry_of(row);
-      if (with_documents && row[11]) e.document = document_of(*row[11]);
+      // A list needs the print name, the customer and the total even without
+      // the documents; the whole document gives them.
+      if (row[11]) e.document = document_of(*row[11]);
       each(e);
     }
     if (rows.size() < static_cast<std::size_t>(page_rows)) return;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -214,8 +215,16 @@ CREATE TABLE repairs(
   id INTEGER PRIMARY KEY, time TEXT NOT NULL, found REAL NOT NULL, expected REAL NOT NULL);
 )sql";
 
+// Version 2: the summary reads a covering index of the issued documents'
+// figures in the order of their dates, not the wide rows.
+constexpr const char* schema_v2 = R"sql(
+CREATE INDEX entries_issued ON entries(status, date, tax1_name, tax2_name, tax3_name,
+  taxable_cents, non_taxable_cents, discount_cents, shipping_cents, total_cents, tax1_cents,
+  tax2_cents, tax3_cents);
+)sql";
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1};
+constexpr const char* migrations[] = {schema_v1, schema_v2};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
 std::string lower_ascii(std::string_view text) {
@@ -231,7 +240,8 @@ std::string customer_key(const JournalDocument& d) {
 
 class SqliteJournal final : public Journal {
  public:
-  SqliteJournal(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+  SqliteJournal(std::string path, sqlite3* db, bool full_sync)
+      : path_(std::move(path)), db_(db), full_sync_(full_sync) {}
   ~SqliteJournal() override {
     statements_.clear();
     sqlite3_close_v2(db_);
@@ -294,6 +304,17 @@ class SqliteJournal final : public Journal {
 
   void add_run_bytes(RunId run, std::string_view bytes) override {
     if (bytes.empty()) return;
+    // A piece in the middle of a run waits for no disk: the log is written
+    // in order, so the sync of the run's end makes every piece before it
+    // lasting too, and a run cut short by a power cut is found open with its
+    // pieces as far as the last sync.
+    prepare("PRAGMA synchronous = NORMAL").run();
+    struct FullAgain {
+      SqliteJournal& j;
+      ~FullAgain() {
+        if (j.full_sync_) sqlite3_exec(j.db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+      }
+    } full_again{*this};
     Transaction t(*this);
     store_bytes(run, bytes);
     t.commit();
@@ -340,6 +361,9 @@ class SqliteJournal final : public Journal {
         "how_ended = ?2, ended = ?3 WHERE id = ?1 AND ended = ''");
     s.bind(1, entry).bind(2, end_name(how)).bind(3, time).run();
     t.commit();
+    // The log is copied into the database between sheets, so that a print
+    // run seldom meets a checkpoint of its own.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
 
   void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override {
@@ -386,15 +410,29 @@ class SqliteJournal final : public Journal {
 
   void list_entries(const JournalFilter& filter, bool with_documents,
                     const std::function<void(const JournalEntry&)>& each) override {
-    std::string sql = std::string(entry_columns) + " FROM entries WHERE status <> 'skipped'";
+    std::string sql = std::string(entry_columns) +
+                      ", document_name, customer_name, customer_address, customer_city, "
+                      "total_cents, total_text FROM entries WHERE status <> 'skipped'";
     const int binds = add_filter(sql, filter);
     sql += " ORDER BY id";
     Statement s(db_, sql.c_str());
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
-      if (with_documents && !s.is_null(entry_document_column))
-        e.document = read_document(s.integer(entry_document_column));
+      if (!s.is_null(entry_document_column)) {
+        if (with_documents) {
+          e.document = read_document(s.integer(entry_document_column));
+        } else {
+          JournalDocument& d = e.document.emplace();
+          d.number = e.number;
+          d.date = e.date;
+          d.print_name = s.text(11);
+          d.customer_name = s.text(12);
+          d.customer_address = s.text(13);
+          d.customer_city = s.text(14);
+          d.total = {s.integer(15), s.text(16)};
+        }
+      }
       each(e);
     }
   }
@@ -461,39 +499,48 @@ class SqliteJournal final : public Journal {
   }
 
   std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override {
-    const int length = period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
-    std::string sql =
-        "SELECT substr(date, 1, ?1), taxable_cents, non_taxable_cents, discount_cents, "
-        "shipping_cents, total_cents, tax1_name, tax1_cents, tax2_name, tax2_cents, "
-        "tax3_name, tax3_cents FROM entries WHERE status = 'issued'";
+    const std::size_t length =
+        period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
     JournalFilter issued = filter;
     issued.status = JournalFilter::Status::all;
-    const int binds = add_filter(sql, issued, 2);
+    // One pass over the covering index, summed per day and set of tax
+    // names in the index's own order (no sorting); the days are then added
+    // up into the periods.
+    std::string sql =
+        "SELECT date, tax1_name, tax2_name, tax3_name, count(*), sum(taxable_cents), "
+        "sum(non_taxable_cents), sum(discount_cents), sum(shipping_cents), sum(total_cents), "
+        "sum(tax1_cents), sum(tax2_cents), sum(tax3_cents) FROM entries INDEXED BY "
+        "entries_issued WHERE status = 'issued'";
+    const int binds = add_filter(sql, issued);
+    sql += " GROUP BY date, tax1_name, tax2_name, tax3_name ORDER BY date";
     Statement s(db_, sql.c_str());
-    s.bind(1, length);
-    bind_filter(s, issued, binds, 2);
-    std::map<std::string, SummaryRow> rows;
-    std::map<std::string, std::map<std::string, std::int64_t>> taxes;
+    bind_filter(s, issued, binds);
+    std::vector<SummaryRow> out;
+    std::map<std::string, std::int64_t> taxes;
+    auto close_period = [&] {
+      if (out.empty()) return;
+      for (const auto& [name, cents] : taxes) out.back().taxes.emplace_back(name, cents);
+      taxes.clear();
+    };
     while (s.step()) {
-      const std::string key = s.text(0);
-      SummaryRow& row = rows[key];
-      row.documents += 1;
-      row.taxable_cents += s.integer(1);
-      row.non_taxable_cents += s.integer(2);
-      row.discount_cents += s.integer(3);
-      row.shipping_cents += s.integer(4);
-      row.total_cents += s.integer(5);
+      const std::string key = s.text(0).substr(0, length);
+      if (out.empty() || out.back().period != key) {
+        close_period();
+        out.emplace_back().period = key;
+      }
+      SummaryRow& row = out.back();
+      row.documents += s.integer(4);
+      row.taxable_cents += s.integer(5);
+      row.non_taxable_cents += s.integer(6);
+      row.discount_cents += s.integer(7);
+      row.shipping_cents += s.integer(8);
+      row.total_cents += s.integer(9);
       for (int t = 0; t < 3; ++t) {
-        const std::string name = s.text(6 + 2 * t);
-        if (!name.empty()) taxes[key][name] += s.integer(7 + 2 * t);
+        const std::string name = s.text(1 + t);
+        if (!name.empty()) taxes[name] += s.integer(10 + t);
       }
     }
-    std::vector<SummaryRow> out;
-    for (auto& [key, row] : rows) {
-      row.period = key;
-      for (const auto& [name, cents] : taxes[key]) row.taxes.emplace_back(name, cents);
-      out.push_back(std::move(row));
-    }
+    close_period();
     return out;
   }
 
@@ -826,6 +873,7 @@ class SqliteJournal final : public Journal {
 
   std::string path_;
   sqlite3* db_;
+  bool full_sync_;
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<RunId, RunningRun> running_;
 };
@@ -870,6 +918,9 @@ void migrate(sqlite3* db, int from) {
     // PRAGMA takes no parameters; the version is this program's own constant.
     exec(db, ("PRAGMA user_version = " + std::to_string(sqlite_journal_version)).c_str());
     exec(db, "COMMIT");
+    // A migration may have written much: the log goes into the database at
+    // once, so that no later start has to read it.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   } catch (...) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
@@ -882,7 +933,8 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
   OpenedJournal out;
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (!exists && access != JournalAccess::create) {
+  const bool makes = access == JournalAccess::create || access == JournalAccess::bulk;
+  if (!exists && !makes) {
     out.refusal = path + ": there is no journal here";
     out.error_number = err::file_not_found;
     return out;
@@ -891,7 +943,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     out.refusal = path + " is not a Korvane journal (not a file)";
     return out;
   }
-  int flags = access == JournalAccess::read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  // A reader opens a journal it may write as a writer would, so that one of
+  // an older version is brought up to date; a file it may not write, read-only.
+  const bool read_only = access == JournalAccess::read && ::access(path.c_str(), W_OK) != 0;
+  int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (!exists) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -902,6 +957,13 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     return out;
   }
   sqlite3_extended_result_codes(db, 1);
+  // The program only appends and looks up single rows: a small page cache
+  // and no lookaside keep it within a few hundred kB of memory, also while a
+  // run of any length is stored.
+  if (access != JournalAccess::read) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
+    sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+  }
   // A reprint or a reader beside a running program waits for its commit.
   sqlite3_busy_timeout(db, 5000);
   try {
@@ -919,15 +981,20 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
       sqlite3_close_v2(db);
       return out;
     }
-    if (access != JournalAccess::read) {
+    if (!read_only) {
       exec(db, "PRAGMA journal_mode = WAL");
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
+    } else if (in.version < sqlite_journal_version) {
+      out.refusal = path + " is a journal of an older Korvane; it is brought up to date when "
+                    "it may be written";
+      sqlite3_close_v2(db);
+      return out;
     }
-    exec(db, "PRAGMA synchronous = FULL");
-    // The program only appends and looks up single rows: a small page cache
-    // keeps a run of any length within a few hundred kB of memory.
-    if (access != JournalAccess::read) exec(db, "PRAGMA cache_size = -256");
+    exec(db, access == JournalAccess::bulk ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL");
     exec(db, "PRAGMA foreign_keys = ON");
+    // A checkpoint cuts the log back to 1 MB, so that a start after a killed
+    // program, which reads the log again, stays quick.
+    if (!read_only) exec(db, "PRAGMA journal_size_limit = 1048576");
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
     out.error_number = foreign ? 0 : e.number;
@@ -936,7 +1003,7 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     sqlite3_close_v2(db);
     return out;
   }
-  out.journal = std::make_unique<SqliteJournal>(path, db);
+  out.journal = std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk);
   return out;
 }
 

@@ -15,6 +15,7 @@ enum class JournalAccess {
   create,  // the program: made when missing
   write,   // `korvane reprint`: must exist
   read,    // `korvane journal`: must exist, opened read-only
+  bulk,    // a benchmark's generator: made when missing, commits wait for no disk
 };
 
 struct OpenedJournal {
@@ -28,6 +29,6 @@ struct OpenedJournal {
 OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access);
 
 // The schema version this program writes and the newest it reads.
-inline constexpr int sqlite_journal_version = 1;
+inline constexpr int sqlite_journal_version = 2;
 
 }  // namespace korvane

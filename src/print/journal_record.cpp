@@ -99,8 +99,14 @@ JournalDocument journal_document(const PrintedDocument& doc) {
 }
 
 EntryId journal_entry_of_sheet(Program& p) {
-  return document_loaded(p.state) ? p.journal->entry_for_loaded(p.state.serial_number, journal_now(p))
-                                  : p.journal->open_number(p.state.serial_number, journal_now(p));
+  if (document_loaded(p.state))
+    return p.journal->entry_for_loaded(p.state.serial_number, journal_now(p));
+  // Nothing goes to paper under a number the shared counter did not give.
+  if (p.journal->owns_counter() && !p.state.number_taken) {
+    p.state.serial_number = p.journal->take_next_number();
+    p.state.number_taken = true;
+  }
+  return p.journal->open_number(p.state.serial_number, journal_now(p));
 }
 
 namespace {

@@ -39,6 +39,10 @@ struct ProgramState {
   // A copy of the running number went to paper: a loaded document that
   // gives it back must not bring it to a new sheet (files/serial_number.h).
   bool running_number_printed = false;
+  // On a counter shared through the journal: the running number is one the
+  // counter gave this program (not so after a start-up that could not reach
+  // the server; the first print then takes it).
+  bool number_taken = false;
   // Outlives the steps of the control loop: while on, Esc in a field leads
   // back to the setup menu instead of the main menu.
   bool in_setup = false;

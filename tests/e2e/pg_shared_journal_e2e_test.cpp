@@ -156,5 +156,44 @@ TEST_F(SharedJournal, ServerAwayAtStartUpIsOneLineNamingTheHost) {
   EXPECT_TRUE(p.modes_restored());
 }
 
+TEST_F(SharedJournal, ServerAwayDuringWorkIsError68AndTheSheetWaitsForTheRetry) {
+  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server", "--start", "500"}).status, 0);
+  Shop shop;
+  PtyProgram p(shop.folder.path(), {"--journal", server_->uri()});
+  ASSERT_TRUE(p.wait_until(at_main_menu)) << p.log;
+  p.type("N");
+  ASSERT_TRUE(waits_for(p, "Customer's  Name:")) << p.log;
+  p.type("Acme Tools\r\r\rItem 1\r1\r2\r\x1b");
+  ASSERT_TRUE(waits_for(p, "Customer  :  Acme Tools")) << p.log;
+
+  server_->stop();
+  p.type("P");
+  ASSERT_TRUE(waits_for(p, "Enter No. of Copies:")) << p.log;
+  p.type("1\r");
+  // Nothing goes to the printer unrecorded: the run does not start.
+  ASSERT_TRUE(p.wait_for_text(25, 1, "Error No. 68 has occured.")) << p.log;
+  EXPECT_FALSE(fs::exists(shop.folder / "PRINTER.PRN"));
+  p.type("\r");
+  ASSERT_TRUE(waits_for(p, "Customer  :  Acme Tools")) << p.log;  // the sheet is kept
+
+  server_->start();
+  p.type("P");
+  ASSERT_TRUE(waits_for(p, "Enter No. of Copies:")) << p.log;
+  p.type("1\r");
+  ASSERT_TRUE(waits_for(p, "Print cut-and-paste labels")) << p.log;
+  p.type("N");
+  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+    return !shows(vt, "Print cut-and-paste labels");
+  })) << p.log;
+  EXPECT_NE(testing::file_bytes(shop.folder / "PRINTER.PRN").find("500"), std::string::npos);
+  p.type("Q");
+  EXPECT_EQ(p.wait_exit(), 0);
+  const Outcome csv = journal({"--journal", server_->uri(), "--csv", "--status", "issued"});
+  EXPECT_EQ(csv.out.substr(csv.out.find('\n') + 1, 4), "500,") << csv.out;
+  EXPECT_EQ(journal({"--journal", server_->uri(), "--check"}).status, 0);
+  // The server's words are kept in the log, without a password.
+  EXPECT_NE(testing::file_bytes(shop.folder / "korvane.log").find("68"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -227,6 +227,24 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadedCase{"ClearButCustomerWithJournal", "2", true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(JournalSession, ARunTheJournalCannotTakeIsNotPrinted) {
+  for (const int error : {61, 70}) {
+    SCOPED_TRACE(error);
+    SessionOptions options = with_journal();
+    options.journal_runs_fail_with = error;
+    Session s(options);
+    testing::prepare(s);
+    whole_sheet(s);
+    s.type("P").wait(1).type("1\r").wait(5);
+    s.run();
+    EXPECT_EQ(s.row(25).substr(0, 44),
+              "Error No. " + std::to_string(error) + " has occured. [ENTER] for menu: ");
+    EXPECT_EQ(s.printer_bytes(), "");
+    EXPECT_EQ(s.printer().runs(), 0);
+    EXPECT_TRUE(s.journal()->runs_of(all_entries(*s.journal())[0].id).empty());
+  }
+}
+
 TEST(JournalSession, ResetsForwardAndBackAreAccountedFor) {
   Session s(with_journal());
   testing::prepare(s);
@@ -270,6 +288,10 @@ TEST(JournalSession, AnInvnThatWentBackIsRepairedFromTheJournal) {
   EXPECT_EQ(second.program().state.serial_number, SerialNumber(1002));
   EXPECT_NE(second.text(25, 1, 9), "Error No.");
   EXPECT_TRUE(check_journal(*second.journal()).empty());
+  EXPECT_NE(second.read_file("korvane.log")
+                .find("during start-up: INVN held 1001, the journal goes on from 1002"),
+            std::string::npos)
+      << second.read_file("korvane.log");
 }
 
 }  // namespace

@@ -330,6 +330,16 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   city.from = "2026-12-01";
   EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5}));
 
+  // Without the documents, what a list shows all the same.
+  const auto plain = listed(december);
+  ASSERT_EQ(plain.size(), 3u);
+  ASSERT_TRUE(plain[0].document);
+  EXPECT_EQ(plain[0].document->print_name, "I N V O I C E");
+  EXPECT_EQ(plain[0].document->customer_name, "Bolt & Nut Co");
+  EXPECT_EQ(plain[0].document->customer_city, "Springfield, IL 62701");
+  EXPECT_EQ(plain[0].document->total, amount(5637, "56.37"));
+  EXPECT_FALSE(plain[1].document);
+
   const auto with_docs = listed(december, true);
   ASSERT_EQ(with_docs.size(), 3u);
   ASSERT_TRUE(with_docs[0].document);

@@ -19,6 +19,7 @@
 #include "console/keys.h"
 #include "journal/journal_check.h"
 #include "platform/pg_journal.h"
+#include "print/journal_record.h"
 #include "support/pg_server.h"
 #include "support/session.h"
 #include "../sheet/sheet_script.h"
@@ -210,6 +211,27 @@ TEST_F(Counters, AResetAtOrBelowTheHighestNumberIsRefusedAndOneAboveIsEveryTills
   EXPECT_EQ(check_journal(j), std::vector<std::string>{});
   // INVN is neither read nor written.
   EXPECT_EQ(a->read_file("INVN"), "1001\r\n");
+}
+
+// A start-up that could not reach the server left the program with no
+// number: the first print run takes it from the counter before anything is
+// printed, instead of printing the 0 on the screen.
+TEST_F(Counters, APrintWithoutANumberFromTheCounterTakesOneFirst) {
+  SessionOptions o;
+  o.journal_server = server_->conninfo();
+  o.station = station(3);
+  Session s(o);
+  testing::prepare(s);
+  EntryId entry = 0;
+  ASSERT_TRUE(s.call([&](Program& p) {
+    ASSERT_FALSE(p.state.number_taken);
+    entry = journal_entry_of_sheet(p);
+  }));
+  EXPECT_EQ(s.program().state.serial_number, SerialNumber(1001));
+  const auto entries = s.journal()->entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].id, entry);
+  EXPECT_TRUE(s.journal()->entries_of(SerialNumber(0)).empty());
 }
 
 }  // namespace

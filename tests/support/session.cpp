@@ -8,6 +8,7 @@
 
 #include "app/program_loop.h"
 #include "platform/sqlite_journal.h"
+#include "support/faulty_journal.h"
 #ifdef KORVANE_POSTGRESQL
 #include "platform/pg_journal.h"
 #endif
@@ -113,7 +114,10 @@ struct Session::Impl {
     OpenedJournal opened = open_sqlite_journal(temp.path() / "C" / "korvane.db", JournalAccess::create);
     journal_refusal = opened.refusal;
     journal = std::move(opened.journal);
-    program.journal = journal.get();
+    if (!journal) return false;
+    faulty_journal = std::make_unique<FaultyJournal>(*journal);
+    faulty_journal->fail_runs_with(options.journal_runs_fail_with);
+    program.journal = faulty_journal.get();
     program.printer_destination = "PRINTER.PRN";
     return journal != nullptr;
   }
@@ -132,6 +136,7 @@ struct Session::Impl {
   Program program;
   SessionOptions options;
   std::unique_ptr<Journal> journal;
+  std::unique_ptr<FaultyJournal> faulty_journal;
   std::string journal_refusal;
   // The real log, in the working folder as the program keeps it.
   FileErrorLog error_log;

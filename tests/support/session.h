@@ -47,6 +47,9 @@ struct SessionOptions {
   // working folder, opened (made when missing) when the run starts, so a test
   // may put a file there first.
   bool journal = false;
+  // With `journal`: every print run's record fails with this number (61 a
+  // full disk, 70 a read-only journal), as a disk that refuses them would.
+  int journal_runs_fail_with = 0;
   // Instead: the journal on this PostgreSQL server (a connection string),
   // the program known there as `station`, as its working folder names it.
   std::string journal_server{};

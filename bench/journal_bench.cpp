@@ -1,0 +1,222 @@
+// The journal's benchmarks (run by bench/journal, never by the tests):
+//
+//   korvane_journal_bench fill PATH COUNT   a journal of COUNT documents of
+//       realistic shape: 1 to 25 items, ten years of dates, a few thousand
+//       customers, a void number now and then, a reset or two
+//   korvane_journal_bench runs PATH RUNS    the journal's work in a print run
+//       with full durability, beside the same run without the journal: a
+//       25-item invoice, 10 copies and labels (about 40 kB), sent byte by
+//       byte as the printer channel sends them; milliseconds per run
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "journal/journal.h"
+#include "journal/journal_printer.h"
+#include "platform/sqlite_journal.h"
+
+namespace {
+
+using namespace korvane;
+using Clock = std::chrono::steady_clock;
+
+PrintedAmount money(std::int64_t cents) {
+  char text[32];
+  std::snprintf(text, sizeof text, "$%lld.%02lld", static_cast<long long>(cents / 100),
+                static_cast<long long>(cents % 100));
+  return {cents, text};
+}
+
+const char* const words[] = {"Widget", "Bolt", "Hinge", "Bracket", "Labour", "Paint", "Cable",
+                             "Valve",  "Pipe", "Gasket", "Filter", "Service", "Delivery"};
+const char* const streets[] = {"Main St", "Elm Street", "Oak Ave", "Market Road", "Hill Lane"};
+const char* const cities[] = {"Springfield, IL 62701", "Shelbyville, IL 62565",
+                              "Capital City, IL 62702", "Ogdenville, IL 61001"};
+
+JournalDocument make_document(std::mt19937_64& rng, double number, const std::string& date,
+                              int customer, int items) {
+  JournalDocument d;
+  d.number = SerialNumber(number);
+  d.date = date;
+  d.screen_name = "INVOICE";
+  d.print_name = "I N V O I C E";
+  d.customer_name = "Customer " + std::to_string(customer) + " Ltd";
+  d.customer_address = std::to_string(customer % 900 + 1) + " " + streets[customer % 5];
+  d.customer_city = cities[customer % 4];
+  std::int64_t taxable = 0;
+  std::int64_t non_taxable = 0;
+  for (int i = 0; i < items; ++i) {
+    JournalItem it;
+    const int quantity = static_cast<int>(rng() % 20) + 1;
+    const std::int64_t price = static_cast<std::int64_t>(rng() % 20000) + 50;
+    it.quantity = std::to_string(quantity) + ".00";
+    it.quantity_given = true;
+    it.description = std::string(words[rng() % 13]) + " #" + std::to_string(rng() % 1000);
+    it.unit_price = money(price);
+    it.non_taxable = rng() % 5 == 0;
+    it.extension = money(price * quantity);
+    (it.non_taxable ? non_taxable : taxable) += price * quantity;
+    d.items.push_back(std::move(it));
+  }
+  const std::int64_t subtotal = taxable + non_taxable;
+  const int discount = rng() % 6 == 0 ? 10 : 0;
+  const std::int64_t discount_cents = subtotal * discount / 100;
+  const std::int64_t taxable_net = taxable - taxable * discount / 100;
+  if (discount) {
+    d.discount_percent = "10.00";
+    d.discount_amount = money(discount_cents);
+  }
+  d.comment = "Thank you for your order";
+  d.taxes.push_back({"City", "2", money(taxable_net * 2 / 100)});
+  d.taxes.push_back({"State", "5", money(taxable_net * 5 / 100)});
+  if (rng() % 3 == 0) d.taxes.push_back({"COUNTY", "1", money(taxable_net / 100)});
+  std::int64_t taxes = 0;
+  for (const JournalTax& t : d.taxes) taxes += t.amount.cents;
+  const std::int64_t shipping = rng() % 4 == 0 ? 1500 : 0;
+  if (shipping) d.shipping = money(shipping);
+  d.taxable_sales = money(taxable);
+  d.non_taxable_sales = money(non_taxable);
+  d.subtotal = money(subtotal);
+  d.net_price = money(subtotal - discount_cents);
+  d.total = money(subtotal - discount_cents + taxes + shipping);
+  return d;
+}
+
+std::string date_of(int day_index) {
+  // Ten years from 2016-01-01, 365 days a year plus leap days, kept simple.
+  static constexpr int month_days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int year = 2016;
+  for (;;) {
+    const bool leap = year % 4 == 0;
+    const int days = leap ? 366 : 365;
+    if (day_index < days) break;
+    day_index -= days;
+    ++year;
+  }
+  int month = 0;
+  for (;; ++month) {
+    const int days = month_days[month] + (month == 1 && year % 4 == 0 ? 1 : 0);
+    if (day_index < days) break;
+    day_index -= days;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month + 1, day_index + 1);
+  return text;
+}
+
+int fill(const std::string& path, long count) {
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::bulk);
+  if (!opened.journal) {
+    std::fprintf(stderr, "%s\n", opened.refusal.c_str());
+    return 1;
+  }
+  Journal& j = *opened.journal;
+  std::mt19937_64 rng(19);
+  const int days = 3653;
+  double number = 1001;
+  // Each run's bytes stand in for the printout: their size does not change
+  // what the list, the search and the summary read.
+  const std::string bytes(200, 'x');
+  for (long n = 0; n < count; ++n) {
+    const std::string date = date_of(static_cast<int>(n * days / count));
+    const std::string time = date + "T10:00:00";
+    const EntryId e = j.open_number(SerialNumber(number), time);
+    if (rng() % 30 != 0) {
+      const JournalDocument d =
+          make_document(rng, number, date, static_cast<int>(rng() % 3000),
+                        static_cast<int>(rng() % 25) + 1);
+      const RunId run = j.begin_run(e, d, {time, 2, false, "PRINTER.PRN"});
+      j.end_run(run, bytes, {time, 2, true, RunOutcome::complete, 0});
+    }
+    j.end_number(e, NumberEnd::cleared, time);
+    number += 1;
+    if (n % 400000 == 399999) {
+      j.record_reset(SerialNumber(number), SerialNumber(number + 100), time);
+      number += 100;
+    }
+    if (n % 100000 == 0) std::fprintf(stderr, "%ld\n", n);
+  }
+  j.open_number(SerialNumber(number), "2025-12-31T18:00:00");
+  j.note_number_written(SerialNumber(number));
+  return 0;
+}
+
+// A fast printer: takes every byte into memory, as a port with a buffer would.
+struct MemoryPrinter : PrinterPort {
+  std::string bytes;
+  PrinterStatus send(std::uint8_t byte) override {
+    bytes.push_back(static_cast<char>(byte));
+    return PrinterStatus::ok;
+  }
+  PrinterStatus end_run() override {
+    bytes.clear();
+    return PrinterStatus::ok;
+  }
+};
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+int runs(const std::string& path, int count) {
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+  if (!opened.journal) {
+    std::fprintf(stderr, "%s\n", opened.refusal.c_str());
+    return 1;
+  }
+  Journal& j = *opened.journal;
+  std::mt19937_64 rng(7);
+  std::string run_bytes;
+  for (int copy = 0; copy < 11; ++copy)
+    for (int line = 0; line < 66; ++line)
+      run_bytes += std::string(50 + static_cast<int>(rng() % 20), 'a' + line % 26) + "\r\n";
+  std::vector<double> without;
+  std::vector<double> with;
+  MemoryPrinter printer;
+  // The program prints through the journal's port with the journal or
+  // without it; without it the port only forwards.
+  JournalPrinter recorder(printer);
+  PrinterPort& port = recorder;
+  for (int i = 0; i < count; ++i) {
+    const double number = 5001 + i;
+    const JournalDocument d = make_document(rng, number, "2026-12-24", i % 3000, 25);
+    auto t0 = Clock::now();
+    for (const char c : run_bytes) port.send(static_cast<std::uint8_t>(c));
+    port.end_run();
+    auto t1 = Clock::now();
+    const EntryId e = j.open_number(SerialNumber(number), "2026-12-24T10:00:00");
+    const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:00", 10, false, "PRINTER.PRN"});
+    recorder.record_into(j, run);
+    for (const char c : run_bytes) port.send(static_cast<std::uint8_t>(c));
+    port.end_run();
+    j.end_run(run, recorder.finish(), {"2026-12-24T10:00:01", 10, true, RunOutcome::complete, 0});
+    auto t2 = Clock::now();
+    without.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    with.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:01:00");
+  }
+  std::vector<double> added(with.size());
+  for (std::size_t i = 0; i < with.size(); ++i) added[i] = with[i] - without[i];
+  std::printf("run_bytes %zu\n", run_bytes.size());
+  std::printf("without_median_ms %.3f\nwithout_p99_ms %.3f\n", percentile(without, 0.5),
+              percentile(without, 0.99));
+  std::printf("with_median_ms %.3f\nwith_p99_ms %.3f\n", percentile(with, 0.5),
+              percentile(with, 0.99));
+  std::printf("added_median_ms %.3f\nadded_p99_ms %.3f\n", percentile(added, 0.5),
+              percentile(added, 0.99));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "fill") return fill(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "runs") return runs(argv[2], std::atoi(argv[3]));
+  std::fprintf(stderr, "usage: korvane_journal_bench fill PATH COUNT | runs PATH RUNS\n");
+  return 2;
+}

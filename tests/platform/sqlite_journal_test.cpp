@@ -1,0 +1,90 @@
+// Opening the SQLite journal: what is refused and left as it was, and an
+// older schema brought up to date.
+#include "platform/sqlite_journal.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+#include "support/temp_folder.h"
+
+namespace korvane {
+namespace {
+
+using testing::file_bytes;
+using testing::TempFolder;
+
+// SQL run on the file with SQLite itself, as another program would.
+void run_sql(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << message;
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+int count_of(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+  const int n = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return n;
+}
+
+TEST(SqliteJournalOpen, AnotherProgramsDatabaseIsRefusedAndLeftAsItWas) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  run_sql(path, "CREATE TABLE recipes(name TEXT); INSERT INTO recipes VALUES('bread');");
+  const std::string before = file_bytes(path);
+  for (const JournalAccess access : {JournalAccess::create, JournalAccess::write, JournalAccess::read}) {
+    const OpenedJournal opened = open_sqlite_journal(path, access);
+    EXPECT_FALSE(opened.journal);
+    EXPECT_EQ(opened.refusal, path + " is not a Korvane journal");
+  }
+  EXPECT_EQ(file_bytes(path), before);
+}
+
+TEST(SqliteJournalOpen, AMissingJournalIsMadeOnlyByTheProgram) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  for (const JournalAccess access : {JournalAccess::write, JournalAccess::read}) {
+    const OpenedJournal opened = open_sqlite_journal(path, access);
+    EXPECT_FALSE(opened.journal);
+    EXPECT_EQ(opened.refusal, path + ": there is no journal here");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(open_sqlite_journal(path, JournalAccess::create).journal);
+  EXPECT_EQ(count_of(path, "PRAGMA user_version"), sqlite_journal_version);
+  // The file header's read and write versions say WAL.
+  const std::string header = file_bytes(path).substr(0, 20);
+  EXPECT_EQ(header.substr(0, 16), std::string("SQLite format 3\0", 16));
+  EXPECT_EQ(header[18], 2);
+  EXPECT_EQ(header[19], 2);
+}
+
+TEST(SqliteJournalOpen, AJournalOfTheFirstVersionIsBroughtUpToDateWithWhatItHolds) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  {
+    OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+    ASSERT_TRUE(opened.journal);
+    opened.journal->open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  }
+  // As the first version left it.
+  run_sql(path, "DROP INDEX entries_issued; PRAGMA user_version = 1;");
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  EXPECT_EQ(opened.journal->entries_of(SerialNumber(1001)).size(), 1u);
+  EXPECT_TRUE(opened.journal->summarise(SummaryPeriod::month, {}).empty());
+  EXPECT_EQ(count_of(path, "PRAGMA user_version"), 2);
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM sqlite_master WHERE name = 'entries_issued'"), 1);
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,101 @@
+#pragma once
+// A journal that fails: it wraps a real one and, once told, fails every call
+// that writes (or only those of print runs) with the number a disk gives (61
+// full, 70 read-only), before the real journal sees it, as SQLite fails a
+// commit it cannot write. Calls that read pass straight through.
+#include "console/errors.h"
+#include "journal/journal.h"
+
+namespace korvane::testing {
+
+class FaultyJournal final : public Journal {
+ public:
+  explicit FaultyJournal(Journal& real) : real_(real) {}
+  void fail_writes_with(int error) { error_ = error; }
+  void fail_runs_with(int error) { run_error_ = error; }
+
+  std::string name() const override { return real_.name(); }
+  int close_interrupted_runs(std::string_view time) override {
+    check();
+    return real_.close_interrupted_runs(time);
+  }
+  EntryId open_number(SerialNumber number, std::string_view time) override {
+    check();
+    return real_.open_number(number, time);
+  }
+  EntryId entry_for_loaded(SerialNumber number, std::string_view time) override {
+    check();
+    return real_.entry_for_loaded(number, time);
+  }
+  RunId begin_run(EntryId entry, const JournalDocument& d, const RunStart& start) override {
+    check_run();
+    return real_.begin_run(entry, d, start);
+  }
+  void add_run_bytes(RunId run, std::string_view bytes) override {
+    check_run();
+    real_.add_run_bytes(run, bytes);
+  }
+  void end_run(RunId run, std::string_view last, const RunFinish& end) override {
+    check_run();
+    real_.end_run(run, last, end);
+  }
+  void end_number(EntryId entry, NumberEnd how, std::string_view time) override {
+    check();
+    real_.end_number(entry, how, time);
+  }
+  void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override {
+    check();
+    real_.record_reset(from, to, time);
+  }
+  void record_repair(SerialNumber found, SerialNumber expected, std::string_view time) override {
+    check();
+    real_.record_repair(found, expected, time);
+  }
+  bool owns_counter() const override { return real_.owns_counter(); }
+  SerialNumber take_next_number() override {
+    check();
+    return real_.take_next_number();
+  }
+  void set_counter(SerialNumber next) override {
+    check();
+    real_.set_counter(next);
+  }
+  std::optional<SerialNumber> last_number_written() override { return real_.last_number_written(); }
+  void note_number_written(SerialNumber number) override {
+    check();
+    real_.note_number_written(number);
+  }
+  void list_entries(const JournalFilter& f, bool docs,
+                    const std::function<void(const JournalEntry&)>& each) override {
+    real_.list_entries(f, docs, each);
+  }
+  std::optional<JournalEntry> last_in_sequence() override { return real_.last_in_sequence(); }
+  void each_in_order(const std::function<void(const JournalEntry&)>& each) override {
+    real_.each_in_order(each);
+  }
+  std::vector<JournalEntry> entries_of(SerialNumber number) override {
+    return real_.entries_of(number);
+  }
+  std::vector<JournalRun> runs_of(EntryId entry) override { return real_.runs_of(entry); }
+  void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override {
+    real_.read_run_bytes(run, each);
+  }
+  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& f) override {
+    return real_.summarise(period, f);
+  }
+  std::vector<RunProblem> unsound_runs() override { return real_.unsound_runs(); }
+
+ private:
+  void check() const {
+    if (error_ != 0) throw RunError{error_, "journal: the disk refused the write"};
+  }
+  void check_run() const {
+    check();
+    if (run_error_ != 0) throw RunError{run_error_, "journal: the disk refused the run"};
+  }
+  Journal& real_;
+  int error_ = 0;
+  int run_error_ = 0;
+};
+
+}  // namespace korvane::testing
