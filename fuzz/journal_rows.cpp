@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/errors.h"
 #include "fuzz_check.h"
 #include "journal/journal_command.h"
 #include "platform/sqlite_journal.h"

@@ -712,7 +712,8 @@ class SqliteJournal final : public Journal {
   }
 
   // While the entry is not yet ended, the document of its last complete run
-  // is its own; a reprint after the end keeps what was first issued.
+  // is its own; a reprint after the end keeps what was first issued. An
+  // entry ended without one (its successor not yet saved) takes its first.
   void adopt_document(EntryId entry, std::int64_t doc) {
     const JournalDocument d = read_document(doc);
     std::string tax_names[3];
@@ -726,7 +727,8 @@ class SqliteJournal final : public Journal {
         "customer_address = ?6, customer_city = ?7, customer_key = ?8, total_cents = ?9, "
         "total_text = ?10, taxable_cents = ?11, non_taxable_cents = ?12, discount_cents = ?13, "
         "shipping_cents = ?14, tax1_name = ?15, tax1_cents = ?16, tax2_name = ?17, "
-        "tax2_cents = ?18, tax3_name = ?19, tax3_cents = ?20 WHERE id = ?1 AND ended = ''");
+        "tax2_cents = ?18, tax3_name = ?19, tax3_cents = ?20 WHERE id = ?1 AND "
+        "(ended = '' OR document IS NULL)");
     s.bind(1, entry)
         .bind(2, doc)
         .bind(3, d.date)

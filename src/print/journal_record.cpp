@@ -106,6 +106,14 @@ EntryId journal_entry_of_sheet(Program& p) {
     p.state.serial_number = p.journal->take_next_number();
     p.state.number_taken = true;
   }
+  // A number whose end was written but whose successor INVN could not take
+  // is still the sheet's: its runs are its own, not a second issue of it.
+  if (!p.journal->owns_counter()) {
+    const std::optional<JournalEntry> last = p.journal->last_in_sequence();
+    if (last && last->status != EntryStatus::skipped && last->number == p.state.serial_number &&
+        !last->ended.empty())
+      return last->id;
+  }
   return p.journal->open_number(p.state.serial_number, journal_now(p));
 }
 

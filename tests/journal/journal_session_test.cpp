@@ -245,6 +245,59 @@ TEST(JournalSession, ARunTheJournalCannotTakeIsNotPrinted) {
   }
 }
 
+TEST(JournalSession, ALoadedDocumentPrintedAgainIsAReprintOfItsOwnNumber) {
+  Session s(with_journal());
+  testing::prepare(s);
+  s.write_file("A:KEEP", "");  // a drive with a file, so that its listing is not empty
+  whole_sheet(s);
+  print(s);
+  s.press(key::f9).type("AJOB.INV\r");
+  s.press(key::f3).type("1");
+  s.press(key::f8).type("AJOB.INV\r").wait(1).type("  ");
+  print(s);
+  s.type("Q");
+  s.run();
+  ASSERT_TRUE(s.ended());
+  EXPECT_EQ(s.read_file("INVN"), "1002\r\n");
+  Journal& j = *s.journal();
+  const auto entries = j.entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  const auto runs = j.runs_of(entries[0].id);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_FALSE(runs[0].reprint);
+  EXPECT_TRUE(runs[1].reprint);
+  EXPECT_EQ(runs[1].outcome, RunOutcome::complete);
+  EXPECT_EQ(entries[0].copies, 2);
+  ASSERT_EQ(j.entries_of(SerialNumber(1002)).size(), 1u);
+  EXPECT_EQ(j.entries_of(SerialNumber(1002))[0].status, EntryStatus::open);
+  EXPECT_TRUE(check_journal(j).empty());
+}
+
+TEST(JournalSession, AnEndWrittenBeforeAFailedSaveOfInvnStaysOneEntryForRetriesAndPrints) {
+  SessionOptions options = with_journal();
+  options.fail_writes_with = 61;
+  Session s(options);
+  testing::prepare(s);
+  whole_sheet(s);
+  // Quit fails to save 1002; the sheet, still 1001, is printed; Quit again.
+  s.type("Q").type("\r");
+  print(s);
+  s.type("Q").type("\r");
+  s.run();
+  EXPECT_FALSE(s.ended());
+  EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
+  Journal& j = *s.journal();
+  const auto entries = all_entries(j);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].number, SerialNumber(1001));
+  EXPECT_EQ(entries[0].status, EntryStatus::issued);
+  EXPECT_EQ(entries[0].how_ended, NumberEnd::quit);
+  EXPECT_EQ(j.runs_of(entries[0].id).size(), 1u);
+  ASSERT_TRUE(entries[0].document);
+  EXPECT_EQ(entries[0].document->customer_name, "Acme Tools");
+  EXPECT_TRUE(check_journal(j).empty());
+}
+
 TEST(JournalSession, ResetsForwardAndBackAreAccountedFor) {
   Session s(with_journal());
   testing::prepare(s);
