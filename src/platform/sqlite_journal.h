@@ -14,7 +14,7 @@ namespace korvane {
 enum class JournalAccess {
   create,  // the program: made when missing
   write,   // `korvane reprint`: must exist
-  read,    // `korvane journal`: must exist, opened read-only
+  read,    // `korvane journal`: must exist; read-only when the file may not be written
   bulk,    // a benchmark's generator: made when missing, commits wait for no disk
 };
 
