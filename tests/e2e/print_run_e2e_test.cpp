@@ -4,6 +4,8 @@
 // cancels a spooler's job and a PDF, and a program killed half-way leaves no
 // PDF under a final name and no temporary after the next start.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +67,37 @@ std::vector<pid_t> children_of(pid_t pid) {
   for (pid_t child; in >> child;) found.push_back(child);
   return found;
 }
+
+// Processes watched from now on, so that their ends can be waited for. A
+// helper whose parent was killed dies after it, on its own time, and holds
+// its files (and their locks) until it has.
+class Watched {
+ public:
+  // By the system call itself: this glibc's pidfd_open has no C++ linkage.
+  explicit Watched(const std::vector<pid_t>& pids) {
+    for (const pid_t pid : pids)
+      fds_.push_back(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  }
+  ~Watched() {
+    for (const int fd : fds_)
+      if (fd >= 0) ::close(fd);
+  }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+
+  // Whether every one has ended, waiting a generous while for each.
+  bool all_ended() const {
+    for (const int fd : fds_) {
+      if (fd < 0) return false;
+      pollfd ended{fd, POLLIN, 0};
+      if (::poll(&ended, 1, 20000) != 1) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<int> fds_;
+};
 
 std::set<std::string> files_in(const fs::path& folder) {
   std::set<std::string> names;
@@ -227,12 +260,17 @@ TEST_F(PrintRunOnAPty, KilledAtTheLabelsQuestionItLeavesNoPdfAndTheNextStartNoTe
       enter_a_sheet(p);
       print(p, "2");
       ASSERT_TRUE(p.wait_until(at_labels_question));
+      // korvane-preview, holding the temporary it writes.
+      const std::vector<pid_t> children = children_of(p.pid());
+      ASSERT_EQ(children.size(), 1u);
+      const Watched preview(children);
       if (sig == SIGINT)
         p.type("\x03");
       else
         ::kill(p.pid(), sig);
       const int status = p.wait_exit();
       EXPECT_TRUE(WIFSIGNALED(status)) << status;
+      ASSERT_TRUE(preview.all_ended()) << "korvane-preview outlived the program";
     }
     for (const std::string& name : files_in(out))
       EXPECT_FALSE(name.ends_with(".pdf")) << name << ": a PDF under its final name";
