@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct NullPrinter final : PrinterPort {
 const std::string& journal_path() {
   static const std::string path = "/tmp/korvane-fuzz-journal-" + std::to_string(::getpid()) + ".db";
   return path;
+}
+
+// The journal file and SQLite's files beside it go when the fuzzer ends.
+void remove_journal() {
+  for (const char* tail : {"", "-wal", "-shm"}) std::remove((journal_path() + tail).c_str());
 }
 
 void bind_value(sqlite3_stmt* s, int i, Input& in) {
@@ -96,7 +102,12 @@ int columns_of(sqlite3* db, const char* table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static OpenedJournal opened = open_sqlite_journal(journal_path(), JournalAccess::bulk);
+  static OpenedJournal opened = [] {
+    // The name first, so that it is still there when the handler runs.
+    journal_path();
+    std::atexit(remove_journal);
+    return open_sqlite_journal(journal_path(), JournalAccess::bulk);
+  }();
   check(opened.journal != nullptr, "a fresh journal opens");
   static sqlite3* raw = [] {
     sqlite3* db = nullptr;
