@@ -48,7 +48,7 @@ struct JournalItem {
 
 struct JournalTax {
   std::string name;  // "City", "State", or the third tax's own name
-  std::string rate;  // the rate in percent, as the setup holds it ("8.25")
+  std::string rate;  // as the setup holds it ("5.000000074505806E-002"); shown shortest
   PrintedAmount amount;
   bool operator==(const JournalTax&) const = default;
 };

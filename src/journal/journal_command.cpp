@@ -1,5 +1,6 @@
 #include "journal/journal_command.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -100,6 +101,19 @@ std::string number_text(SerialNumber n) {
   else
     std::snprintf(text, sizeof text, "%.17g", v);
   return text;
+}
+
+// A tax rate as stored (the setup's double form of a single-precision value,
+// "5.000000074505806E-002") as the shortest decimal that reads back as that
+// same single-precision value ("0.05"). A text that is no number stays as it is.
+std::string rate_text(const std::string& stored) {
+  char* end = nullptr;
+  const double v = std::strtod(stored.c_str(), &end);
+  if (stored.empty() || end != stored.c_str() + stored.size() || !std::isfinite(v)) return stored;
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, static_cast<float>(v),
+                               std::chars_format::fixed);
+  return r.ec == std::errc{} ? std::string(text, r.ptr) : stored;
 }
 
 std::string copies_text(double copies) { return number_text(SerialNumber(copies)); }
@@ -238,7 +252,7 @@ std::string json_document(const JournalDocument& d) {
   j += ",\"taxes\":[";
   for (std::size_t i = 0; i < d.taxes.size(); ++i) {
     if (i) j += ",";
-    j += "{\"name\":" + json_text(d.taxes[i].name) + ",\"rate\":" + json_text(d.taxes[i].rate) +
+    j += "{\"name\":" + json_text(d.taxes[i].name) + ",\"rate\":" + json_string(rate_text(d.taxes[i].rate)) +
          ",\"amount\":" + json_amount(d.taxes[i].amount) + "}";
   }
   j += "],\"shipping\":" + json_amount(d.shipping);
@@ -319,20 +333,44 @@ void summary_view(Journal& journal, const JournalCommand& c, bool terminal, std:
     for (const auto& row : table) csv_row(out, row);
     return;
   }
-  std::vector<std::size_t> widths(header.size());
-  for (std::size_t i = 0; i < header.size(); ++i) widths[i] = header[i].size();
-  for (const auto& row : table)
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  if (!terminal) {
+    for (const auto& row : table) {
+      std::string line;
+      for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
+      std::fprintf(out, "%s\n", line.c_str());
+    }
+    return;
+  }
+  // On a terminal the taxes go on a line of their own under each period, so
+  // that any number of them leaves the table within 80 columns.
+  std::vector<std::string> main_header = {"PERIOD", "DOCS",     "TAXABLE", "NON-TAXABLE",
+                                          "DISCOUNTS", "SHIPPING", "TOTAL"};
+  auto main_row = [&](const std::vector<std::string>& row) {
+    std::vector<std::string> m(row.begin(), row.begin() + 5);
+    m.push_back(row[row.size() - 2]);
+    m.push_back(row.back());
+    return m;
+  };
+  std::vector<std::size_t> widths(main_header.size());
+  for (std::size_t i = 0; i < main_header.size(); ++i) widths[i] = main_header[i].size();
+  for (const auto& row : table) {
+    const std::vector<std::string> m = main_row(row);
+    for (std::size_t i = 0; i < m.size(); ++i) widths[i] = std::max(widths[i], m[i].size());
+  }
   auto print_row = [&](const std::vector<std::string>& row) {
     std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (i) line += terminal ? "  " : "\t";
-      line += terminal ? padded(row[i], widths[i], i > 0) : row[i];
-    }
+    for (std::size_t i = 0; i < row.size(); ++i)
+      line += (i ? "  " : "") + padded(row[i], widths[i], i > 0);
     std::fprintf(out, "%s\n", line.c_str());
   };
-  if (terminal) print_row(header);
-  for (const auto& row : table) print_row(row);
+  print_row(main_header);
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    print_row(main_row(table[r]));
+    std::string taxes;
+    for (const auto& [name, cents] : rows[r].taxes)
+      taxes += "  " + utf8(name) + " TAX " + decimal(cents);
+    if (!taxes.empty()) std::fprintf(out, "%s%s\n", std::string(widths[0], ' ').c_str(), taxes.c_str());
+  }
 }
 
 // ---- One number
@@ -356,7 +394,7 @@ void show_document(const JournalDocument& d, std::FILE* out) {
     amount_line("LESS " + d.discount_percent + "% DISCOUNT", d.discount_amount);
     amount_line("NET PRICE", d.net_price);
   }
-  for (const JournalTax& t : d.taxes) amount_line(utf8(t.name) + " TAX " + t.rate, t.amount);
+  for (const JournalTax& t : d.taxes) amount_line(utf8(t.name) + " TAX " + rate_text(t.rate), t.amount);
   if (d.shipping.cents != 0) amount_line("SHIPPING & HANDLING", d.shipping);
   amount_line("TOTAL", d.total);
   if (!d.comment.empty()) std::fprintf(out, "  %s\n", utf8(d.comment).c_str());
