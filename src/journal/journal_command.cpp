@@ -176,6 +176,9 @@ ListColumns columns_of(const JournalEntry& e) {
     c.document = utf8(e.document->print_name);
     c.customer = utf8(e.document->customer_name);
     c.total = decimal(e.document->total.cents);
+  } else {
+    c.document = utf8(e.sheet.print_name);
+    c.customer = utf8(e.sheet.name);
   }
   return c;
 }
@@ -223,18 +226,22 @@ void list_csv(Journal& journal, const JournalFilter& filter, std::FILE* out) {
   journal.list_entries(filter, false, [&](const JournalEntry& e) {
     const ListColumns c = columns_of(e);
     csv_row(out, {c.number, c.date, c.document, c.customer,
-                  e.document ? utf8(e.document->customer_address) : "",
-                  e.document ? utf8(e.document->customer_city) : "", c.total, c.status,
+                  utf8(e.document ? e.document->customer_address : e.sheet.address),
+                  utf8(e.document ? e.document->customer_city : e.sheet.city), c.total, c.status,
                   std::string(end_name(e.how_ended)), c.copies});
   });
+}
+
+std::string json_customer(const std::string& name, const std::string& address,
+                          const std::string& city) {
+  return ",\"customer\":{\"name\":" + json_text(name) + ",\"address\":" + json_text(address) +
+         ",\"city\":" + json_text(city) + "}";
 }
 
 std::string json_document(const JournalDocument& d) {
   std::string j;
   j += ",\"screen_document\":" + json_text(d.screen_name);
-  j += ",\"customer\":{\"name\":" + json_text(d.customer_name) +
-       ",\"address\":" + json_text(d.customer_address) + ",\"city\":" + json_text(d.customer_city) +
-       "}";
+  j += json_customer(d.customer_name, d.customer_address, d.customer_city);
   j += ",\"items\":[";
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     const JournalItem& it = d.items[i];
@@ -274,8 +281,11 @@ void list_json(Journal& journal, const JournalFilter& filter, std::FILE* out) {
          ",\"status\":" + json_string(std::string(status_name(e.status))) +
          ",\"ended_by\":" + json_string(std::string(end_name(e.how_ended))) +
          ",\"copies\":" + copies_text(e.copies) +
-         ",\"document\":" + json_text(e.document ? e.document->print_name : "");
-    if (e.document) j += json_document(*e.document);
+         ",\"document\":" + json_text(e.document ? e.document->print_name : e.sheet.print_name);
+    if (e.document)
+      j += json_document(*e.document);
+    else if (e.status == EntryStatus::voided)
+      j += json_customer(e.sheet.name, e.sheet.address, e.sheet.city);
     j += "}";
     std::fputs(j.c_str(), out);
   });
@@ -375,11 +385,16 @@ void summary_view(Journal& journal, const JournalCommand& c, bool terminal, std:
 
 // ---- One number
 
+void show_customer(const std::string& name, const std::string& address, const std::string& city,
+                   std::FILE* out) {
+  for (const std::string* line : {&name, &address, &city})
+    if (!line->empty()) std::fprintf(out, "  TO: %s\n", utf8(*line).c_str());
+}
+
 void show_document(const JournalDocument& d, std::FILE* out) {
   std::fprintf(out, "  %s (%s), dated %s\n", utf8(d.print_name).c_str(),
                utf8(d.screen_name).c_str(), d.date.c_str());
-  for (const std::string* line : {&d.customer_name, &d.customer_address, &d.customer_city})
-    if (!line->empty()) std::fprintf(out, "  TO: %s\n", utf8(*line).c_str());
+  show_customer(d.customer_name, d.customer_address, d.customer_city, out);
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     const JournalItem& it = d.items[i];
     std::fprintf(out, "  %2zu %10s %-36s %s %12s %12s\n", i + 1, it.quantity.c_str(),
@@ -415,6 +430,7 @@ int show_number(Journal& journal, SerialNumber number, std::FILE* out, std::FILE
                  e.ended.empty() ? "" : ", ended ", e.ended.c_str());
     if (!e.in_sequence) std::fprintf(out, "  (a loaded document's number)\n");
     if (e.document) show_document(*e.document, out);
+    show_customer(e.sheet.name, e.sheet.address, e.sheet.city, out);
     for (const JournalRun& r : journal.runs_of(e.id)) {
       std::fprintf(out, "  run %lld %s%s: %s, %s of %s copies%s, %lld bytes to %s",
                    static_cast<long long>(r.id), r.started.c_str(), r.reprint ? " (reprint)" : "",

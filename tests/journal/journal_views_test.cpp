@@ -46,7 +46,7 @@ class JournalViews : public ::testing::Test {
     const EntryId e = journal_->open_number(d.number, "2026-12-24T09:00:00");
     const RunId run = journal_->begin_run(e, d, {"2026-12-24T09:01:00", 1, false, "PRINTER.PRN"});
     journal_->end_run(run, "bytes", {"2026-12-24T09:02:00", 1, false, RunOutcome::complete, 0});
-    journal_->end_number(e, NumberEnd::cleared, "2026-12-24T09:03:00");
+    journal_->end_number(e, NumberEnd::cleared, "2026-12-24T09:03:00", {});
   }
 
   std::string run(const std::vector<std::string>& args, bool terminal = true) {
@@ -114,6 +114,24 @@ TEST_F(JournalViews, the_summary_table_fits_80_columns_with_three_taxes) {
             "period,documents,taxable,non_taxable,discounts,tax City,tax County Transit,"
             "tax State,shipping,total\r\n"
             "2026-12-24,2,24691.34,0.00,0.00,1234.56,1234.56,1234.56,1999.98,30395.00\r\n");
+}
+
+TEST_F(JournalViews, a_void_number_shows_whom_its_sheet_was_for) {
+  const EntryId e = journal_->open_number(SerialNumber(2001), "2026-12-24T09:00:00");
+  journal_->end_number(e, NumberEnd::cleared, "2026-12-24T09:05:00",
+                       {"INVOICE", "Bolt, Nut & Co", "4 Rivet Row", "Ogdenville"});
+  EXPECT_EQ(run({"--status", "void"}),
+            "    NUMBER DATE       DOCUMENT         CUSTOMER                    TOTAL STATUS  COPIES\n"
+            "      2001 2026-12-24 INVOICE          Bolt, Nut & Co                    void    0\n");
+  EXPECT_EQ(run({"--csv"}),
+            "number,date,document,customer,address,city,total,status,ended_by,copies\r\n"
+            "2001,2026-12-24,INVOICE,\"Bolt, Nut & Co\",4 Rivet Row,Ogdenville,,void,cleared,0\r\n");
+  EXPECT_EQ(run({"--json"}),
+            "[\n{\"number\":2001,\"date\":\"2026-12-24\",\"status\":\"void\",\"ended_by\":\"cleared\","
+            "\"copies\":0,\"document\":\"INVOICE\",\"customer\":{\"name\":\"Bolt, Nut & Co\","
+            "\"address\":\"4 Rivet Row\",\"city\":\"Ogdenville\"}}\n]\n");
+  EXPECT_NE(run({"--show", "2001"}).find("  TO: Bolt, Nut & Co\n  TO: 4 Rivet Row\n  TO: Ogdenville\n"),
+            std::string::npos);
 }
 
 }  // namespace
