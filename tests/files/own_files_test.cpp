@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sheet/sheet_script.h"
+#include "support/document_fixture.h"
 #include "support/session.h"
 #include "support/temp_folder.h"
 
@@ -22,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Session;
 
-std::string document(const std::string& customer) {
-  std::string file =
-      "\"L\",\"" + customer + "\",\"\",\"\",1,25,990\r\n\"Widget\",10,2.49,\"\",1\r\n";
-  for (int k = 2; k <= 25; ++k) file += "\"\",0,0,\"\",0\r\n";
-  return file + "0,\"x\",\"Y\",\"Y\",\"N\",0\r\n";
-}
+std::string document(const std::string& customer) { return testing::one_item_document(customer); }
 
 struct Guarded {
   std::string typed;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "support/document_fixture.h"
 #include "support/session.h"
 #include "support/temp_folder.h"
 
@@ -25,12 +26,7 @@ namespace fs = std::filesystem;
 using testing::Session;
 
 // A document of this program for `customer`: one item.
-std::string document(const std::string& customer) {
-  std::string file =
-      "\"L\",\"" + customer + "\",\"\",\"\",1,25,990\r\n\"Widget\",10,2.49,\"\",1\r\n";
-  for (int k = 2; k <= 25; ++k) file += "\"\",0,0,\"\",0\r\n";
-  return file + "0,\"x\",\"Y\",\"Y\",\"N\",0\r\n";
-}
+std::string document(const std::string& customer) { return testing::one_item_document(customer); }
 
 // Everything under `folder` but `skip` and the error log, which each refusal
 // reported adds to: each entry's bytes, a folder as "<folder>", a link as its

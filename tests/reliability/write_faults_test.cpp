@@ -13,6 +13,7 @@
 
 #include "console/keys.h"
 #include "sheet/sheet_script.h"
+#include "support/document_fixture.h"
 #include "support/session.h"
 
 namespace korvane {
@@ -34,9 +35,7 @@ struct Save {
 
 // An older document where F9 will save the sheet: one item, serial 990.
 void put_old_document(Session& s) {
-  std::string file = "\"L\",\"Jane Doe\",\"\",\"\",1,25,990\r\n\"Widget\",10,2.49,\"\",1\r\n";
-  for (int k = 2; k <= 25; ++k) file += "\"\",0,0,\"\",0\r\n";
-  s.write_file("A:JOB1.INV", file + "0,\"x\",\"Y\",\"Y\",\"N\",0\r\n");
+  s.write_file("A:JOB1.INV", testing::one_item_document("Jane Doe"));
 }
 
 const std::vector<Save>& saves() {
