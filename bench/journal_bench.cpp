@@ -132,7 +132,7 @@ int fill(const std::string& path, long count) {
       const RunId run = j.begin_run(e, d, {time, 2, false, "PRINTER.PRN"});
       j.end_run(run, bytes, {time, 2, true, RunOutcome::complete, 0});
     }
-    j.end_number(e, NumberEnd::cleared, time);
+    j.end_number(e, NumberEnd::cleared, time, {});
     number += 1;
     if (n % 400000 == 399999) {
       j.record_reset(SerialNumber(number), SerialNumber(number + 100), time);
@@ -198,7 +198,7 @@ int runs(const std::string& path, int count) {
     auto t2 = Clock::now();
     without.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     with.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:01:00");
+    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:01:00", {});
   }
   std::vector<double> added(with.size());
   for (std::size_t i = 0; i < with.size(); ++i) added[i] = with[i] - without[i];

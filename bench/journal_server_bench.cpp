@@ -105,7 +105,7 @@ Timings time_sheets(Journal& j, int sheets) {
     t.end.push_back(ms_since(at));
     t.run.push_back(ms_since(run_start));
     at = Clock::now();
-    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:03");
+    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:03", {});
     t.sheet_end.push_back(ms_since(at));
     running = running.next();
   }
@@ -142,7 +142,7 @@ Together take_together(const std::string& conninfo, int programs, double seconds
         while (Clock::now() < until) {
           const SerialNumber n = j.take_next_number();
           j.end_number(j.open_number(n, "2026-12-24T10:00:00"), NumberEnd::cleared,
-                       "2026-12-24T10:00:01");
+                       "2026-12-24T10:00:01", {});
           mine.push_back(n.value());
         }
       } catch (const RunError& e) {

@@ -35,19 +35,25 @@ bool shared_counter(const Program& p) {
 // ended already and leaves it so.
 void end_running_entry(Program& p, SerialNumber running, NumberEnd how) {
   if (!p.journal) return;
+  // The sheet on screen is the running number's own unless a loaded
+  // document is shown; a void keeps it, to say whom the number was for.
+  SheetCustomer sheet;
+  if (!document_loaded(p.state))
+    sheet = {p.setup.print_document_name, p.sheet.customer_name, p.sheet.customer_address,
+             p.sheet.customer_city};
   if (shared_counter(p)) {
     // Another program's entry may be the latest of the sequence; this
     // number's latest entry is this program's.
     const std::vector<JournalEntry> entries = p.journal->entries_of(running);
     if (!entries.empty() && !entries.back().ended.empty()) return;
-    p.journal->end_number(p.journal->open_number(running, now(p)), how, now(p));
+    p.journal->end_number(p.journal->open_number(running, now(p)), how, now(p), sheet);
     return;
   }
   const std::optional<JournalEntry> last = p.journal->last_in_sequence();
   if (last && last->status != EntryStatus::skipped && last->number == running &&
       !last->ended.empty())
     return;
-  p.journal->end_number(p.journal->open_number(running, now(p)), how, now(p));
+  p.journal->end_number(p.journal->open_number(running, now(p)), how, now(p), sheet);
 }
 
 // INVN has taken `number`, which is now the running number on the sheet.

@@ -48,7 +48,7 @@ struct JournalItem {
 
 struct JournalTax {
   std::string name;  // "City", "State", or the third tax's own name
-  std::string rate;  // the rate in percent, as the setup holds it ("8.25")
+  std::string rate;  // as the setup holds it ("5.000000074505806E-002"); shown shortest
   PrintedAmount amount;
   bool operator==(const JournalTax&) const = default;
 };
@@ -133,6 +133,16 @@ struct JournalRun {
   std::int64_t byte_count = 0;  // the bytes stored so far
 };
 
+// Who a number was for, read off its sheet as the number ended. A void
+// entry keeps it, having no printed document to say so.
+struct SheetCustomer {
+  std::string print_name;  // the document's print name
+  std::string name;
+  std::string address;
+  std::string city;
+  bool operator==(const SheetCustomer&) const = default;
+};
+
 // One entry: a serial number's time on a sheet, or a reset.
 struct JournalEntry {
   EntryId id = 0;
@@ -146,6 +156,7 @@ struct JournalEntry {
   std::string date;         // the printed date when issued, else the day it was opened
   double copies = 0;        // complete copies over all its runs
   std::optional<JournalDocument> document;  // what its last complete run printed
+  SheetCustomer sheet;  // a void's sheet as it ended; empty for any other entry
 };
 
 // The selection of `korvane journal`. Every part is optional.
@@ -214,9 +225,10 @@ class Journal {
   virtual void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) = 0;
 
   // The number's end: issued if a copy was completed, else void, `how`
-  // saying why. Ending an entry already ended changes nothing (a retry
-  // after INVN could not be saved).
-  virtual void end_number(EntryId entry, NumberEnd how, std::string_view time) = 0;
+  // saying why, and the void keeping `sheet`. Ending an entry already ended
+  // changes nothing (a retry after INVN could not be saved).
+  virtual void end_number(EntryId entry, NumberEnd how, std::string_view time,
+                          const SheetCustomer& sheet) = 0;
 
   // Reset Serial No. from `from` to `to`: the numbers between a forward jump
   // are skipped; a jump back starts the sequence again at `to`.
@@ -250,7 +262,7 @@ class Journal {
   // `with_documents` each with its whole document, without it with a
   // document that holds only its print name, the customer's three lines and
   // the total (none for a number never printed): all a list needs, read
-  // from the entry alone. Streams: nothing is gathered.
+  // from the entry alone; a void with its sheet. Streams: nothing is gathered.
   virtual void list_entries(const JournalFilter& filter, bool with_documents,
                             const std::function<void(const JournalEntry&)>& each) = 0;
   // The latest entry or reset of the numbering sequence (loaded documents'
@@ -260,7 +272,8 @@ class Journal {
   virtual std::optional<JournalEntry> last_in_sequence() = 0;
   // Every entry and reset in the order they happened, documents left out.
   virtual void each_in_order(const std::function<void(const JournalEntry&)>& each) = 0;
-  // The entries of a number, oldest first, with their documents.
+  // The entries of a number, oldest first, with their documents (a void
+  // with its sheet).
   virtual std::vector<JournalEntry> entries_of(SerialNumber number) = 0;
   virtual std::vector<JournalRun> runs_of(EntryId entry) = 0;
   // The run's stored bytes, in order, in pieces.

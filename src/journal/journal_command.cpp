@@ -1,5 +1,6 @@
 #include "journal/journal_command.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -102,6 +103,19 @@ std::string number_text(SerialNumber n) {
   return text;
 }
 
+// A tax rate as stored (the setup's double form of a single-precision value,
+// "5.000000074505806E-002") as the shortest decimal that reads back as that
+// same single-precision value ("0.05"). A text that is no number stays as it is.
+std::string rate_text(const std::string& stored) {
+  char* end = nullptr;
+  const double v = std::strtod(stored.c_str(), &end);
+  if (stored.empty() || end != stored.c_str() + stored.size() || !std::isfinite(v)) return stored;
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, static_cast<float>(v),
+                               std::chars_format::fixed);
+  return r.ec == std::errc{} ? std::string(text, r.ptr) : stored;
+}
+
 std::string copies_text(double copies) { return number_text(SerialNumber(copies)); }
 
 std::string csv_field(const std::string& text) {
@@ -162,6 +176,9 @@ ListColumns columns_of(const JournalEntry& e) {
     c.document = utf8(e.document->print_name);
     c.customer = utf8(e.document->customer_name);
     c.total = decimal(e.document->total.cents);
+  } else {
+    c.document = utf8(e.sheet.print_name);
+    c.customer = utf8(e.sheet.name);
   }
   return c;
 }
@@ -209,18 +226,22 @@ void list_csv(Journal& journal, const JournalFilter& filter, std::FILE* out) {
   journal.list_entries(filter, false, [&](const JournalEntry& e) {
     const ListColumns c = columns_of(e);
     csv_row(out, {c.number, c.date, c.document, c.customer,
-                  e.document ? utf8(e.document->customer_address) : "",
-                  e.document ? utf8(e.document->customer_city) : "", c.total, c.status,
+                  utf8(e.document ? e.document->customer_address : e.sheet.address),
+                  utf8(e.document ? e.document->customer_city : e.sheet.city), c.total, c.status,
                   std::string(end_name(e.how_ended)), c.copies});
   });
+}
+
+std::string json_customer(const std::string& name, const std::string& address,
+                          const std::string& city) {
+  return ",\"customer\":{\"name\":" + json_text(name) + ",\"address\":" + json_text(address) +
+         ",\"city\":" + json_text(city) + "}";
 }
 
 std::string json_document(const JournalDocument& d) {
   std::string j;
   j += ",\"screen_document\":" + json_text(d.screen_name);
-  j += ",\"customer\":{\"name\":" + json_text(d.customer_name) +
-       ",\"address\":" + json_text(d.customer_address) + ",\"city\":" + json_text(d.customer_city) +
-       "}";
+  j += json_customer(d.customer_name, d.customer_address, d.customer_city);
   j += ",\"items\":[";
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     const JournalItem& it = d.items[i];
@@ -238,7 +259,7 @@ std::string json_document(const JournalDocument& d) {
   j += ",\"taxes\":[";
   for (std::size_t i = 0; i < d.taxes.size(); ++i) {
     if (i) j += ",";
-    j += "{\"name\":" + json_text(d.taxes[i].name) + ",\"rate\":" + json_text(d.taxes[i].rate) +
+    j += "{\"name\":" + json_text(d.taxes[i].name) + ",\"rate\":" + json_string(rate_text(d.taxes[i].rate)) +
          ",\"amount\":" + json_amount(d.taxes[i].amount) + "}";
   }
   j += "],\"shipping\":" + json_amount(d.shipping);
@@ -260,8 +281,11 @@ void list_json(Journal& journal, const JournalFilter& filter, std::FILE* out) {
          ",\"status\":" + json_string(std::string(status_name(e.status))) +
          ",\"ended_by\":" + json_string(std::string(end_name(e.how_ended))) +
          ",\"copies\":" + copies_text(e.copies) +
-         ",\"document\":" + json_text(e.document ? e.document->print_name : "");
-    if (e.document) j += json_document(*e.document);
+         ",\"document\":" + json_text(e.document ? e.document->print_name : e.sheet.print_name);
+    if (e.document)
+      j += json_document(*e.document);
+    else if (e.status == EntryStatus::voided)
+      j += json_customer(e.sheet.name, e.sheet.address, e.sheet.city);
     j += "}";
     std::fputs(j.c_str(), out);
   });
@@ -319,29 +343,58 @@ void summary_view(Journal& journal, const JournalCommand& c, bool terminal, std:
     for (const auto& row : table) csv_row(out, row);
     return;
   }
-  std::vector<std::size_t> widths(header.size());
-  for (std::size_t i = 0; i < header.size(); ++i) widths[i] = header[i].size();
-  for (const auto& row : table)
-    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+  if (!terminal) {
+    for (const auto& row : table) {
+      std::string line;
+      for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
+      std::fprintf(out, "%s\n", line.c_str());
+    }
+    return;
+  }
+  // On a terminal the taxes go on a line of their own under each period, so
+  // that any number of them leaves the table within 80 columns.
+  std::vector<std::string> main_header = {"PERIOD", "DOCS",     "TAXABLE", "NON-TAXABLE",
+                                          "DISCOUNTS", "SHIPPING", "TOTAL"};
+  auto main_row = [&](const std::vector<std::string>& row) {
+    std::vector<std::string> m(row.begin(), row.begin() + 5);
+    m.push_back(row[row.size() - 2]);
+    m.push_back(row.back());
+    return m;
+  };
+  std::vector<std::size_t> widths(main_header.size());
+  for (std::size_t i = 0; i < main_header.size(); ++i) widths[i] = main_header[i].size();
+  for (const auto& row : table) {
+    const std::vector<std::string> m = main_row(row);
+    for (std::size_t i = 0; i < m.size(); ++i) widths[i] = std::max(widths[i], m[i].size());
+  }
   auto print_row = [&](const std::vector<std::string>& row) {
     std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      if (i) line += terminal ? "  " : "\t";
-      line += terminal ? padded(row[i], widths[i], i > 0) : row[i];
-    }
+    for (std::size_t i = 0; i < row.size(); ++i)
+      line += (i ? "  " : "") + padded(row[i], widths[i], i > 0);
     std::fprintf(out, "%s\n", line.c_str());
   };
-  if (terminal) print_row(header);
-  for (const auto& row : table) print_row(row);
+  print_row(main_header);
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    print_row(main_row(table[r]));
+    std::string taxes;
+    for (const auto& [name, cents] : rows[r].taxes)
+      taxes += "  " + utf8(name) + " TAX " + decimal(cents);
+    if (!taxes.empty()) std::fprintf(out, "%s%s\n", std::string(widths[0], ' ').c_str(), taxes.c_str());
+  }
 }
 
 // ---- One number
 
+void show_customer(const std::string& name, const std::string& address, const std::string& city,
+                   std::FILE* out) {
+  for (const std::string* line : {&name, &address, &city})
+    if (!line->empty()) std::fprintf(out, "  TO: %s\n", utf8(*line).c_str());
+}
+
 void show_document(const JournalDocument& d, std::FILE* out) {
   std::fprintf(out, "  %s (%s), dated %s\n", utf8(d.print_name).c_str(),
                utf8(d.screen_name).c_str(), d.date.c_str());
-  for (const std::string* line : {&d.customer_name, &d.customer_address, &d.customer_city})
-    if (!line->empty()) std::fprintf(out, "  TO: %s\n", utf8(*line).c_str());
+  show_customer(d.customer_name, d.customer_address, d.customer_city, out);
   for (std::size_t i = 0; i < d.items.size(); ++i) {
     const JournalItem& it = d.items[i];
     std::fprintf(out, "  %2zu %10s %-36s %s %12s %12s\n", i + 1, it.quantity.c_str(),
@@ -356,7 +409,7 @@ void show_document(const JournalDocument& d, std::FILE* out) {
     amount_line("LESS " + d.discount_percent + "% DISCOUNT", d.discount_amount);
     amount_line("NET PRICE", d.net_price);
   }
-  for (const JournalTax& t : d.taxes) amount_line(utf8(t.name) + " TAX " + t.rate, t.amount);
+  for (const JournalTax& t : d.taxes) amount_line(utf8(t.name) + " TAX " + rate_text(t.rate), t.amount);
   if (d.shipping.cents != 0) amount_line("SHIPPING & HANDLING", d.shipping);
   amount_line("TOTAL", d.total);
   if (!d.comment.empty()) std::fprintf(out, "  %s\n", utf8(d.comment).c_str());
@@ -377,6 +430,7 @@ int show_number(Journal& journal, SerialNumber number, std::FILE* out, std::FILE
                  e.ended.empty() ? "" : ", ended ", e.ended.c_str());
     if (!e.in_sequence) std::fprintf(out, "  (a loaded document's number)\n");
     if (e.document) show_document(*e.document, out);
+    show_customer(e.sheet.name, e.sheet.address, e.sheet.city, out);
     for (const JournalRun& r : journal.runs_of(e.id)) {
       std::fprintf(out, "  run %lld %s%s: %s, %s of %s copies%s, %lld bytes to %s",
                    static_cast<long long>(r.id), r.started.c_str(), r.reprint ? " (reprint)" : "",

@@ -328,8 +328,16 @@ PgConnection::Transaction::~Transaction() {
 
 void PgConnection::Transaction::commit() {
   done_ = true;
+  // Sent as part of the transaction, on its own connection: were that gone, a
+  // fresh one would take the COMMIT for nothing ("no transaction in
+  // progress") and work the break rolled back would look done.
+  try {
+    c_.run("COMMIT");
+  } catch (...) {
+    c_.s_->in_transaction = false;
+    throw;
+  }
   c_.s_->in_transaction = false;
-  c_.run("COMMIT");
 }
 
 }  // namespace korvane

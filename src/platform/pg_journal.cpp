@@ -18,9 +18,18 @@ namespace korvane {
 
 namespace {
 
-constexpr int schema_version = 1;
+// Version 2 keeps the sheet of a void number (whom it was for).
+constexpr int schema_version = 2;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
+
+// A void number's sheet as it ended, added by version 2.
+constexpr const char* sheet_columns =
+    "ALTER TABLE korvane.entry"
+    " ADD COLUMN IF NOT EXISTS sheet_print_name text NOT NULL DEFAULT '',"
+    " ADD COLUMN IF NOT EXISTS sheet_name text NOT NULL DEFAULT '',"
+    " ADD COLUMN IF NOT EXISTS sheet_address text NOT NULL DEFAULT '',"
+    " ADD COLUMN IF NOT EXISTS sheet_city text NOT NULL DEFAULT ''";
 
 // The journal lives in a schema of its own, so that it can share a database.
 // Times and dates are the programs' own local-time texts, numbers doubles
@@ -51,6 +60,7 @@ constexpr const char* schema_statements[] = {
     " copies double precision NOT NULL DEFAULT 0,"
     " document_run bigint)",
     "CREATE INDEX IF NOT EXISTS entry_held ON korvane.entry (station) WHERE ended = ''",
+    sheet_columns,
     "CREATE INDEX IF NOT EXISTS entry_number ON korvane.entry (number)",
     "CREATE INDEX IF NOT EXISTS entry_date ON korvane.entry (date)",
     "CREATE TABLE IF NOT EXISTS korvane.run ("
@@ -221,13 +231,15 @@ std::vector<PgParam> filter_params(const JournalFilter& f) {
 constexpr const char* filter_clause =
     " AND ($2::text IS NULL OR e.date >= $2) AND ($3::text IS NULL OR e.date <= $3)"
     " AND ($4::float8 IS NULL OR e.number >= $4) AND ($5::float8 IS NULL OR e.number <= $5)"
-    " AND ($6::text IS NULL OR strpos(lower(coalesce(r.customer_name, '') || E'\\n' ||"
-    "  coalesce(r.customer_address, '') || E'\\n' || coalesce(r.customer_city, '')), lower($6)) > 0)"
+    " AND ($6::text IS NULL OR strpos(lower(coalesce(r.customer_name, e.sheet_name) || E'\\n' ||"
+    "  coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
+    "  coalesce(r.customer_city, e.sheet_city)), lower($6)) > 0)"
     " AND ($7::text IS NULL OR e.status = $7)";
 
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
-  "e.ended, e.date, e.copies, e.document_run "
+  "e.ended, e.date, e.copies, e.document_run, e.sheet_print_name, e.sheet_name, "   \
+  "e.sheet_address, e.sheet_city "
 
 }  // namespace
 
@@ -253,6 +265,15 @@ void PgJournal::open() {
                                             " holds no Korvane journal (korvane journal "
                                             "--init-server makes one)"};
   const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
+  if (rows[0][0] && std::atoi(rows[0][0]->c_str()) == 1) {
+    // Version 1 lacks the void's sheet; adding its columns leaves every row.
+    PgConnection::Transaction t(c_);
+    c_.run("SELECT pg_advisory_xact_lock(7262031)");
+    c_.run(sheet_columns);
+    c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
+    t.commit();
+    return;
+  }
   if (!rows[0][0] || std::atoi(rows[0][0]->c_str()) != schema_version)
     throw RunError{err::journal_server,
                    c_.server_name() + " holds a Korvane journal of another version (" +
@@ -546,13 +567,21 @@ void PgJournal::write_pending_end() {
   pending_end_.reset();
 }
 
-void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time) {
+void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time,
+                           const SheetCustomer& sheet) {
   write_pending_end();
   if (held_ && held_->entry == entry) held_.reset();
+  // A void keeps the sheet, so that the list says whom it was for.
   c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
+         " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
+         " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
+         " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
+         " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
          " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
          " WHERE id = $1::bigint AND ended = ''",
-         {std::to_string(entry), std::string(end_name(how)), std::string(time)});
+         {std::to_string(entry), std::string(end_name(how)), std::string(time),
+          to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
+          to_server(sheet.city)});
 }
 
 void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {
@@ -628,6 +657,9 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   e.status = status_from_name(text_of(row[4])).value_or(EntryStatus::open);
   e.how_ended = end_from_name(text_of(row[5])).value_or(NumberEnd::none);
   e.in_sequence = bool_of(row[6]);
+  if (e.status == EntryStatus::voided)
+    e.sheet = {from_server(row[12]), from_server(row[13]), from_server(row[14]),
+               from_server(row[15])};
   e.opened = text_of(row[7]);
   e.ended = text_of(row[8]);
   e.date = text_of(row[9]);

@@ -54,7 +54,8 @@ class PgJournal : public Journal {
   RunId begin_run(EntryId entry, const JournalDocument& document, const RunStart& start) override;
   void add_run_bytes(RunId run, std::string_view bytes) override;
   void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override;
-  void end_number(EntryId entry, NumberEnd how, std::string_view time) override;
+  void end_number(EntryId entry, NumberEnd how, std::string_view time,
+                  const SheetCustomer& sheet) override;
   void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override;
   void record_repair(SerialNumber found, SerialNumber expected, std::string_view time) override;
 

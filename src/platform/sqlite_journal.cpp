@@ -234,8 +234,13 @@ std::string lower_ascii(std::string_view text) {
   return out;
 }
 
+std::string customer_key(const std::string& name, const std::string& address,
+                         const std::string& city) {
+  return lower_ascii(name + "\n" + address + "\n" + city);
+}
+
 std::string customer_key(const JournalDocument& d) {
-  return lower_ascii(d.customer_name + "\n" + d.customer_address + "\n" + d.customer_city);
+  return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
 class SqliteJournal final : public Journal {
@@ -354,12 +359,29 @@ class SqliteJournal final : public Journal {
     running_.erase(run);
   }
 
-  void end_number(EntryId entry, NumberEnd how, std::string_view time) override {
+  void end_number(EntryId entry, NumberEnd how, std::string_view time,
+                  const SheetCustomer& sheet) override {
     Transaction t(*this);
+    // An issued entry keeps its printed document's customer; a void takes
+    // the sheet's, so that the list says whom it was for.
     Statement& s = prepare(
         "UPDATE entries SET status = CASE WHEN copies > 0 THEN 'issued' ELSE 'void' END, "
-        "how_ended = ?2, ended = ?3 WHERE id = ?1 AND ended = ''");
-    s.bind(1, entry).bind(2, end_name(how)).bind(3, time).run();
+        "how_ended = ?2, ended = ?3, "
+        "document_name = CASE WHEN copies > 0 THEN document_name ELSE ?4 END, "
+        "customer_name = CASE WHEN copies > 0 THEN customer_name ELSE ?5 END, "
+        "customer_address = CASE WHEN copies > 0 THEN customer_address ELSE ?6 END, "
+        "customer_city = CASE WHEN copies > 0 THEN customer_city ELSE ?7 END, "
+        "customer_key = CASE WHEN copies > 0 THEN customer_key ELSE ?8 END "
+        "WHERE id = ?1 AND ended = ''");
+    s.bind(1, entry)
+        .bind(2, end_name(how))
+        .bind(3, time)
+        .bind(4, sheet.print_name)
+        .bind(5, sheet.name)
+        .bind(6, sheet.address)
+        .bind(7, sheet.city)
+        .bind(8, customer_key(sheet.name, sheet.address, sheet.city))
+        .run();
     t.commit();
     // The log is copied into the database between sheets, so that a print
     // run seldom meets a checkpoint of its own.
@@ -419,6 +441,8 @@ class SqliteJournal final : public Journal {
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
+      if (e.status == EntryStatus::voided)
+        e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column)) {
         if (with_documents) {
           e.document = read_document(s.integer(entry_document_column));
@@ -453,12 +477,15 @@ class SqliteJournal final : public Journal {
 
   std::vector<JournalEntry> entries_of(SerialNumber number) override {
     Statement s(db_, (std::string(entry_columns) +
+                      ", document_name, customer_name, customer_address, customer_city"
                       " FROM entries WHERE number = ?1 AND status <> 'skipped' ORDER BY id")
                          .c_str());
     s.bind(1, number);
     std::vector<JournalEntry> out;
     while (s.step()) {
       out.push_back(entry_of(s));
+      if (out.back().status == EntryStatus::voided)
+        out.back().sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column))
         out.back().document = read_document(s.integer(entry_document_column));
     }

@@ -163,7 +163,7 @@ print("integrity", sqlite3.connect("korvane.db").execute("PRAGMA integrity_check
 )py");
   ASSERT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(read.out, "1001 issued Acme Tools " + total + " 1\n" +
-                          "1002 void   0\n"
+                          "1002 void Bolt, Nut & Co  0\n"
                           "1003 open   0\n"
                           "json 3 " + total + " 7.50\n"
                           "items True\n"

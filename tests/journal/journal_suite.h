@@ -117,11 +117,16 @@ TEST_P(JournalSuite, a_printed_number_is_issued_with_what_was_printed_and_its_by
   const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T09:59:00");
   const std::string bytes = std::string("\x1b" "E NUMBER 1001\r\n\x0c", 17) + std::string(3000, 'x');
   const RunId run = print(e, document(1001), 2, bytes);
-  journal().end_number(e, NumberEnd::cleared, "2026-12-24T10:05:00");
+  // An issued number's customer is its printed document's, not the sheet's.
+  journal().end_number(e, NumberEnd::cleared, "2026-12-24T10:05:00",
+                       {"Changed", "Someone Else", "", ""});
 
   const auto entries = reopen().entries_of(SerialNumber(1001));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].status, EntryStatus::issued);
+  EXPECT_EQ(entries[0].sheet, SheetCustomer{});
+  ASSERT_EQ(listed().size(), 1u);
+  EXPECT_EQ(listed()[0].document->customer_name, "Acme Tools");
   EXPECT_EQ(entries[0].how_ended, NumberEnd::cleared);
   EXPECT_EQ(entries[0].copies, 2);
   EXPECT_EQ(entries[0].date, "2026-12-24");
@@ -157,12 +162,24 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how
       journal().end_run(run, "half a cop",
                         {"2026-12-24T09:01:02", 0, false, c.run, c.run == RunOutcome::failed ? 27 : 0});
     }
-    journal().end_number(e, c.how, "2026-12-24T09:02:00");
-    const auto entries = journal().entries_of(SerialNumber(number));
+    // The sheet as it ended says whom the void number was for.
+    const SheetCustomer sheet{"I N V O I C E", "Void Co " + std::to_string(number),
+                              "1 Side Street", "Shelbyville"};
+    journal().end_number(e, c.how, "2026-12-24T09:02:00", sheet);
+    const auto entries = reopen().entries_of(SerialNumber(number));
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].status, EntryStatus::voided) << number;
     EXPECT_EQ(entries[0].how_ended, c.how) << number;
     EXPECT_FALSE(entries[0].document) << number;
+    EXPECT_EQ(entries[0].sheet, sheet) << number;
+    for (const bool documents : {false, true}) {
+      JournalFilter f;
+      f.customer = "void co " + std::to_string(number);
+      const auto found = listed(f, documents);
+      ASSERT_EQ(found.size(), 1u) << number;
+      EXPECT_EQ(found[0].number, SerialNumber(number));
+      EXPECT_EQ(found[0].sheet, sheet) << number;
+    }
     if (c.printed) {
       const auto runs = journal().runs_of(e);
       ASSERT_EQ(runs.size(), 1u);
@@ -182,9 +199,9 @@ TEST_P(JournalSuite, an_open_number_is_shown_again_and_ending_it_twice_leaves_on
   EXPECT_EQ(journal_next_number(journal()), SerialNumber(1001));
 
   print(e, document(1001), 1, "bytes");
-  journal().end_number(e, NumberEnd::quit, "2026-12-25T10:00:00");
+  journal().end_number(e, NumberEnd::quit, "2026-12-25T10:00:00", {});
   // A retry after INVN could not be saved.
-  journal().end_number(e, NumberEnd::quit, "2026-12-25T10:00:30");
+  journal().end_number(e, NumberEnd::quit, "2026-12-25T10:00:30", {});
   const auto entries = journal().entries_of(SerialNumber(1001));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].ended, "2026-12-25T10:00:00");
@@ -218,7 +235,7 @@ TEST_P(JournalSuite, a_run_left_open_by_a_killed_program_is_interrupted_at_the_n
 TEST_P(JournalSuite, a_run_of_an_issued_number_is_a_reprint_and_keeps_the_issued_document) {
   const EntryId e = journal().open_number(SerialNumber(990), "2026-12-01T09:00:00");
   print(e, document(990, "2026-12-01"), 1, "original");
-  journal().end_number(e, NumberEnd::cleared, "2026-12-01T09:10:00");
+  journal().end_number(e, NumberEnd::cleared, "2026-12-01T09:10:00", {});
 
   // Loaded again with new tax rates: printed under the same number.
   EXPECT_EQ(journal().entry_for_loaded(SerialNumber(990), "2026-12-24T09:00:00"), e);
@@ -250,15 +267,15 @@ TEST_P(JournalSuite, resets_account_for_the_numbers_they_jump_and_keep_both_issu
     print(e, document(n), 1, "copy");
     return e;
   };
-  journal().end_number(issue(100), NumberEnd::cleared, "2026-12-24T09:01:00");
+  journal().end_number(issue(100), NumberEnd::cleared, "2026-12-24T09:01:00", {});
   const EntryId e101 = issue(101);
-  journal().end_number(e101, NumberEnd::reset, "2026-12-24T09:02:00");
+  journal().end_number(e101, NumberEnd::reset, "2026-12-24T09:02:00", {});
   journal().record_reset(SerialNumber(101), SerialNumber(200), "2026-12-24T09:02:00");
   EXPECT_EQ(journal_next_number(journal()), SerialNumber(200));
   const EntryId e200 = journal().open_number(SerialNumber(200), "2026-12-24T09:02:00");
-  journal().end_number(e200, NumberEnd::reset, "2026-12-24T09:03:00");
+  journal().end_number(e200, NumberEnd::reset, "2026-12-24T09:03:00", {});
   journal().record_reset(SerialNumber(200), SerialNumber(100), "2026-12-24T09:03:00");
-  journal().end_number(issue(100), NumberEnd::quit, "2026-12-24T09:04:00");
+  journal().end_number(issue(100), NumberEnd::quit, "2026-12-24T09:04:00", {});
   EXPECT_TRUE(check_journal(journal()).empty());
 
   const auto both = journal().entries_of(SerialNumber(100));
@@ -279,7 +296,7 @@ TEST_P(JournalSuite, resets_account_for_the_numbers_they_jump_and_keep_both_issu
 TEST_P(JournalSuite, a_gap_in_the_numbers_is_reported) {
   for (double n : {1.0, 2.0, 5.0, 7.0}) {
     const EntryId e = journal().open_number(SerialNumber(n), "2026-12-24T09:00:00");
-    journal().end_number(e, NumberEnd::cleared_keep_customer, "2026-12-24T09:00:01");
+    journal().end_number(e, NumberEnd::cleared_keep_customer, "2026-12-24T09:00:01", {});
   }
   EXPECT_EQ(check_journal(journal()),
             (std::vector<std::string>{"numbers 3 to 4 are missing", "number 6 is missing"}));
@@ -300,7 +317,7 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   for (const Doc& d : docs) {
     const EntryId e = journal().open_number(SerialNumber(d.number), std::string(d.date) + "T08:00:00");
     if (d.printed) print(e, document(d.number, d.date, d.customer), 1, "x");
-    journal().end_number(e, NumberEnd::cleared, std::string(d.date) + "T09:00:00");
+    journal().end_number(e, NumberEnd::cleared, std::string(d.date) + "T09:00:00", {});
   }
   auto numbers = [&](const JournalFilter& f) {
     std::vector<double> out;
@@ -359,7 +376,7 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
     JournalDocument doc = document(d.number, d.date);
     if (d.number == 4) doc.taxes.push_back({"Hotel", "2", amount(100, "1.00")});
     if (d.printed) print(e, doc, 1, "x");
-    journal().end_number(e, NumberEnd::cleared, "2026-12-31T18:00:00");
+    journal().end_number(e, NumberEnd::cleared, "2026-12-31T18:00:00", {});
   }
   const auto months = journal().summarise(SummaryPeriod::month, {});
   ASSERT_EQ(months.size(), 2u);
@@ -399,7 +416,7 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   if (!journal().owns_counter()) GTEST_SKIP() << "the serial file keeps the number";
   auto finish = [&](SerialNumber n) {
     journal().end_number(journal().open_number(n, "2026-12-24T09:00:00"), NumberEnd::cleared,
-                         "2026-12-24T09:01:00");
+                         "2026-12-24T09:01:00", {});
   };
   const SerialNumber a = journal().take_next_number();
   // Reserved to the program until its sheet ends: started again, it has it back.

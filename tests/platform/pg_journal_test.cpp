@@ -28,6 +28,26 @@ class PgCounter : public ::testing::Test {
   std::unique_ptr<PgServer> server_;
 };
 
+TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1001)));
+  j.open();
+  j.connection().run(
+      "ALTER TABLE korvane.entry DROP COLUMN sheet_print_name, DROP COLUMN sheet_name,"
+      " DROP COLUMN sheet_address, DROP COLUMN sheet_city");
+  j.connection().run("UPDATE korvane.meta SET version = 1");
+  PgJournal again = station("a");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "2");
+  const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
+  again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
+                   NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
+  const auto entries = again.entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].status, EntryStatus::voided);
+  EXPECT_EQ(entries[0].sheet, sheet);
+}
+
 TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   PgJournal j = station("a");
   try {
@@ -39,7 +59,7 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 2");
+  j.connection().run("UPDATE korvane.meta SET version = 3");
   try {
     j.open();
     FAIL() << "a journal of another version was taken";
@@ -51,7 +71,7 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
 
 // The entry of the number the station holds, ended as a sheet's end does.
 void finish(PgJournal& j, SerialNumber n) {
-  j.end_number(j.open_number(n, "2026-12-24T10:00:00"), NumberEnd::cleared, "2026-12-24T10:01:00");
+  j.end_number(j.open_number(n, "2026-12-24T10:00:00"), NumberEnd::cleared, "2026-12-24T10:01:00", {});
 }
 
 TEST_F(PgCounter, EachStationHoldsItsOwnNumberUntilItEnds) {
@@ -180,7 +200,7 @@ TEST_F(PgCounter, EightProcessesNeverShareANumber) {
             const RunId run = j.begin_run(e, {}, {"2026-12-24T10:00:00", 1, false, "f"});
             j.end_run(run, "copy", {"2026-12-24T10:00:01", 1, false, RunOutcome::complete, 0});
           }
-          j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:02");
+          j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:02", {});
           std::fprintf(f, "%.0f\n", n.value());
           ++s;
         } catch (const RunError&) {

@@ -39,9 +39,10 @@ class FaultyJournal final : public Journal {
     check_run();
     real_.end_run(run, last, end);
   }
-  void end_number(EntryId entry, NumberEnd how, std::string_view time) override {
+  void end_number(EntryId entry, NumberEnd how, std::string_view time,
+                  const SheetCustomer& sheet) override {
     check();
-    real_.end_number(entry, how, time);
+    real_.end_number(entry, how, time, sheet);
   }
   void record_reset(SerialNumber from, SerialNumber to, std::string_view time) override {
     check();

@@ -1,7 +1,5 @@
 #include "support/tmux_pane.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +48,7 @@ bool TmuxPane::available() {
 }
 
 TmuxPane::TmuxPane(const std::filesystem::path& folder) {
-  static int made = 0;
-  socket_ = "korvane-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+  socket_ = (socket_folder_ / "socket").string();
   tmux("new-session -d -x 80 -y 25 -c " + shell_quoted(folder.string()) +
        " \"env -u TMUX PS1='$ ' LANG=C.UTF-8 sh\"");
 }
@@ -61,7 +58,8 @@ TmuxPane::~TmuxPane() {
 }
 
 std::string TmuxPane::tmux(const std::string& args) {
-  return output_of("LANG=C.UTF-8 tmux -u -f /dev/null -L " + socket_ + " " + args + " 2>&1");
+  return output_of("LANG=C.UTF-8 tmux -u -f /dev/null -S " + shell_quoted(socket_) + " " + args +
+                   " 2>&1");
 }
 
 void TmuxPane::send_keys(const std::string& keys) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace korvane::testing {
 
 // `text` as one word for the shell, in single quotes.
@@ -38,6 +40,9 @@ class TmuxPane {
   bool shows(const std::string& text);  // eventually in text()
 
  private:
+  // The server's socket, in a folder of its own: never a server another
+  // process left behind under a name that a reused process id gives again.
+  TempFolder socket_folder_{"korvane-tmux"};
   std::string socket_;
 };
 
