@@ -11,6 +11,7 @@
 
 #include "support/pty_program.h"
 #include "support/temp_folder.h"
+#include "support/working_folder.h"
 
 namespace korvane {
 namespace {
@@ -20,16 +21,12 @@ namespace fs = std::filesystem;
 using testing::file_bytes;
 using testing::PtyProgram;
 using testing::put_file;
-using testing::TempFolder;
 using testing::text_at;
 using testing::VirtualTerminal;
+using testing::WorkingFolder;
 
 struct Shop {
-  TempFolder folder{"korvane-printer-e2e"};
-  Shop() {
-    for (const char* name : {"INVSETUP", "INVN"})
-      fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder / name);
-  }
+  WorkingFolder folder{"korvane-printer-e2e"};
   std::string log() const { return file_bytes(folder / "korvane.log"); }
 };
 
