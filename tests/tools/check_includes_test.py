@@ -1,18 +1,18 @@
 #!/usr/bin/env python3
 """The include check on small trees: what it must refuse, and what it lets pass."""
-import importlib.machinery
-import importlib.util
 import os
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, "..", "..", "tools", "check-includes")
-loader = importlib.machinery.SourceFileLoader("check_includes", SCRIPT)
-spec = importlib.util.spec_from_loader("check_includes", loader)
-check_includes = importlib.util.module_from_spec(spec)
-loader.exec_module(check_includes)
+# The script has no .py name, so it is run as a module's code by hand.
+check_includes = types.ModuleType("check_includes")
+check_includes.__file__ = SCRIPT
+with open(SCRIPT, encoding="utf-8") as script:
+    exec(compile(script.read(), SCRIPT, "exec"), check_includes.__dict__)
 
 
 class Tree:
