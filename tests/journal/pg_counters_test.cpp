@@ -213,6 +213,37 @@ TEST_F(Counters, AResetAtOrBelowTheHighestNumberIsRefusedAndOneAboveIsEveryTills
   EXPECT_EQ(a->read_file("INVN"), "1001\r\n");
 }
 
+// A till stopped (killed, the power cut) with a printed number on its sheet
+// takes the counter's next at its start: the printed one is ended, never
+// shown for a new sheet.
+TEST_F(Counters, ATillStoppedWithAPrintedNumberTakesTheNextAtItsStart) {
+  SessionOptions o;
+  o.journal_server = server_->conninfo();
+  o.station = station(4);
+  {
+    Session s(o);
+    testing::prepare(s);
+    s.type("N").type("Till 4\r\r\r");
+    testing::item(s, "Item", "1", "2").press(key::esc);
+    s.type("P").wait(1).type("2\r").wait(5).type("N").wait(1);
+    s.run();
+    EXPECT_EQ(number_shown(s), "1001");
+  }
+  Session s(o);
+  testing::prepare(s);
+  s.run();
+  EXPECT_EQ(number_shown(s), "1002");
+  const auto printed = s.journal()->entries_of(SerialNumber(1001));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].status, EntryStatus::issued);
+  EXPECT_EQ(printed[0].how_ended, NumberEnd::interrupted);
+  EXPECT_EQ(printed[0].copies, 2);
+  ASSERT_TRUE(printed[0].document);
+  EXPECT_EQ(printed[0].document->customer_name, "Till 4");
+  PgJournal j(server_->conninfo(), "test:/check");
+  EXPECT_EQ(check_journal(j), std::vector<std::string>{});
+}
+
 // A start-up that could not reach the server left the program with no
 // number: the first print run takes it from the counter before anything is
 // printed, instead of printing the 0 on the screen.
