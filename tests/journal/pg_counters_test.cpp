@@ -38,6 +38,14 @@ std::string station(int till) {
   return "test:/till-" + std::to_string(till);
 }
 
+// A program at `till` on the test's server.
+SessionOptions at_till(const std::string& conninfo, int till) {
+  SessionOptions o;
+  o.journal_server = conninfo;
+  o.station = station(till);
+  return o;
+}
+
 // The sheets of `till` whose number has ended.
 int finished(PgJournal& j, int till) {
   const auto rows = j.connection().run(
@@ -51,10 +59,7 @@ int finished(PgJournal& j, int till) {
 // invoice, which ends the number and takes the next. False when an error
 // showed on row 25 (the server was away): the keys after it went astray.
 bool one_sheet(const std::string& conninfo, int till, bool printed) {
-  SessionOptions o;
-  o.journal_server = conninfo;
-  o.station = station(till);
-  Session s(o);
+  Session s(at_till(conninfo, till));
   testing::prepare(s);
   s.type("N").type("Till " + std::to_string(till) + "\r\r\r");
   testing::item(s, "Item", "1", "2").press(key::esc);
@@ -181,10 +186,7 @@ std::string number_shown(Session& s) {
 
 TEST_F(Counters, AResetAtOrBelowTheHighestNumberIsRefusedAndOneAboveIsEveryTillsNext) {
   auto session = [&](int till) {
-    SessionOptions o;
-    o.journal_server = server_->conninfo();
-    o.station = station(till);
-    return std::make_unique<Session>(o);
+    return std::make_unique<Session>(at_till(server_->conninfo(), till));
   };
   {
     auto b = session(1);
@@ -217,9 +219,7 @@ TEST_F(Counters, AResetAtOrBelowTheHighestNumberIsRefusedAndOneAboveIsEveryTills
 // takes the counter's next at its start: the printed one is ended, never
 // shown for a new sheet.
 TEST_F(Counters, ATillStoppedWithAPrintedNumberTakesTheNextAtItsStart) {
-  SessionOptions o;
-  o.journal_server = server_->conninfo();
-  o.station = station(4);
+  const SessionOptions o = at_till(server_->conninfo(), 4);
   {
     Session s(o);
     testing::prepare(s);
@@ -248,10 +248,7 @@ TEST_F(Counters, ATillStoppedWithAPrintedNumberTakesTheNextAtItsStart) {
 // number: the first print run takes it from the counter before anything is
 // printed, instead of printing the 0 on the screen.
 TEST_F(Counters, APrintWithoutANumberFromTheCounterTakesOneFirst) {
-  SessionOptions o;
-  o.journal_server = server_->conninfo();
-  o.station = station(3);
-  Session s(o);
+  Session s(at_till(server_->conninfo(), 3));
   testing::prepare(s);
   EntryId entry = 0;
   ASSERT_TRUE(s.call([&](Program& p) {
