@@ -6,7 +6,8 @@
 //   korvane_journal_bench runs PATH RUNS    the journal's work in a print run
 //       with full durability, beside the same run without the journal: a
 //       25-item invoice, 10 copies and labels (about 40 kB), sent byte by
-//       byte as the printer channel sends them; milliseconds per run
+//       byte as the printer channel sends them, the journal told of each
+//       copy as it ends; milliseconds per run
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -171,10 +172,13 @@ int runs(const std::string& path, int count) {
   }
   Journal& j = *opened.journal;
   std::mt19937_64 rng(7);
-  std::string run_bytes;
-  for (int copy = 0; copy < 11; ++copy)
+  // Ten copies and the labels page, each a form of 66 lines.
+  std::vector<std::string> forms(11);
+  for (std::string& form : forms)
     for (int line = 0; line < 66; ++line)
-      run_bytes += std::string(50 + static_cast<int>(rng() % 20), 'a' + line % 26) + "\r\n";
+      form += std::string(50 + static_cast<int>(rng() % 20), 'a' + line % 26) + "\r\n";
+  std::size_t run_size = 0;
+  for (const std::string& form : forms) run_size += form.size();
   std::vector<double> without;
   std::vector<double> with;
   MemoryPrinter printer;
@@ -185,15 +189,21 @@ int runs(const std::string& path, int count) {
   for (int i = 0; i < count; ++i) {
     const double number = 5001 + i;
     const JournalDocument d = make_document(rng, number, "2026-12-24", i % 3000, 25);
+    // As the print run sends them: the journal learns each copy as it ends.
+    auto send_run = [&] {
+      for (std::size_t f = 0; f < forms.size(); ++f) {
+        for (const char c : forms[f]) port.send(static_cast<std::uint8_t>(c));
+        if (f < 10) recorder.copy_completed(static_cast<double>(f + 1));
+      }
+      port.end_run();
+    };
     auto t0 = Clock::now();
-    for (const char c : run_bytes) port.send(static_cast<std::uint8_t>(c));
-    port.end_run();
+    send_run();
     auto t1 = Clock::now();
     const EntryId e = j.open_number(SerialNumber(number), "2026-12-24T10:00:00");
     const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:00", 10, false, "PRINTER.PRN"});
     recorder.record_into(j, run);
-    for (const char c : run_bytes) port.send(static_cast<std::uint8_t>(c));
-    port.end_run();
+    send_run();
     j.end_run(run, recorder.finish(), {"2026-12-24T10:00:01", 10, true, RunOutcome::complete, 0});
     auto t2 = Clock::now();
     without.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -202,7 +212,7 @@ int runs(const std::string& path, int count) {
   }
   std::vector<double> added(with.size());
   for (std::size_t i = 0; i < with.size(); ++i) added[i] = with[i] - without[i];
-  std::printf("run_bytes %zu\n", run_bytes.size());
+  std::printf("run_bytes %zu\n", run_size);
   std::printf("without_median_ms %.3f\nwithout_p99_ms %.3f\n", percentile(without, 0.5),
               percentile(without, 0.99));
   std::printf("with_median_ms %.3f\nwith_p99_ms %.3f\n", percentile(with, 0.5),

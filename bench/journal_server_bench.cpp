@@ -97,7 +97,7 @@ Timings time_sheets(Journal& j, int sheets) {
     t.begin.push_back(ms_since(at));
     for (int copy = 0; copy < 10; ++copy) {
       at = Clock::now();
-      j.add_run_bytes(run, form);
+      j.add_run_bytes(run, form, copy + 1);
       t.piece.push_back(ms_since(at));
     }
     at = Clock::now();

@@ -59,7 +59,9 @@ void run_program(Program& p) {
   end_program(p.con);
 }
 
-Next start_up(Program& p) {
+namespace {
+
+Next start_up_as(Program& p, NumberingStart numbering) {
   // A freshly set text screen: all 25 rows blank, white on black.
   p.con.set_colours(7, 0);
   p.con.clear_screen();
@@ -71,14 +73,18 @@ Next start_up(Program& p) {
   p.state.colours = apply_colour_scheme(p.setup, p.no_colour);
   use_normal(p);
   p.state.handler_armed = true;
-  start_numbering(p);
+  start_numbering(p, numbering);
   return Next::main_menu;
 }
+
+}  // namespace
+
+Next start_up(Program& p) { return start_up_as(p, NumberingStart::program); }
 
 Next restart_program(Program& p) {
   p.con.clear_screen();
   p.reset();
-  return start_up(p);
+  return start_up_as(p, NumberingStart::restart);
 }
 
 void end_program(Console& con) {

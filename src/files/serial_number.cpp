@@ -87,13 +87,19 @@ void take_next_running_number(Program& p, SerialNumber next) {
   p.journal->open_number(taken, now(p));
 }
 
+// The number's latest entry when it has not ended and a copy of it went to paper.
+std::optional<JournalEntry> printed_and_not_ended(Journal& journal, SerialNumber number) {
+  std::vector<JournalEntry> entries = journal.entries_of(number);
+  if (entries.empty() || !entries.back().ended.empty() || !(entries.back().copies > 0))
+    return std::nullopt;
+  return std::move(entries.back());
+}
+
 // Whether a copy of the running number `held` went to paper before the
 // document was loaded: this run's memory, or the journal's entry of it.
 bool went_to_paper(Program& p, SerialNumber held) {
   if (p.state.running_number_printed) return true;
-  if (!p.journal) return false;
-  const std::vector<JournalEntry> entries = p.journal->entries_of(held);
-  return !entries.empty() && entries.back().ended.empty() && entries.back().copies > 0;
+  return p.journal && printed_and_not_ended(*p.journal, held);
 }
 
 // A loaded document is done with: the running number it set aside comes
@@ -217,18 +223,40 @@ SerialNumber read_invn(Program& p) {
   }
 }
 
+void log_start_up(Program& p, const std::string& detail) {
+  if (p.error_log) p.error_log->record({0, "start-up", detail});
+}
+
+// A program stopped (killed, the power cut, or left after printing a sheet
+// without a customer) with `number` on its sheet after a copy of it went to
+// paper: it is ended, so that it is never shown for a new sheet. True when
+// it was.
+bool end_printed_number(Program& p, SerialNumber number, const std::string& going_on) {
+  const std::optional<JournalEntry> entry = printed_and_not_ended(*p.journal, number);
+  if (!entry) return false;
+  p.journal->end_number(entry->id, NumberEnd::interrupted, now(p), {});
+  log_start_up(p, "number " + number.file_form() +
+                      " went to paper and was left on a sheet: it is ended, " + going_on);
+  return true;
+}
+
 }  // namespace
 
-void start_numbering(Program& p) {
+void start_numbering(Program& p, NumberingStart start) {
   if (!p.journal) {
     p.state.serial_number = read_invn(p);
     return;
   }
   Journal& journal = *p.journal;
   journal.close_interrupted_runs(now(p));
+  // A restart follows a sheet the program itself has just finished by the
+  // serial-number rules; only a start can find a number a stopped program left.
+  const bool program_start = start == NumberingStart::program;
   if (journal.owns_counter()) {
     // The number this program held when it last ended, or a new one.
-    const SerialNumber number = journal.take_next_number();
+    SerialNumber number = journal.take_next_number();
+    if (program_start && end_printed_number(p, number, "the counter gives the next"))
+      number = journal.take_next_number();
     p.state.serial_number = number;
     p.state.number_taken = true;
     journal.open_number(number, now(p));
@@ -242,22 +270,29 @@ void start_numbering(Program& p) {
     if (!known) throw;
     p.state.handler_armed = true;
   }
-  if (known && !(found && *found == *known)) {
+  SerialNumber number = known ? *known : *found;
+  p.state.serial_number = number;
+  const bool repaired = known && !(found && *found == *known);
+  if (repaired) {
     // INVN went back (an old backup), was edited or lost: numbers never go
     // back behind the operator's back.
-    p.state.serial_number = *known;
     journal.record_repair(found.value_or(SerialNumber()), *known, now(p));
-    if (p.error_log) {
-      const std::string detail =
-          "INVN " + (found ? "held " + found->file_form() : std::string("could not be read")) +
-          ", the journal goes on from " + known->file_form() + ": INVN is written with it";
-      p.error_log->record({0, "start-up", detail});
-    }
-    save_running_number(p, *known);
+    log_start_up(p, "INVN " +
+                        (found ? "held " + found->file_form() : std::string("could not be read")) +
+                        ", the journal goes on from " + known->file_form() +
+                        ": INVN is written with it");
+  }
+  const bool ended =
+      program_start && known &&
+      end_printed_number(p, number, "INVN is written with " + number.next().file_form());
+  if (ended) number = number.next();
+  if (repaired || ended) {
+    // In memory even when INVN cannot take it, as the operator is then told.
+    p.state.serial_number = number;
+    save_running_number(p, number);
     return;
   }
-  p.state.serial_number = *found;
-  journal.open_number(*found, now(p));
+  journal.open_number(number, now(p));
 }
 
 void take_document_serial(ProgramState& state, SerialNumber document_serial) {

@@ -27,8 +27,12 @@ void reset_serial_number(Program& p);
 // Start-up's serial number: INVN's. With a journal, an INVN that disagrees
 // with the journal's record (an old backup, an edit, a lost file) gives way
 // to the journal's number, and INVN is written with it; runs a killed
-// program left open are closed as interrupted first.
-void start_numbering(Program& p);
+// program left open are closed as interrupted first. At a program's start
+// (not a restart) a number the journal has printed and not ended, left by a
+// program that stopped with it on its sheet, is ended as interrupted and the
+// next one shown: INVN is written with it, or the shared counter gives it.
+enum class NumberingStart { program, restart };
+void start_numbering(Program& p, NumberingStart start);
 void take_document_serial(ProgramState& state, SerialNumber document_serial);
 
 }  // namespace korvane

@@ -91,6 +91,8 @@ enum class NumberEnd {
   cleared_keep_customer,   // Clear all but customer
   reset,                   // Reset Serial No. while it was on the sheet
   restored,                // a loaded document's number given back to the running one
+  interrupted,             // found printed and not ended at a start: the program was stopped
+                           // with it on its sheet, so it is ended and the next number shown
 };
 
 enum class RunOutcome {
@@ -200,7 +202,8 @@ class Journal {
   // --- Recording (the program) ---
 
   // At start-up: every run left open (a program killed during it) becomes
-  // interrupted, its bytes as far as they got. Gives how many.
+  // interrupted, its bytes and its count of complete copies as far as they
+  // got; copies complete count for its entry as end_run counts them. Gives how many.
   virtual int close_interrupted_runs(std::string_view time) = 0;
 
   // The number is on a sheet now. Gives its entry: the latest entry of the
@@ -216,9 +219,12 @@ class Journal {
   // to the printer. `document` is what the run prints.
   virtual RunId begin_run(EntryId entry, const JournalDocument& document,
                           const RunStart& start) = 0;
-  // The next bytes the run sent, in order; each call is committed. The
-  // caller sends them in pieces of a bounded size as the run goes.
-  virtual void add_run_bytes(RunId run, std::string_view bytes) = 0;
+  // The next bytes the run sent, in order, and how many copies are complete
+  // so far; each call is committed, without waiting for the disk (the end's
+  // commit makes it lasting; a killed program's count survives). The caller
+  // sends them in pieces of a bounded size as the run goes, and at each
+  // copy's end.
+  virtual void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) = 0;
   // After the last byte: `last_bytes` (the ones not yet added) and the end,
   // in one commit. A run with a complete copy makes its entry issued, and
   // while the entry is open its document becomes the entry's.

@@ -17,13 +17,14 @@ constexpr NameTable<EntryStatus, 4> statuses{{
     {EntryStatus::skipped, "skipped"},
 }};
 
-constexpr NameTable<NumberEnd, 6> ends{{
+constexpr NameTable<NumberEnd, 7> ends{{
     {NumberEnd::none, ""},
     {NumberEnd::quit, "quit"},
     {NumberEnd::cleared, "cleared"},
     {NumberEnd::cleared_keep_customer, "cleared-keep-customer"},
     {NumberEnd::reset, "reset"},
     {NumberEnd::restored, "restored"},
+    {NumberEnd::interrupted, "interrupted"},
 }};
 
 constexpr NameTable<RunOutcome, 5> outcomes{{

@@ -8,6 +8,24 @@ void JournalPrinter::record_into(Journal& journal, RunId run) {
   journal_ = &journal;
   run_ = run;
   piece_.clear();
+  copies_ = 0;
+}
+
+void JournalPrinter::store_piece() {
+  try {
+    journal_->add_run_bytes(run_, piece_, copies_);
+  } catch (...) {
+    // Nothing more goes out; the run ends with the disk's error.
+    journal_ = nullptr;
+    throw;
+  }
+  piece_.clear();
+}
+
+void JournalPrinter::copy_completed(double copies) {
+  if (!journal_) return;
+  copies_ = copies;
+  store_piece();
 }
 
 std::string JournalPrinter::finish() {
@@ -17,16 +35,7 @@ std::string JournalPrinter::finish() {
 
 PrinterStatus JournalPrinter::send(std::uint8_t byte) {
   if (!journal_) return port_.send(byte);
-  if (piece_.size() >= piece_size) {
-    try {
-      journal_->add_run_bytes(run_, piece_);
-    } catch (...) {
-      // This byte does not go out; the run ends with the disk's error.
-      journal_ = nullptr;
-      throw;
-    }
-    piece_.clear();
-  }
+  if (piece_.size() >= piece_size) store_piece();
   const PrinterStatus status = port_.send(byte);
   // A byte the printer refused was not printed.
   if (status == PrinterStatus::ok) piece_.push_back(static_cast<char>(byte));

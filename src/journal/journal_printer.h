@@ -2,7 +2,8 @@
 // The printer port the program prints through: every byte goes on to the
 // real port, and while a run is being recorded it is kept for the journal
 // too, stored in pieces of at most `piece_size` bytes as the run goes, so a
-// run of any length holds no more than one piece in memory.
+// run of any length holds no more than one piece in memory. Each copy's end
+// stores what it has with the count of complete copies.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,11 @@ class JournalPrinter final : public PrinterPort {
 
   // The bytes from now on are the run's.
   void record_into(Journal& journal, RunId run);
+  // `copies` copies of the run went out whole: the bytes so far are stored
+  // with that count before the next byte goes on, so that a run cut short
+  // keeps the copies it put on paper. A journal that cannot take it stops
+  // the run (RunError with the disk's number), as a full piece does.
+  void copy_completed(double copies);
   // The run's last bytes, not yet stored; recording stops.
   std::string finish();
   bool recording() const { return journal_ != nullptr; }
@@ -37,6 +43,9 @@ class JournalPrinter final : public PrinterPort {
   Journal* journal_ = nullptr;
   RunId run_ = 0;
   std::string piece_;
+  double copies_ = 0;  // complete so far, stored with every piece
+
+  void store_piece();
 };
 
 }  // namespace korvane

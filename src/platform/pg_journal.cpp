@@ -236,6 +236,16 @@ constexpr const char* filter_clause =
     "  coalesce(r.customer_city, e.sheet_city)), lower($6)) > 0)"
     " AND ($7::text IS NULL OR e.status = $7)";
 
+// What a run's complete copies do to its entry, for a run that ended and
+// for one found open alike: issued, the copies counted, and while the entry
+// is not ended the run's document is its own. `counted` gives one row per
+// entry: run, entry, doc_date, copies (at least 1).
+constexpr const char* issue_counted =
+    "UPDATE korvane.entry e SET status = 'issued', copies = e.copies + c.copies,"
+    " document_run = CASE WHEN e.ended = '' THEN c.run ELSE e.document_run END,"
+    " date = CASE WHEN e.ended = '' THEN c.doc_date ELSE e.date END"
+    " FROM counted c WHERE e.id = c.entry";
+
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
   "e.ended, e.date, e.copies, e.document_run, e.sheet_print_name, e.sheet_name, "   \
@@ -386,11 +396,23 @@ void PgJournal::note_number_written(SerialNumber number) {
 }
 
 int PgJournal::close_interrupted_runs(std::string_view time) {
-  return static_cast<int>(
-      c_.run("UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
-             " WHERE outcome = 'open' AND station = $1 RETURNING 1",
-             {station_, std::string(time)})
-          .size());
+  return close_open_runs(time);
+}
+
+int PgJournal::close_open_runs(std::string_view time) {
+  // The copies a run completed before it was cut short count for its entry,
+  // as at its end; the document is that of the entry's last such run.
+  const auto rows = c_.run(
+      "WITH p AS (UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
+      "  WHERE outcome = 'open' AND station = $1"
+      "  RETURNING id, entry, copies_completed, doc_date),"
+      " counted AS (SELECT DISTINCT ON (entry) id AS run, entry, doc_date,"
+      "  sum(copies_completed) OVER (PARTITION BY entry) AS copies"
+      "  FROM p WHERE copies_completed >= 1 ORDER BY entry, id DESC),"
+      " issued AS (" + std::string(issue_counted) + " RETURNING 1)"
+      " SELECT count(*) FROM p",
+      {station_, std::string(time)});
+  return static_cast<int>(int_of(rows.at(0)[0]));
 }
 
 EntryId PgJournal::open_number(SerialNumber number, std::string_view time) {
@@ -431,9 +453,7 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
   write_pending_end();
   // A station prints one run at a time: a run of its own still open is one
   // whose end was lost with the connection.
-  c_.run("UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
-         " WHERE station = $1 AND outcome = 'open'",
-         {station_, start.time});
+  close_open_runs(start.time);
   std::vector<std::string> quantity, given, description, unit_cents, unit_text, non_taxable,
       extension_cents, extension_text;
   for (const auto& item : d.items) {
@@ -525,13 +545,15 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
   return int_of(rows.at(0)[0]);
 }
 
-void PgJournal::add_run_bytes(RunId run, std::string_view bytes) {
+void PgJournal::add_run_bytes(RunId run, std::string_view bytes, double copies_completed) {
   write_pending_end();
-  if (bytes.empty()) return;
   c_.run("WITH p AS (UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
-         "  pieces = pieces + 1 WHERE id = $1::bigint RETURNING id, pieces)"
-         " INSERT INTO korvane.run_bytes (run, piece, bytes) SELECT id, pieces, $2 FROM p",
-         {std::to_string(run), PgParam::binary(std::string(bytes)), std::to_string(bytes.size())});
+         "  pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
+         "  copies_completed = $4::float8 WHERE id = $1::bigint RETURNING id, pieces)"
+         " INSERT INTO korvane.run_bytes (run, piece, bytes) SELECT id, pieces, $2 FROM p"
+         " WHERE $3::bigint > 0",
+         {std::to_string(run), PgParam::binary(std::string(bytes)), std::to_string(bytes.size()),
+          number_text(copies_completed)});
 }
 
 void PgJournal::end_run(RunId run, std::string_view last_bytes, const RunFinish& end) {
@@ -552,13 +574,12 @@ void PgJournal::write_pending_end() {
       "   pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
       "   ended = $4, copies_completed = $5::float8, labels = $6::boolean, outcome = $7,"
       "   printer_error = $8::integer"
-      "  WHERE id = $1::bigint RETURNING id, entry, pieces, doc_date),"
+      "  WHERE id = $1::bigint RETURNING id, entry, pieces, doc_date, copies_completed),"
       " b AS (INSERT INTO korvane.run_bytes (run, piece, bytes)"
-      "  SELECT id, pieces, $2 FROM p WHERE $3::bigint > 0)"
-      " UPDATE korvane.entry e SET status = 'issued', copies = e.copies + $5::float8,"
-      "  document_run = CASE WHEN e.ended = '' THEN p.id ELSE e.document_run END,"
-      "  date = CASE WHEN e.ended = '' THEN p.doc_date ELSE e.date END"
-      " FROM p WHERE e.id = p.entry AND $5::float8 >= 1",
+      "  SELECT id, pieces, $2 FROM p WHERE $3::bigint > 0),"
+      " counted AS (SELECT id AS run, entry, doc_date, copies_completed AS copies FROM p"
+      "  WHERE copies_completed >= 1) " +
+          std::string(issue_counted),
       std::vector<PgParam>{std::to_string(run), PgParam::binary(std::string(last_bytes)),
                            std::to_string(last_bytes.size()), end.time,
                            number_text(end.copies_completed), end.labels ? "t" : "f",

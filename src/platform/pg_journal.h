@@ -52,7 +52,7 @@ class PgJournal : public Journal {
   EntryId open_number(SerialNumber number, std::string_view time) override;
   EntryId entry_for_loaded(SerialNumber number, std::string_view time) override;
   RunId begin_run(EntryId entry, const JournalDocument& document, const RunStart& start) override;
-  void add_run_bytes(RunId run, std::string_view bytes) override;
+  void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) override;
   void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override;
   void end_number(EntryId entry, NumberEnd how, std::string_view time,
                   const SheetCustomer& sheet) override;
@@ -90,6 +90,9 @@ class PgJournal : public Journal {
     RunFinish end;
   };
   void write_pending_end();
+  // This station's runs still open become interrupted, their complete
+  // copies counted for their entries. Gives how many.
+  int close_open_runs(std::string_view time);
 
   PgConnection c_;
   std::string station_;

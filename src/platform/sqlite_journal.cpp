@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "console/errors.h"
 #include "journal/journal_names.h"
@@ -268,12 +270,27 @@ class SqliteJournal final : public Journal {
       if (!any.step()) return 0;
     }
     Transaction t(*this);
-    Statement& s = prepare(
-        "UPDATE runs SET outcome = 'interrupted', ended = ?1 WHERE outcome = 'open'");
-    s.bind(1, time).run();
-    const int n = sqlite3_changes(db_);
+    struct Left {
+      RunId run;
+      EntryId entry;
+      std::int64_t doc;
+      double copies;
+    };
+    std::vector<Left> left;
+    {
+      Statement& s = prepare(
+          "UPDATE runs SET outcome = 'interrupted', ended = ?1 WHERE outcome = 'open' "
+          "RETURNING id, entry, document, copies_completed");
+      Rows r{s.bind(1, time)};
+      while (s.step()) left.push_back({s.integer(0), s.integer(1), s.integer(2), s.real(3)});
+    }
+    // In the order they ran, so that an entry's document is its last run's.
+    std::sort(left.begin(), left.end(),
+              [](const Left& a, const Left& b) { return a.run < b.run; });
+    for (const Left& l : left) count_complete_copies(l.entry, l.doc, l.copies);
     t.commit();
-    return n;
+    for (const Left& l : left) running_.erase(l.run);
+    return static_cast<int>(left.size());
   }
 
   EntryId open_number(SerialNumber number, std::string_view time) override {
@@ -313,12 +330,12 @@ class SqliteJournal final : public Journal {
     return run;
   }
 
-  void add_run_bytes(RunId run, std::string_view bytes) override {
-    if (bytes.empty()) return;
+  void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) override {
     // A piece in the middle of a run waits for no disk: the log is written
     // in order, so the sync of the run's end makes every piece before it
     // lasting too, and a run cut short by a power cut is found open with its
-    // pieces as far as the last sync.
+    // pieces as far as the last sync. A killed program's are in the system's
+    // hands already, its count of complete copies with them.
     prepare("PRAGMA synchronous = NORMAL").run();
     struct FullAgain {
       SqliteJournal& j;
@@ -327,14 +344,14 @@ class SqliteJournal final : public Journal {
       }
     } full_again{*this};
     Transaction t(*this);
-    store_bytes(run, bytes);
+    store_bytes(run, bytes, copies_completed);
     t.commit();
     commit_running(run, bytes);
   }
 
   void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override {
     Transaction t(*this);
-    if (!last_bytes.empty()) store_bytes(run, last_bytes);
+    if (!last_bytes.empty()) store_bytes(run, last_bytes, end.copies_completed);
     Statement& s = prepare(
         "UPDATE runs SET ended = ?2, copies_completed = ?3, labels = ?4, outcome = ?5, "
         "printer_error = ?6 WHERE id = ?1 RETURNING entry, document");
@@ -352,14 +369,7 @@ class SqliteJournal final : public Journal {
       entry = s.integer(0);
       doc = s.integer(1);
     }
-    if (end.copies_completed > 0) {
-      Statement& e = prepare(
-          "UPDATE entries SET copies = copies + ?2, "
-          "status = CASE WHEN status IN ('open', 'void') AND ?2 > 0 THEN 'issued' "
-          "ELSE status END WHERE id = ?1");
-      e.bind(1, entry).bind(2, end.copies_completed).run();
-      adopt_document(entry, doc);
-    }
+    count_complete_copies(entry, doc, end.copies_completed);
     t.commit();
     commit_running(run, last_bytes);
     running_.erase(run);
@@ -744,6 +754,21 @@ class SqliteJournal final : public Journal {
     return doc;
   }
 
+  // A run's complete copies are its entry's: at least one makes it issued,
+  // with the run's document (adopt_document). For a run that ended and for
+  // one a killed program left open alike.
+  void count_complete_copies(EntryId entry, std::int64_t doc, double copies) {
+    if (!(copies >= 1)) return;
+    prepare(
+        "UPDATE entries SET copies = copies + ?2, "
+        "status = CASE WHEN status IN ('open', 'void') THEN 'issued' ELSE status END "
+        "WHERE id = ?1")
+        .bind(1, entry)
+        .bind(2, copies)
+        .run();
+    adopt_document(entry, doc);
+  }
+
   // While the entry is not yet ended, the document of its last complete run
   // is its own; a reprint after the end keeps what was first issued. An
   // entry ended without one (its successor not yet saved) takes its first.
@@ -852,19 +877,23 @@ class SqliteJournal final : public Journal {
     return e;
   }
 
-  void store_bytes(RunId run, std::string_view bytes) {
+  // The run's next piece, if any, and its count of complete copies so far.
+  void store_bytes(RunId run, std::string_view bytes, double copies_completed) {
     const RunningRun& r = running_[run];
-    prepare("INSERT INTO run_bytes(run, seq, bytes) VALUES(?1, ?2, ?3)")
-        .bind(1, run)
-        .bind(2, r.chunks)
-        .bind_blob(3, bytes)
-        .run();
+    if (!bytes.empty())
+      prepare("INSERT INTO run_bytes(run, seq, bytes) VALUES(?1, ?2, ?3)")
+          .bind(1, run)
+          .bind(2, r.chunks)
+          .bind_blob(3, bytes)
+          .run();
     prepare(
-        "UPDATE runs SET byte_count = byte_count + ?2, chunk_count = chunk_count + 1, "
-        "checksum = ?3 WHERE id = ?1")
+        "UPDATE runs SET byte_count = byte_count + ?2, chunk_count = chunk_count + ?3, "
+        "checksum = ?4, copies_completed = ?5 WHERE id = ?1")
         .bind(1, run)
         .bind(2, static_cast<std::int64_t>(bytes.size()))
-        .bind(3, static_cast<std::int64_t>(fnv1a(r.hash, bytes)))
+        .bind(3, bytes.empty() ? 0 : 1)
+        .bind(4, static_cast<std::int64_t>(fnv1a(r.hash, bytes)))
+        .bind(5, copies_completed)
         .run();
   }
 

@@ -117,6 +117,11 @@ EntryId journal_entry_of_sheet(Program& p) {
   return p.journal->open_number(p.state.serial_number, journal_now(p));
 }
 
+void copy_completed(Program& p, RunTally& tally, double copy) {
+  tally.copies_completed = copy;
+  if (p.journal) p.journal_printer.copy_completed(copy);
+}
+
 namespace {
 
 // A copy of the running number went to paper (not of a loaded document's).

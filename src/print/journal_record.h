@@ -28,6 +28,11 @@ struct RunTally {
   bool labels = false;
 };
 
+// Copy `copy` of the run went out whole: the tally counts it, and the
+// journal stores it before the next byte goes out, so that the copies of a
+// run cut short by a kill or a power cut are known at the next start.
+void copy_completed(Program& p, RunTally& tally, double copy);
+
 // One print run of `title`, `body` inside in_print_run. Its event is
 // committed before the body runs: one the journal cannot take raises the
 // disk's error and nothing is printed. The bytes are stored as they go and

@@ -95,7 +95,7 @@ Next run_print(Program& p) {
       const CopyResult result =
           print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key);
       if (result == CopyResult::stopped) return RunEnd::stopped;
-      tally.copies_completed = copy;
+      copy_completed(p, tally, copy);
     }
     tally.labels = labels_step(p);
     return RunEnd::complete;

@@ -4,6 +4,10 @@
 // database checked by SQLite itself. Kills during a run leave a journal the
 // next start mends and --check passes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,41 +269,157 @@ TEST_F(JournalOfTheProgram, TheViewsReadWhileAProgramRunsInTheFolder) {
   EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
 }
 
-TEST_F(JournalOfTheProgram, AProgramKilledDuringARunOrANumbersEndLeavesASoundJournal) {
-  for (const bool during_run : {true, false}) {
-    SCOPED_TRACE(during_run ? "during a run" : "during a number's end");
-    {
-      PtyProgram p(shop);
-      enter_a_sheet(p, "Acme Tools");
-      if (during_run) {
-        p.type("P");
-        ASSERT_TRUE(p.wait_until(
-            [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
-        p.type("100000\r");
-        ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) {
-          return fs::exists(shop / "PRINTER.PRN") && fs::file_size(shop / "PRINTER.PRN") > 200000;
-        }));
-      } else {
-        p.type(f3);
-        ASSERT_TRUE(p.wait_until(
-            [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
-        p.type("1");
-      }
-      ::kill(p.pid(), SIGKILL);
-      p.wait_exit();
-    }
-    {
-      PtyProgram p(shop);
-      at_menu(p);
-      quit(p);
-    }
-    const Outcome check = korvane({"journal", "--check"});
-    EXPECT_EQ(check.status, 0) << check.out;
-    if (during_run) {
-      const Outcome show = korvane({"journal", "--show", "1001"});
-      EXPECT_NE(show.out.find(": interrupted, 0 of 100000 copies"), std::string::npos) << show.out;
-    }
+// The printer is a named pipe the test reads, as a printer with a small
+// buffer: once the test stops reading, the program waits on it part-way
+// through the run, its copies so far complete on "paper" (all the pipe was
+// given) and recorded.
+class PipePrinter {
+ public:
+  explicit PipePrinter(const fs::path& path) {
+    if (::mkfifo(path.c_str(), 0644) == 0) fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
   }
+  ~PipePrinter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PipePrinter(const PipePrinter&) = delete;
+  PipePrinter& operator=(const PipePrinter&) = delete;
+  bool ready() const { return fd_ >= 0; }
+
+  // Reads what is there; false at the end (the writer gone, nothing left).
+  bool read_some(int timeout_ms) {
+    pollfd pfd{fd_, POLLIN, 0};
+    if (::poll(&pfd, 1, timeout_ms) <= 0) return true;
+    char buf[8192];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) paper.append(buf, static_cast<std::size_t>(n));
+    return n != 0;
+  }
+  // The bytes waiting in the pipe, unread.
+  int waiting() const {
+    int n = 0;
+    return ::ioctl(fd_, FIONREAD, &n) == 0 ? n : -1;
+  }
+
+  std::string paper;
+
+ private:
+  int fd_ = -1;
+};
+
+// The process state letter of `pid` ('R' running, 'S' sleeping...).
+char process_state(pid_t pid) {
+  const std::string stat = file_bytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t at = stat.rfind(')');
+  return at == std::string::npos || at + 2 >= stat.size() ? '?' : stat[at + 2];
+}
+
+// The copies whose every byte is in `paper`, and where the last of them
+// ends. Every copy of this sheet is as long as the first (its copy number
+// is padded to the same columns), and each begins with the document's name.
+std::pair<std::size_t, std::size_t> whole_copies(const std::string& paper) {
+  const std::string name = "I N V O I C E";
+  const std::size_t first = paper.find(name);
+  const std::size_t second = first == std::string::npos ? first : paper.find(name, first + 1);
+  if (second == std::string::npos) return {0, 0};
+  const std::size_t length = second - first;
+  return {paper.size() / length, paper.size() / length * length};
+}
+
+TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndTheNextNumberFollows) {
+  std::string paper;
+  {
+    PipePrinter printer(shop / "PRINTER.PRN");
+    ASSERT_TRUE(printer.ready());
+    PtyProgram p(shop);
+    enter_a_sheet(p, "Acme Tools");
+    p.type("P");
+    ASSERT_TRUE(p.wait_until(
+        [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+    p.type("100000\r");
+    // A few copies read, then the reading stops: the program fills the
+    // pipe and waits on it, asleep with the pipe as full as it was.
+    while (whole_copies(printer.paper).first < 3 && printer.read_some(10000)) {
+    }
+    ASSERT_GE(whole_copies(printer.paper).first, 3u);
+    for (int tries = 0; tries < 1000; ++tries) {
+      const int before = printer.waiting();
+      if (process_state(p.pid()) == 'S') {
+        ::usleep(20000);
+        if (printer.waiting() == before && process_state(p.pid()) == 'S') break;
+      } else {
+        ::usleep(2000);
+      }
+    }
+    ASSERT_EQ(process_state(p.pid()), 'S');
+    ::kill(p.pid(), SIGKILL);
+    p.wait_exit();
+    while (printer.read_some(1000)) {
+    }
+    paper = printer.paper;
+  }
+  const auto [copies, whole_end] = whole_copies(paper);
+  ASSERT_GE(copies, 4u);
+  // The copies line up: the last whole one is numbered so, and part of the
+  // next went out too.
+  const std::size_t last = paper.rfind("COPY " + std::to_string(copies) + " of 100000");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_LT(last, whole_end);
+  EXPECT_EQ(paper.find("COPY " + std::to_string(copies + 2) + " of", last), std::string::npos);
+  ASSERT_LT(whole_end, paper.size());
+  EXPECT_EQ(paper.substr(whole_end, 6), std::string("\n\n\n\n\n\r"));
+
+  {
+    PtyProgram p(shop);
+    at_menu(p);
+    // 1001 went to paper: the next start shows the number after it.
+    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
+        << p.log;
+    quit(p);
+  }
+  EXPECT_EQ(file_bytes(shop / "INVN"), "1002\r\n");
+  const Outcome check = korvane({"journal", "--check"});
+  EXPECT_EQ(check.status, 0) << check.out;
+  const Outcome show = korvane({"journal", "--show", "1001"});
+  EXPECT_NE(show.out.find(": interrupted, " + std::to_string(copies) + " of 100000 copies"),
+            std::string::npos)
+      << show.out;
+  EXPECT_NE(show.out.find("Number 1001: issued, ended by interrupted"), std::string::npos)
+      << show.out;
+  const Outcome list = korvane({"journal", "--csv"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  const std::size_t row = list.out.find("\n1001,");
+  ASSERT_NE(row, std::string::npos) << list.out;
+  const std::string line = list.out.substr(row + 1, list.out.find('\n', row + 1) - row - 1);
+  const std::string fate = ",issued,interrupted," + std::to_string(copies) + "\r";
+  EXPECT_EQ(line.substr(line.size() - std::min(line.size(), fate.size())), fate) << line;
+  EXPECT_NE(list.out.find("\n1002,"), std::string::npos) << list.out;
+  // What the journal kept of the run is every complete copy, as the printer got it.
+  fs::remove(shop / "PRINTER.PRN");
+  const Outcome again = korvane({"reprint", "1001", "--printer", (shop / "again.prn").string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const std::string kept = file_bytes(shop / "again.prn");
+  EXPECT_TRUE(kept == paper.substr(0, whole_end))
+      << kept.size() << " bytes kept, " << whole_end << " in whole copies";
+}
+
+TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) {
+  {
+    PtyProgram p(shop);
+    enter_a_sheet(p, "Acme Tools");
+    p.type(f3);
+    ASSERT_TRUE(p.wait_until(
+        [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
+    p.type("1");
+    ::kill(p.pid(), SIGKILL);
+    p.wait_exit();
+  }
+  {
+    PtyProgram p(shop);
+    at_menu(p);
+    quit(p);
+  }
+  const Outcome check = korvane({"journal", "--check"});
+  EXPECT_EQ(check.status, 0) << check.out;
 }
 
 }  // namespace

@@ -62,6 +62,15 @@ std::vector<JournalEntry> all_entries(Journal& j) {
   return out;
 }
 
+// The journal of `from`'s folder copied to `to`'s, as the next start finds it.
+void copy_journal(Session& from, Session& to) {
+  for (const char* tail : {"", "-wal"}) {
+    const std::filesystem::path file = from.journal_path().string() + tail;
+    if (std::filesystem::exists(file))
+      std::filesystem::copy_file(file, to.journal_path().string() + tail);
+  }
+}
+
 TEST(JournalSession, PrintedVoidAndOpenNumbersAndAReprintOfTheSameBytes) {
   Session s(with_journal());
   testing::prepare(s);
@@ -330,11 +339,7 @@ TEST(JournalSession, AnInvnThatWentBackIsRepairedFromTheJournal) {
   SessionOptions options = with_journal();
   Session second(options);
   testing::prepare(second);
-  for (const char* tail : {"", "-wal"}) {
-    const std::filesystem::path from = first.journal_path().string() + tail;
-    if (std::filesystem::exists(from))
-      std::filesystem::copy_file(from, second.journal_path().string() + tail);
-  }
+  copy_journal(first, second);
   second.write_file("INVN", "1001\r\n");
   second.run();
   EXPECT_EQ(second.read_file("INVN"), "1002\r\n");
@@ -345,6 +350,45 @@ TEST(JournalSession, AnInvnThatWentBackIsRepairedFromTheJournal) {
                 .find("during start-up: INVN held 1001, the journal goes on from 1002"),
             std::string::npos)
       << second.read_file("korvane.log");
+}
+
+TEST(JournalSession, ANumberPrintedAndLeftOnTheSheetIsEndedAtTheNextStart) {
+  // Printed, and the program stopped with the sheet on the screen (killed,
+  // or the power cut): INVN still holds the printed number.
+  Session first(with_journal());
+  testing::prepare(first);
+  whole_sheet(first);
+  print(first, "2");
+  first.run();
+  ASSERT_EQ(first.read_file("INVN"), "1001\r\n");
+
+  Session second(with_journal());
+  testing::prepare(second);
+  copy_journal(first, second);
+  second.write_file("INVN", "1001\r\n");
+  second.run();
+  EXPECT_EQ(second.program().state.serial_number, SerialNumber(1002));
+  EXPECT_EQ(second.text(1, 1, 24), "  INVOICE Number: 1002  ");
+  EXPECT_EQ(second.read_file("INVN"), "1002\r\n");
+  Journal& j = *second.journal();
+  const auto printed = j.entries_of(SerialNumber(1001));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].status, EntryStatus::issued);
+  EXPECT_EQ(printed[0].how_ended, NumberEnd::interrupted);
+  EXPECT_EQ(printed[0].copies, 2);
+  ASSERT_TRUE(printed[0].document);
+  EXPECT_EQ(printed[0].document->customer_name, "Acme Tools");
+  EXPECT_EQ(j.last_number_written(), SerialNumber(1002));
+  ASSERT_EQ(j.entries_of(SerialNumber(1002)).size(), 1u);
+  EXPECT_EQ(j.entries_of(SerialNumber(1002))[0].status, EntryStatus::open);
+  EXPECT_TRUE(check_journal(j).empty());
+  // Said in the log, and not taken for an INVN that went back.
+  const std::string log = second.read_file("korvane.log");
+  EXPECT_NE(log.find("during start-up: number 1001 went to paper and was left on a sheet: it is "
+                     "ended, INVN is written with 1002"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("INVN held"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
               std::string time = "2026-12-24T10:00:00") {
     const RunId run = journal().begin_run(entry, d, {time, copies, false, "PRINTER.PRN"});
     const std::size_t half = bytes.size() / 2;
-    journal().add_run_bytes(run, std::string_view(bytes).substr(0, half));
+    journal().add_run_bytes(run, std::string_view(bytes).substr(0, half), 0);
     journal().end_run(run, std::string_view(bytes).substr(half),
                       {time, copies, false, RunOutcome::complete, 0});
     return run;
@@ -216,8 +216,8 @@ TEST_P(JournalSuite, an_open_number_is_shown_again_and_ending_it_twice_leaves_on
 TEST_P(JournalSuite, a_run_left_open_by_a_killed_program_is_interrupted_at_the_next_start) {
   const EntryId e = journal().open_number(SerialNumber(7), "2026-12-24T09:00:00");
   const RunId run = journal().begin_run(e, document(7), {"2026-12-24T09:00:01", 5, false, "f"});
-  journal().add_run_bytes(run, "first piece;");
-  journal().add_run_bytes(run, "second piece");
+  journal().add_run_bytes(run, "first piece;", 0);
+  journal().add_run_bytes(run, "second piece", 0);
   ASSERT_EQ(check_journal(journal()).size(), 1u);
   EXPECT_EQ(check_journal(journal())[0], "run " + std::to_string(run) + " of number 7 is still open");
 
@@ -227,9 +227,65 @@ TEST_P(JournalSuite, a_run_left_open_by_a_killed_program_is_interrupted_at_the_n
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].outcome, RunOutcome::interrupted);
   EXPECT_EQ(runs[0].ended, "2026-12-24T09:30:00");
+  EXPECT_EQ(runs[0].copies_completed, 0);
   EXPECT_EQ(stored_bytes(run), "first piece;second piece");
   EXPECT_TRUE(check_journal(journal()).empty());
-  EXPECT_EQ(journal().entries_of(SerialNumber(7))[0].status, EntryStatus::open);
+  // Nothing of it went to paper whole: the number is still only open.
+  const auto entries = journal().entries_of(SerialNumber(7));
+  EXPECT_EQ(entries[0].status, EntryStatus::open);
+  EXPECT_EQ(entries[0].copies, 0);
+  EXPECT_FALSE(entries[0].document);
+}
+
+TEST_P(JournalSuite, the_complete_copies_of_a_run_left_open_issue_its_number_at_the_next_start) {
+  // Copies 1 and 2 of 5 went out whole, then the program was killed with
+  // part of the third sent; the second copy ended where a piece did.
+  const EntryId e = journal().open_number(SerialNumber(8), "2026-12-24T09:00:00");
+  JournalDocument printed = document(8, "2026-12-23", "Killed Mid Run Ltd");
+  const RunId run = journal().begin_run(e, printed, {"2026-12-24T09:00:01", 5, false, "f"});
+  journal().add_run_bytes(run, "copy 1;", 1);
+  journal().add_run_bytes(run, "copy 2 begun,", 1);
+  journal().add_run_bytes(run, "", 2);
+  journal().add_run_bytes(run, "copy 3 beg", 2);
+  EXPECT_EQ(reopen().close_interrupted_runs("2026-12-24T09:30:00"), 1);
+
+  const auto runs = journal().runs_of(e);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].outcome, RunOutcome::interrupted);
+  EXPECT_EQ(runs[0].copies_completed, 2);
+  EXPECT_EQ(runs[0].copies_asked, 5);
+  EXPECT_EQ(stored_bytes(run), "copy 1;copy 2 begun,copy 3 beg");
+  auto entries = journal().entries_of(SerialNumber(8));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].status, EntryStatus::issued);
+  EXPECT_EQ(entries[0].copies, 2);
+  EXPECT_EQ(entries[0].date, "2026-12-23");
+  EXPECT_TRUE(entries[0].ended.empty());
+  ASSERT_TRUE(entries[0].document);
+  EXPECT_EQ(*entries[0].document, printed);
+  JournalFilter issued;
+  issued.status = JournalFilter::Status::issued;
+  issued.customer = "killed mid run";
+  ASSERT_EQ(listed(issued).size(), 1u);
+  EXPECT_EQ(listed(issued)[0].document->total, printed.total);
+  EXPECT_EQ(journal().summarise(SummaryPeriod::day, {}).at(0).total_cents, printed.total.cents);
+  // Counted once: a second start finds nothing open.
+  EXPECT_EQ(reopen().close_interrupted_runs("2026-12-24T09:31:00"), 0);
+  EXPECT_EQ(journal().entries_of(SerialNumber(8))[0].copies, 2);
+
+  // Ended then, it stays issued; a later run of it is a reprint.
+  journal().end_number(e, NumberEnd::interrupted, "2026-12-24T09:31:00",
+                       {"I N V O I C E", "Someone Else", "", ""});
+  entries = journal().entries_of(SerialNumber(8));
+  EXPECT_EQ(entries[0].status, EntryStatus::issued);
+  EXPECT_EQ(entries[0].how_ended, NumberEnd::interrupted);
+  EXPECT_EQ(entries[0].document->customer_name, "Killed Mid Run Ltd");
+  EXPECT_EQ(journal_next_number(journal()), SerialNumber(9));
+  const RunId again =
+      journal().begin_run(e, document(8), {"2026-12-24T09:40:00", 1, false, "f"});
+  EXPECT_TRUE(journal().runs_of(e).back().reprint);
+  journal().end_run(again, "x", {"2026-12-24T09:40:01", 1, false, RunOutcome::complete, 0});
+  EXPECT_TRUE(check_journal(journal()).empty());
 }
 
 TEST_P(JournalSuite, a_run_of_an_issued_number_is_a_reprint_and_keeps_the_issued_document) {

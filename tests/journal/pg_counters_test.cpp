@@ -38,6 +38,14 @@ std::string station(int till) {
   return "test:/till-" + std::to_string(till);
 }
 
+// A program at `till` on the test's server.
+SessionOptions at_till(const std::string& conninfo, int till) {
+  SessionOptions o;
+  o.journal_server = conninfo;
+  o.station = station(till);
+  return o;
+}
+
 // The sheets of `till` whose number has ended.
 int finished(PgJournal& j, int till) {
   const auto rows = j.connection().run(
@@ -51,10 +59,7 @@ int finished(PgJournal& j, int till) {
 // invoice, which ends the number and takes the next. False when an error
 // showed on row 25 (the server was away): the keys after it went astray.
 bool one_sheet(const std::string& conninfo, int till, bool printed) {
-  SessionOptions o;
-  o.journal_server = conninfo;
-  o.station = station(till);
-  Session s(o);
+  Session s(at_till(conninfo, till));
   testing::prepare(s);
   s.type("N").type("Till " + std::to_string(till) + "\r\r\r");
   testing::item(s, "Item", "1", "2").press(key::esc);
@@ -181,10 +186,7 @@ std::string number_shown(Session& s) {
 
 TEST_F(Counters, AResetAtOrBelowTheHighestNumberIsRefusedAndOneAboveIsEveryTillsNext) {
   auto session = [&](int till) {
-    SessionOptions o;
-    o.journal_server = server_->conninfo();
-    o.station = station(till);
-    return std::make_unique<Session>(o);
+    return std::make_unique<Session>(at_till(server_->conninfo(), till));
   };
   {
     auto b = session(1);
@@ -213,14 +215,40 @@ TEST_F(Counters, AResetAtOrBelowTheHighestNumberIsRefusedAndOneAboveIsEveryTills
   EXPECT_EQ(a->read_file("INVN"), "1001\r\n");
 }
 
+// A till stopped (killed, the power cut) with a printed number on its sheet
+// takes the counter's next at its start: the printed one is ended, never
+// shown for a new sheet.
+TEST_F(Counters, ATillStoppedWithAPrintedNumberTakesTheNextAtItsStart) {
+  const SessionOptions o = at_till(server_->conninfo(), 4);
+  {
+    Session s(o);
+    testing::prepare(s);
+    s.type("N").type("Till 4\r\r\r");
+    testing::item(s, "Item", "1", "2").press(key::esc);
+    s.type("P").wait(1).type("2\r").wait(5).type("N").wait(1);
+    s.run();
+    EXPECT_EQ(number_shown(s), "1001");
+  }
+  Session s(o);
+  testing::prepare(s);
+  s.run();
+  EXPECT_EQ(number_shown(s), "1002");
+  const auto printed = s.journal()->entries_of(SerialNumber(1001));
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].status, EntryStatus::issued);
+  EXPECT_EQ(printed[0].how_ended, NumberEnd::interrupted);
+  EXPECT_EQ(printed[0].copies, 2);
+  ASSERT_TRUE(printed[0].document);
+  EXPECT_EQ(printed[0].document->customer_name, "Till 4");
+  PgJournal j(server_->conninfo(), "test:/check");
+  EXPECT_EQ(check_journal(j), std::vector<std::string>{});
+}
+
 // A start-up that could not reach the server left the program with no
 // number: the first print run takes it from the counter before anything is
 // printed, instead of printing the 0 on the screen.
 TEST_F(Counters, APrintWithoutANumberFromTheCounterTakesOneFirst) {
-  SessionOptions o;
-  o.journal_server = server_->conninfo();
-  o.station = station(3);
-  Session s(o);
+  Session s(at_till(server_->conninfo(), 3));
   testing::prepare(s);
   EntryId entry = 0;
   ASSERT_TRUE(s.call([&](Program& p) {

@@ -31,9 +31,9 @@ class FaultyJournal final : public Journal {
     check_run();
     return real_.begin_run(entry, d, start);
   }
-  void add_run_bytes(RunId run, std::string_view bytes) override {
+  void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) override {
     check_run();
-    real_.add_run_bytes(run, bytes);
+    real_.add_run_bytes(run, bytes, copies_completed);
   }
   void end_run(RunId run, std::string_view last, const RunFinish& end) override {
     check_run();
