@@ -5,12 +5,14 @@
 
 IN.o was compiled with a section per function. The functions named in
 HOT_LIST (one a line, '#' starts a comment) are renamed into .text.hot.*,
-which the linker gathers in one run: the pages the program runs from lie
-together, and the kernel, mapping a binary's pages around each fault in
-blocks, brings in few of the functions it never calls. A name the object
-does not hold is passed over, so a stale list costs memory, never
-correctness. The compiler's clones of a function (.constprop.0, .part.0,
-.isra.0) go with it; its cold parts (.text.unlikely.*) stay cold.
+the others into .text.unlikely.*, and the linker gathers each kind in one
+run: the pages the program runs from lie together, the rest among the
+binary's other seldom run code, and the kernel, mapping a binary's pages
+around each fault in blocks, brings in few of the functions it never calls.
+A name the object does not hold is passed over, so a stale list costs
+memory, never correctness. The compiler's clones of a function
+(.constprop.0, .part.0, .isra.0) go with it; its cold parts
+(.text.unlikely.*) stay cold.
 """
 import os
 import subprocess
@@ -35,8 +37,8 @@ def main():
             function = word[len(".text."):]
             if function.split(".", 1)[0] in ("unlikely", "hot", "startup", "exit"):
                 continue
-            if function.split(".", 1)[0] in hot:
-                renames.append(f"--rename-section {word}=.text.hot.{function}")
+            kind = "hot" if function.split(".", 1)[0] in hot else "unlikely"
+            renames.append(f"--rename-section {word}=.text.{kind}.{function}")
             break
     arguments = target + ".rename"
     with open(arguments, "w") as f:

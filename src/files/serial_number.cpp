@@ -231,13 +231,24 @@ void log_start_up(Program& p, const std::string& detail) {
 // without a customer) with `number` on its sheet after a copy of it went to
 // paper: it is ended, so that it is never shown for a new sheet. True when
 // it was.
-bool end_printed_number(Program& p, SerialNumber number, const std::string& going_on) {
-  const std::optional<JournalEntry> entry = printed_and_not_ended(*p.journal, number);
+bool end_printed_number(Program& p, const std::optional<JournalEntry>& entry,
+                        SerialNumber number, const std::string& going_on) {
   if (!entry) return false;
   p.journal->end_number(entry->id, NumberEnd::interrupted, now(p), {});
   log_start_up(p, "number " + number.file_form() +
                       " went to paper and was left on a sheet: it is ended, " + going_on);
   return true;
+}
+
+// At a start on INVN: the latest entry of the sequence when it is `number`'s,
+// not ended and printed. Start-up reads that entry anyway, without its
+// document, so a start reads nothing more for it.
+std::optional<JournalEntry> printed_last_in_sequence(Journal& journal, SerialNumber number) {
+  std::optional<JournalEntry> last = journal.last_in_sequence();
+  if (!last || last->status == EntryStatus::skipped || !(last->number == number) ||
+      !last->ended.empty() || !(last->copies > 0))
+    return std::nullopt;
+  return last;
 }
 
 }  // namespace
@@ -255,7 +266,8 @@ void start_numbering(Program& p, NumberingStart start) {
   if (journal.owns_counter()) {
     // The number this program held when it last ended, or a new one.
     SerialNumber number = journal.take_next_number();
-    if (program_start && end_printed_number(p, number, "the counter gives the next"))
+    if (program_start && end_printed_number(p, printed_and_not_ended(journal, number), number,
+                                            "the counter gives the next"))
       number = journal.take_next_number();
     p.state.serial_number = number;
     p.state.number_taken = true;
@@ -284,7 +296,8 @@ void start_numbering(Program& p, NumberingStart start) {
   }
   const bool ended =
       program_start && known &&
-      end_printed_number(p, number, "INVN is written with " + number.next().file_form());
+      end_printed_number(p, printed_last_in_sequence(journal, number), number,
+                         "INVN is written with " + number.next().file_form());
   if (ended) number = number.next();
   if (repaired || ended) {
     // In memory even when INVN cannot take it, as the operator is then told.

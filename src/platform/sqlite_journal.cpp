@@ -336,14 +336,7 @@ class SqliteJournal final : public Journal {
     // lasting too, and a run cut short by a power cut is found open with its
     // pieces as far as the last sync. A killed program's are in the system's
     // hands already, its count of complete copies with them.
-    prepare("PRAGMA synchronous = NORMAL").run();
-    struct FullAgain {
-      SqliteJournal& j;
-      ~FullAgain() {
-        if (j.full_sync_) sqlite3_exec(j.db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-      }
-    } full_again{*this};
-    Transaction t(*this);
+    Transaction t(*this, Wait::not_for_disk);
     store_bytes(run, bytes, copies_completed);
     t.commit();
     commit_running(run, bytes);
@@ -628,9 +621,20 @@ class SqliteJournal final : public Journal {
 
   // BEGIN IMMEDIATE: the write lock is taken at once, so a second writer (a
   // reprint beside a running program) waits for it rather than failing half-way.
+  enum class Wait { for_disk, not_for_disk };
+
+  // Every write is one of these. Its commit waits for the disk unless it is
+  // a piece in the middle of a run; the setting changes only when the kind
+  // of commit does, so a run's pieces one after another pay for none of it.
   class Transaction {
    public:
-    explicit Transaction(SqliteJournal& j) : j_(j) {
+    explicit Transaction(SqliteJournal& j, Wait wait = Wait::for_disk) : j_(j) {
+      if (j_.full_sync_ && wait != j_.waiting_) {
+        j_.prepare(wait == Wait::for_disk ? "PRAGMA synchronous = FULL"
+                                          : "PRAGMA synchronous = NORMAL")
+            .run();
+        j_.waiting_ = wait;
+      }
       j_.prepare("BEGIN IMMEDIATE").run();
     }
     ~Transaction() {
@@ -940,6 +944,7 @@ class SqliteJournal final : public Journal {
   std::string path_;
   sqlite3* db_;
   bool full_sync_;
+  Wait waiting_ = Wait::for_disk;  // as the connection was opened
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<RunId, RunningRun> running_;
 };
