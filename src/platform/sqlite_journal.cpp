@@ -115,6 +115,11 @@ class Statement {
     step();
     reset();
   }
+  // For a destructor: what goes wrong is left unsaid.
+  void run_quietly() noexcept {
+    sqlite3_step(stmt_);
+    sqlite3_reset(stmt_);
+  }
   void reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
@@ -330,13 +335,16 @@ class SqliteJournal final : public Journal {
     // lasting too, and a run cut short by a power cut is found open with its
     // pieces as far as the last sync. A killed program's are in the system's
     // hands already, its count of complete copies with them.
+    // Both settings prepared once: a run of many copies makes many of these.
+    Statement& full = prepare("PRAGMA synchronous = FULL");
     prepare("PRAGMA synchronous = NORMAL").run();
     struct FullAgain {
-      SqliteJournal& j;
+      Statement& full;
+      bool on;
       ~FullAgain() {
-        if (j.full_sync_) sqlite3_exec(j.db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        if (on) full.run_quietly();
       }
-    } full_again{*this};
+    } full_again{full, full_sync_};
     Transaction t(*this);
     store_bytes(run, bytes, copies_completed);
     t.commit();
