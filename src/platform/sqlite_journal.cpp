@@ -230,8 +230,14 @@ CREATE INDEX entries_issued ON entries(status, date, tax1_name, tax2_name, tax3_
   tax2_cents, tax3_cents);
 )sql";
 
+// Version 3: a customer search reads the customers' keys from an index of
+// its own, a tenth of the rows' size, and only the rows it finds.
+constexpr const char* schema_v3 = R"sql(
+CREATE INDEX entries_by_customer ON entries(customer_key);
+)sql";
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1, schema_v2};
+constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
 std::string lower_ascii(std::string_view text) {
@@ -921,7 +927,9 @@ class SqliteJournal final : public Journal {
     if (f.number_from) cond("number >=");
     if (f.number_to) cond("number <=");
     if (f.customer) {
-      sql += " AND instr(customer_key, ?" + std::to_string(n++) + ") > 0";
+      // Found in the narrow index of the keys, then read by id.
+      sql += " AND id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
+             std::to_string(n++) + ") > 0)";
     }
     if (f.status == JournalFilter::Status::issued) sql += " AND status = 'issued'";
     if (f.status == JournalFilter::Status::voided) sql += " AND status = 'void'";

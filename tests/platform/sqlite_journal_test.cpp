@@ -67,23 +67,37 @@ TEST(SqliteJournalOpen, AMissingJournalIsMadeOnlyByTheProgram) {
   EXPECT_EQ(header[19], 2);
 }
 
-TEST(SqliteJournalOpen, AJournalOfTheFirstVersionIsBroughtUpToDateWithWhatItHolds) {
-  TempFolder folder;
-  const std::string path = folder / "korvane.db";
-  {
-    OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
-    ASSERT_TRUE(opened.journal);
-    opened.journal->open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
+  // Each version as it left the file: the indexes later versions added dropped.
+  const struct {
+    int version;
+    const char* undo;
+  } older[] = {
+      {1, "DROP INDEX entries_issued; DROP INDEX entries_by_customer; PRAGMA user_version = 1;"},
+      {2, "DROP INDEX entries_by_customer; PRAGMA user_version = 2;"},
+  };
+  for (const auto& o : older) {
+    SCOPED_TRACE(o.version);
+    TempFolder folder;
+    const std::string path = folder / "korvane.db";
+    {
+      OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+      ASSERT_TRUE(opened.journal);
+      opened.journal->open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+    }
+    run_sql(path, o.undo);
+    OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
+    ASSERT_TRUE(opened.journal) << opened.refusal;
+    EXPECT_EQ(opened.journal->entries_of(SerialNumber(1001)).size(), 1u);
+    EXPECT_TRUE(opened.journal->summarise(SummaryPeriod::month, {}).empty());
+    EXPECT_EQ(count_of(path, "PRAGMA user_version"), sqlite_journal_version);
+    EXPECT_EQ(count_of(path, "SELECT count(*) FROM sqlite_master WHERE name IN "
+                             "('entries_issued', 'entries_by_customer')"),
+              2);
+    EXPECT_EQ(
+        count_of(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
+        1);
   }
-  // As the first version left it.
-  run_sql(path, "DROP INDEX entries_issued; PRAGMA user_version = 1;");
-  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
-  ASSERT_TRUE(opened.journal) << opened.refusal;
-  EXPECT_EQ(opened.journal->entries_of(SerialNumber(1001)).size(), 1u);
-  EXPECT_TRUE(opened.journal->summarise(SummaryPeriod::month, {}).empty());
-  EXPECT_EQ(count_of(path, "PRAGMA user_version"), 2);
-  EXPECT_EQ(count_of(path, "SELECT count(*) FROM sqlite_master WHERE name = 'entries_issued'"), 1);
-  EXPECT_EQ(count_of(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+# The journal's embedded database: Debian's SQLite from its source package,
+# made into one C file by tools/sqlite-source (run by tools/install-deps), and
+# compiled here with the program's options: without the parts the journal
+# never uses, small, one thread, and its functions laid out as the program
+# calls them (cmake/lay_out_hot_code.py), so that a start with the journal
+# brings in as little of its code as it can. Without that file the system's
+# libsqlite3 is linked instead (Debian: libsqlite3-dev), and works the same.
+set(KORVANE_SQLITE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/.deps/sqlite" CACHE PATH
+    "Folder of SQLite's sqlite3.c and sqlite3.h (tools/sqlite-source makes it)")
+
+if(EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c" AND EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.h")
+  file(READ "${KORVANE_SQLITE_DIR}/SOURCE" KORVANE_SQLITE_SOURCE)
+  string(STRIP "${KORVANE_SQLITE_SOURCE}" KORVANE_SQLITE_SOURCE)
+  message(STATUS "SQLite: ${KORVANE_SQLITE_SOURCE}, compiled with the program")
+  add_library(korvane_sqlite_code OBJECT "${KORVANE_SQLITE_DIR}/sqlite3.c")
+  # Someone else's code: its warnings are not the program's to mend, and the
+  # sanitizer and fuzzer builds leave it as it is delivered, as they leave the
+  # C library. Small code over fast code (the journal's figures in
+  # bench/RESULTS.md hold with it), a section per function for the layout.
+  set_property(TARGET korvane_sqlite_code PROPERTY COMPILE_OPTIONS "")
+  target_compile_options(korvane_sqlite_code PRIVATE -w -Os -ffunction-sections)
+  target_compile_definitions(korvane_sqlite_code PRIVATE
+    # The journal is used from one thread, keeps no statistics and loads nothing.
+    SQLITE_THREADSAFE=0 SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_LOAD_EXTENSION
+    SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_DEPRECATED SQLITE_OMIT_PROGRESS_CALLBACK
+    SQLITE_OMIT_TRACE SQLITE_OMIT_GET_TABLE SQLITE_OMIT_COMPLETE SQLITE_OMIT_TCL_VARIABLE
+    SQLITE_OMIT_UTF16 SQLITE_OMIT_JSON SQLITE_OMIT_DECLTYPE SQLITE_OMIT_LOOKASIDE
+    # Strict SQL: a double-quoted word is a name, never a string.
+    SQLITE_DQS=0 SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_MAX_EXPR_DEPTH=0 SQLITE_USE_ALLOCA
+    # As Debian builds it: what is deleted is overwritten.
+    SQLITE_SECURE_DELETE
+    # Pages are taken as they are needed, not twenty at the first.
+    SQLITE_DEFAULT_PCACHE_INITSZ=0)
+  # tools/sqlite-hot-functions: which of SQLite's functions a session runs.
+  option(KORVANE_SQLITE_PROFILE "Count SQLite's function calls (gcov) for its code's layout" OFF)
+  if(KORVANE_SQLITE_PROFILE)
+    target_compile_options(korvane_sqlite_code PRIVATE --coverage)
+    add_link_options(--coverage)
+  endif()
+  set(laid_out "${CMAKE_CURRENT_BINARY_DIR}/sqlite3-laid-out.o")
+  set(hot_list "${CMAKE_CURRENT_SOURCE_DIR}/cmake/sqlite-hot-functions.txt")
+  set(lay_out "${CMAKE_CURRENT_SOURCE_DIR}/cmake/lay_out_hot_code.py")
+  add_custom_command(
+    OUTPUT "${laid_out}"
+    COMMAND python3 "${lay_out}" "${CMAKE_OBJCOPY}" "${CMAKE_READELF}" "${hot_list}"
+            "$<TARGET_OBJECTS:korvane_sqlite_code>" "${laid_out}"
+    DEPENDS korvane_sqlite_code "$<TARGET_OBJECTS:korvane_sqlite_code>" "${hot_list}" "${lay_out}"
+    COMMAND_EXPAND_LISTS
+    COMMENT "Laying out SQLite's code")
+  add_library(korvane_sqlite STATIC "${laid_out}")
+  set_target_properties(korvane_sqlite PROPERTIES LINKER_LANGUAGE C)
+  target_include_directories(korvane_sqlite SYSTEM PUBLIC "${KORVANE_SQLITE_DIR}")
+  target_link_libraries(korvane_sqlite PUBLIC m)
+else()
+  message(STATUS "SQLite: the system's libsqlite3 (tools/sqlite-source did not make .deps/sqlite)")
+  find_package(SQLite3 REQUIRED)
+  add_library(korvane_sqlite INTERFACE)
+  target_include_directories(korvane_sqlite INTERFACE ${SQLite3_INCLUDE_DIRS})
+  # By its name, so that the static program takes libsqlite3.a.
+  target_link_libraries(korvane_sqlite INTERFACE sqlite3)
+endif()
