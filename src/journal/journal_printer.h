@@ -3,9 +3,10 @@
 // real port, and while a run is being recorded it is kept for the journal
 // too, stored in pieces of at most `piece_size` bytes as the run goes, so a
 // run of any length holds no more than one piece in memory. Each copy's end
-// stores what it has with the count of complete copies.
+// stores the count of complete copies, which every piece carries too.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "console/ports.h"
 #include "journal/journal.h"
@@ -20,10 +21,10 @@ class JournalPrinter final : public PrinterPort {
 
   // The bytes from now on are the run's.
   void record_into(Journal& journal, RunId run);
-  // `copies` copies of the run went out whole: the bytes so far are stored
-  // with that count before the next byte goes on, so that a run cut short
-  // keeps the copies it put on paper. A journal that cannot take it stops
-  // the run (RunError with the disk's number), as a full piece does.
+  // `copies` copies of the run went out whole: the count is stored before
+  // the next byte goes on, so that a run cut short keeps the copies it put
+  // on paper. A journal that cannot take it stops the run (RunError with
+  // the disk's number), as a full piece does.
   void copy_completed(double copies);
   // The run's last bytes, not yet stored; recording stops.
   std::string finish();
@@ -45,7 +46,7 @@ class JournalPrinter final : public PrinterPort {
   std::string piece_;
   double copies_ = 0;  // complete so far, stored with every piece
 
-  void store_piece();
+  void store(std::string_view bytes);
 };
 
 }  // namespace korvane
