@@ -197,9 +197,13 @@ int runs(const std::string& path, int count) {
       }
       port.end_run();
     };
+    // The number's entry opened when the sheet first showed it, before the run.
+    j.open_number(SerialNumber(number), "2026-12-24T09:55:00");
     auto t0 = Clock::now();
     send_run();
     auto t1 = Clock::now();
+    // The run finds its number's entry (open already: nothing written), as
+    // the program's print run does.
     const EntryId e = j.open_number(SerialNumber(number), "2026-12-24T10:00:00");
     const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:00", 10, false, "PRINTER.PRN"});
     recorder.record_into(j, run);

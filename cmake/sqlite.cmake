@@ -8,7 +8,8 @@
 set(KORVANE_SQLITE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/.deps/sqlite" CACHE PATH
     "Folder of SQLite's sqlite3.c and sqlite3.h (tools/sqlite-source makes it)")
 
-if(EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c" AND EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.h")
+if(EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c" AND EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.h"
+   AND EXISTS "${KORVANE_SQLITE_DIR}/sqlite_cfg.h")
   file(READ "${KORVANE_SQLITE_DIR}/SOURCE" KORVANE_SQLITE_SOURCE)
   string(STRIP "${KORVANE_SQLITE_SOURCE}" KORVANE_SQLITE_SOURCE)
   message(STATUS "SQLite: ${KORVANE_SQLITE_SOURCE}, compiled with the program")
@@ -20,6 +21,9 @@ if(EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c" AND EXISTS "${KORVANE_SQLITE_DIR}/sq
   set_property(TARGET korvane_sqlite_code PROPERTY COMPILE_OPTIONS "")
   target_compile_options(korvane_sqlite_code PRIVATE -w -Os -ffunction-sections)
   target_compile_definitions(korvane_sqlite_code PRIVATE
+    # What SQLite's configure found of the system: without it SQLite syncs
+    # with fsync instead of fdatasync and sleeps in whole seconds when busy.
+    _HAVE_SQLITE_CONFIG_H
     # The journal is used from one thread, keeps no statistics and loads nothing.
     SQLITE_THREADSAFE=0 SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_LOAD_EXTENSION
     SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_DEPRECATED SQLITE_OMIT_PROGRESS_CALLBACK
@@ -49,6 +53,7 @@ if(EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c" AND EXISTS "${KORVANE_SQLITE_DIR}/sq
     COMMENT "Laying out SQLite's code")
   add_library(korvane_sqlite STATIC "${laid_out}")
   set_target_properties(korvane_sqlite PROPERTIES LINKER_LANGUAGE C)
+  target_include_directories(korvane_sqlite_code PRIVATE "${KORVANE_SQLITE_DIR}")
   target_include_directories(korvane_sqlite SYSTEM PUBLIC "${KORVANE_SQLITE_DIR}")
   target_link_libraries(korvane_sqlite PUBLIC m)
 else()
