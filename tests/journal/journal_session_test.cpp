@@ -12,6 +12,7 @@
 #include "support/fakes.h"
 #include "support/session.h"
 #include "../sheet/sheet_script.h"
+#include "left_printed.h"
 
 namespace korvane {
 namespace {
@@ -371,13 +372,7 @@ TEST(JournalSession, ANumberPrintedAndLeftOnTheSheetIsEndedAtTheNextStart) {
   EXPECT_EQ(second.text(1, 1, 24), "  INVOICE Number: 1002  ");
   EXPECT_EQ(second.read_file("INVN"), "1002\r\n");
   Journal& j = *second.journal();
-  const auto printed = j.entries_of(SerialNumber(1001));
-  ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0].status, EntryStatus::issued);
-  EXPECT_EQ(printed[0].how_ended, NumberEnd::interrupted);
-  EXPECT_EQ(printed[0].copies, 2);
-  ASSERT_TRUE(printed[0].document);
-  EXPECT_EQ(printed[0].document->customer_name, "Acme Tools");
+  testing::expect_ended_as_printed(j.entries_of(SerialNumber(1001)), 2, "Acme Tools");
   EXPECT_EQ(j.last_number_written(), SerialNumber(1002));
   ASSERT_EQ(j.entries_of(SerialNumber(1002)).size(), 1u);
   EXPECT_EQ(j.entries_of(SerialNumber(1002))[0].status, EntryStatus::open);

@@ -23,6 +23,7 @@
 #include "support/pg_server.h"
 #include "support/session.h"
 #include "../sheet/sheet_script.h"
+#include "left_printed.h"
 
 namespace korvane {
 namespace {
@@ -233,13 +234,7 @@ TEST_F(Counters, ATillStoppedWithAPrintedNumberTakesTheNextAtItsStart) {
   testing::prepare(s);
   s.run();
   EXPECT_EQ(number_shown(s), "1002");
-  const auto printed = s.journal()->entries_of(SerialNumber(1001));
-  ASSERT_EQ(printed.size(), 1u);
-  EXPECT_EQ(printed[0].status, EntryStatus::issued);
-  EXPECT_EQ(printed[0].how_ended, NumberEnd::interrupted);
-  EXPECT_EQ(printed[0].copies, 2);
-  ASSERT_TRUE(printed[0].document);
-  EXPECT_EQ(printed[0].document->customer_name, "Till 4");
+  testing::expect_ended_as_printed(s.journal()->entries_of(SerialNumber(1001)), 2, "Till 4");
   PgJournal j(server_->conninfo(), "test:/check");
   EXPECT_EQ(check_journal(j), std::vector<std::string>{});
 }
