@@ -14,6 +14,8 @@ if(EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c" AND EXISTS "${KORVANE_SQLITE_DIR}/sq
   string(STRIP "${KORVANE_SQLITE_SOURCE}" KORVANE_SQLITE_SOURCE)
   message(STATUS "SQLite: ${KORVANE_SQLITE_SOURCE}, compiled with the program")
   add_library(korvane_sqlite_code OBJECT "${KORVANE_SQLITE_DIR}/sqlite3.c")
+  # sqlite_cfg.h beside it.
+  target_include_directories(korvane_sqlite_code PRIVATE "${KORVANE_SQLITE_DIR}")
   # Someone else's code: its warnings are not the program's to mend, and the
   # sanitizer and fuzzer builds leave it as it is delivered, as they leave the
   # C library. Small code over fast code (the journal's figures in
@@ -53,7 +55,6 @@ if(EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c" AND EXISTS "${KORVANE_SQLITE_DIR}/sq
     COMMENT "Laying out SQLite's code")
   add_library(korvane_sqlite STATIC "${laid_out}")
   set_target_properties(korvane_sqlite PROPERTIES LINKER_LANGUAGE C)
-  target_include_directories(korvane_sqlite_code PRIVATE "${KORVANE_SQLITE_DIR}")
   target_include_directories(korvane_sqlite SYSTEM PUBLIC "${KORVANE_SQLITE_DIR}")
   target_link_libraries(korvane_sqlite PUBLIC m)
 else()
