@@ -424,17 +424,25 @@ int main(int argc, char** argv) {
   // A PDF a killed program was writing never got its name; its temporary goes.
   if (options.printer.pdf_dir) remove_temporaries_in(*options.printer.pdf_dir);
 
-  // Opened before the terminal is taken: a file that is not a journal, or of
-  // a newer version, ends the program with one line, the file untouched.
+  // A file that is not a journal, or of a newer version, ends the program
+  // with one line, the file untouched. A server is asked before the terminal
+  // is taken, as it gives the first screen's number; a file is opened once
+  // that screen is out (Program::open_journal).
   std::unique_ptr<Journal> journal;
-  if (!options.no_journal) {
-    OpenedJournal opened =
-        open_journal(journal_path(options.journal, setup_folder), JournalAccess::create, setup_folder);
-    if (!opened.journal) {
-      std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+  const std::string journal_at = journal_path(options.journal, setup_folder);
+  auto open_the_journal = [&]() -> Journal* {
+    OpenedJournal opened = open_journal(journal_at, JournalAccess::create, setup_folder);
+    if (!opened.journal) throw JournalRefused{opened.refusal};
+    journal = std::move(opened.journal);
+    return journal.get();
+  };
+  if (!options.no_journal && is_server_address(journal_at)) {
+    try {
+      open_the_journal();
+    } catch (const JournalRefused& e) {
+      std::fprintf(stderr, "korvane: %s\n", e.reason.c_str());
       return 1;
     }
-    journal = std::move(opened.journal);
   }
 
   Terminal terminal(STDIN_FILENO, STDOUT_FILENO);
@@ -446,6 +454,7 @@ int main(int argc, char** argv) {
   const char* no_colour = std::getenv("NO_COLOR");
   program.no_colour = no_colour != nullptr && *no_colour != '\0';
   program.journal = journal.get();
+  if (!options.no_journal && !journal) program.open_journal = open_the_journal;
   program.printer_destination = destination_of(options.printer);
   setup_in_use = &program.setup;
   try {
@@ -454,6 +463,10 @@ int main(int argc, char** argv) {
     terminal.restore();
     report_fatal(e, setup_folder);
     error_log.record({e.number, program.state.doing, e.detail});
+    return 1;
+  } catch (const JournalRefused& e) {
+    terminal.restore();
+    std::fprintf(stderr, "korvane: %s\n", e.reason.c_str());
     return 1;
   }
   terminal.restore();

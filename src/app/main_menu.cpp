@@ -345,6 +345,16 @@ Next main_menu(Program& p) {
   // The cursor goes out of sight on the bar before the first wait for a key.
   p.con.locate(bar.row, bar.screen_col());
   p.con.show_cursor(false);
+  if (journal_waits(p)) {
+    // The first screen goes out whole before the journal is read, and no key
+    // is taken before it is: a number it corrects is drawn again at once.
+    p.con.flush();
+    if (open_waiting_journal(p)) {
+      draw_main_screen(p);
+      p.con.locate(bar.row, bar.screen_col());
+      p.con.flush();
+    }
+  }
   for (;;) {
     // Left by "Clear all but customer", the loop only looks at the keyboard
     // once before New Sheet goes on.

@@ -254,6 +254,16 @@ std::optional<JournalEntry> printed_last_in_sequence(Journal& journal, SerialNum
 }  // namespace
 
 void start_numbering(Program& p, NumberingStart start) {
+  if (journal_waits(p)) {
+    try {
+      p.state.serial_number = read_serial(p.disk);
+      return;
+    } catch (const RunError&) {
+      // Whether a missing INVN is an error or a repair is the journal's to
+      // say, before any screen shows a number.
+      p.journal = p.open_journal();
+    }
+  }
   if (!p.journal) {
     p.state.serial_number = read_invn(p);
     return;
@@ -306,6 +316,17 @@ void start_numbering(Program& p, NumberingStart start) {
     return;
   }
   journal.open_number(number, now(p));
+}
+
+bool journal_waits(const Program& p) {
+  return !p.journal && p.open_journal;
+}
+
+bool open_waiting_journal(Program& p) {
+  const SerialNumber shown = p.state.serial_number;
+  p.journal = p.open_journal();
+  start_numbering(p, NumberingStart::program);
+  return !(p.state.serial_number == shown);
 }
 
 void take_document_serial(ProgramState& state, SerialNumber document_serial) {

@@ -31,8 +31,16 @@ void reset_serial_number(Program& p);
 // (not a restart) a number the journal has printed and not ended, left by a
 // program that stopped with it on its sheet, is ended as interrupted and the
 // next one shown: INVN is written with it, or the shared counter gives it.
+//
+// With a journal still to be opened (Program::open_journal), a start that
+// reads INVN shows its number and leaves the journal for the first wait for
+// the operator: journal_waits says so, and open_waiting_journal opens it and
+// numbers as above, true when that changed the number shown. An INVN that
+// cannot be read is decided with the journal at once.
 enum class NumberingStart { program, restart };
 void start_numbering(Program& p, NumberingStart start);
+bool journal_waits(const Program& p);
+bool open_waiting_journal(Program& p);
 void take_document_serial(ProgramState& state, SerialNumber document_serial);
 
 }  // namespace korvane

@@ -192,6 +192,12 @@ struct RunProblem {
   std::string what;  // "is still open", "has 1200 of its 1500 bytes", ...
 };
 
+// A journal the program cannot keep: not a Korvane journal, of a newer
+// version, unreadable. The program ends with this one line, the file untouched.
+struct JournalRefused {
+  std::string reason;
+};
+
 class Journal {
  public:
   virtual ~Journal() = default;

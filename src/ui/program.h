@@ -1,6 +1,7 @@
 #pragma once
 // The program context: every record of the program and the ports it works
 // through. Procedures take Program& and read and write the records directly.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,10 @@ struct Program {
   PrinterChannel printer_channel;
   // The record of every number and print run; none with --no-journal.
   Journal* journal = nullptr;
+  // A journal file is opened only once the first screen is out, so that it
+  // never makes that screen slower: until then `journal` is null and this
+  // opens it (throwing JournalRefused). files/serial_number.h says when.
+  std::function<Journal*()> open_journal;
   // Where the printer's runs go, as the journal names it ("PRINTER.PRN").
   std::string printer_destination;
   // Where the handler keeps every error it reports; none in most tests.

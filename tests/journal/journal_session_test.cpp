@@ -2,9 +2,12 @@
 // scripted session, recording into a real SQLite file in the test's folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/program_loop.h"
 #include "console/keys.h"
 #include "journal/journal_check.h"
 #include "journal/journal_command.h"
@@ -384,6 +387,95 @@ TEST(JournalSession, ANumberPrintedAndLeftOnTheSheetIsEndedAtTheNextStart) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("INVN held"), std::string::npos) << log;
+}
+
+// Start-up as the program makes it: the journal file opened by the first wait
+// for the operator, `menu_out` telling whether the main menu was out by then.
+void run_opening_late(Session& s, std::unique_ptr<Journal>& journal, bool& menu_out) {
+  s.call([&](Program& p) {
+    p.open_journal = [&]() -> Journal* {
+      menu_out = s.was_shown(1, 38, "MENU");
+      OpenedJournal opened = open_sqlite_journal(s.journal_path(), JournalAccess::create);
+      if (!opened.journal) throw JournalRefused{opened.refusal};
+      journal = std::move(opened.journal);
+      return journal.get();
+    };
+    run_program(p);
+  });
+}
+
+struct LateOpening {
+  const char* name;
+  const char* invn;    // nullptr: there is none
+  bool earlier_sheet;  // the folder's journal has 1001 printed and finished: it goes on from 1002
+  bool menu_out_at_open;
+  const char* number;  // as the title shows it before the first key is taken
+};
+
+void PrintTo(const LateOpening& c, std::ostream* os) { *os << c.name; }
+
+class JournalOpenedLate : public ::testing::TestWithParam<LateOpening> {};
+
+TEST_P(JournalOpenedLate, TheFirstScreenGoesOutFirstAndNoKeyIsTakenBeforeTheJournalsNumber) {
+  const LateOpening& c = GetParam();
+  Session s;
+  testing::prepare(s);
+  if (c.earlier_sheet) {
+    Session first(with_journal());
+    testing::prepare(first);
+    whole_sheet(first);
+    print(first);
+    first.type("Q");
+    first.run();
+    ASSERT_EQ(first.read_file("INVN"), "1002\r\n");
+    copy_journal(first, s);
+  }
+  if (c.invn)
+    s.write_file("INVN", c.invn);
+  else
+    std::filesystem::remove(s.folder() / "INVN");
+  s.type("Q");
+  std::unique_ptr<Journal> journal;
+  bool menu_out = false;
+  run_opening_late(s, journal, menu_out);
+  ASSERT_NE(journal, nullptr);
+  EXPECT_EQ(menu_out, c.menu_out_at_open);
+  // Q is typed ahead, taken before the screen is brought up to date again;
+  // a number the late journal corrects goes out at once all the same.
+  if (c.menu_out_at_open) {
+    EXPECT_TRUE(s.was_shown(1, 1, std::string("  INVOICE Number: ") + c.number + "  "));
+  }
+  EXPECT_FALSE(s.was_shown(1, 1, "  INVOICE Number: 0  "));
+  EXPECT_FALSE(s.was_shown(25, 1, "Error No."));
+  EXPECT_EQ(s.read_file("INVN"), std::string(c.number) + "\r\n");
+  EXPECT_TRUE(check_journal(*journal).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, JournalOpenedLate,
+    ::testing::Values(LateOpening{"a_new_folder", "1001\r\n", false, true, "1001"},
+                      LateOpening{"an_invn_that_went_back", "1001\r\n", true, true, "1002"},
+                      LateOpening{"a_lost_invn", nullptr, true, false, "1002"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(JournalSession, AFileThatIsNotAJournalEndsTheProgramOnceTheFirstScreenIsOut) {
+  Session s;
+  testing::prepare(s);
+  s.write_file("korvane.db", "a shopping list\n");
+  s.type("N");
+  std::unique_ptr<Journal> journal;
+  bool menu_out = false;
+  try {
+    run_opening_late(s, journal, menu_out);
+    ADD_FAILURE() << "the program went on without its journal";
+  } catch (const JournalRefused& e) {
+    EXPECT_NE(e.reason.find("korvane.db is not a Korvane journal"), std::string::npos) << e.reason;
+  }
+  EXPECT_TRUE(menu_out);
+  // No key was taken: New Sheet never came.
+  EXPECT_EQ(s.text(1, 38, 4), "MENU");
+  EXPECT_EQ(s.read_file("korvane.db"), "a shopping list\n");
+  EXPECT_EQ(s.read_file("INVN"), "1001\r\n");
 }
 
 }  // namespace

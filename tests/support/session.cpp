@@ -93,8 +93,9 @@ struct Session::Impl {
     program.error_log = &error_log;
   }
 
-  // The journal the program records into, opened as the program would open it.
-  bool open_journal() {
+  // The journal the program records into, opened as the program would open
+  // it: a file once the first screen is out (`later`, for run()), or now.
+  bool open_journal(bool later) {
 #ifdef KORVANE_POSTGRESQL
     if (!options.journal_server.empty()) {
       auto server = std::make_unique<PgJournal>(options.journal_server, options.station);
@@ -111,15 +112,27 @@ struct Session::Impl {
     }
 #endif
     if (!options.journal) return true;
-    OpenedJournal opened = open_sqlite_journal(temp.path() / "C" / "korvane.db", JournalAccess::create);
-    journal_refusal = opened.refusal;
-    journal = std::move(opened.journal);
-    if (!journal) return false;
-    faulty_journal = std::make_unique<FaultyJournal>(*journal);
-    faulty_journal->fail_runs_with(options.journal_runs_fail_with);
-    program.journal = faulty_journal.get();
     program.printer_destination = "PRINTER.PRN";
-    return journal != nullptr;
+    auto open_file = [this]() -> Journal* {
+      OpenedJournal opened =
+          open_sqlite_journal(temp.path() / "C" / "korvane.db", JournalAccess::create);
+      if (!opened.journal) throw JournalRefused{opened.refusal};
+      journal = std::move(opened.journal);
+      faulty_journal = std::make_unique<FaultyJournal>(*journal);
+      faulty_journal->fail_runs_with(options.journal_runs_fail_with);
+      return faulty_journal.get();
+    };
+    if (later) {
+      program.open_journal = open_file;
+      return true;
+    }
+    try {
+      program.journal = open_file();
+    } catch (const JournalRefused& e) {
+      journal_refusal = e.reason;
+      return false;
+    }
+    return true;
   }
 
   // Drives A: to D: in folders of their own, so that no drive's files show in
@@ -176,20 +189,22 @@ Session& Session::wait(double seconds) {
 void Session::run() {
   if (impl_->has_run) throw std::logic_error("Session::run called twice");
   impl_->has_run = true;
-  if (!impl_->open_journal()) return;
+  if (!impl_->open_journal(true)) return;
   try {
     run_program(impl_->program);
     impl_->ended = true;
   } catch (const ScriptEnded&) {
   } catch (const RunError& e) {
     impl_->fatal_error = e.number;
+  } catch (const JournalRefused& e) {
+    impl_->journal_refusal = e.reason;
   }
 }
 
 bool Session::call(const std::function<void(Program&)>& procedure) {
   if (impl_->has_run) throw std::logic_error("Session::call after the session ran");
   impl_->has_run = true;
-  if (!impl_->open_journal()) return false;
+  if (!impl_->open_journal(false)) return false;
   try {
     procedure(impl_->program);
     return true;

@@ -44,8 +44,9 @@ struct SessionOptions {
   // write fails and the old file stays as it was.
   int fail_writes_with = 0;
   // The program records into a real SQLite journal, korvane.db in the
-  // working folder, opened (made when missing) when the run starts, so a test
-  // may put a file there first.
+  // working folder, opened (made when missing) as the program opens it: by
+  // run() once the first screen is out, by call() before the procedure. A
+  // test may put a file there first.
   bool journal = false;
   // With `journal`: every print run's record fails with this number (61 a
   // full disk, 70 a read-only journal), as a disk that refuses them would.
@@ -104,7 +105,7 @@ class Session {
   // The disk the program writes through (the real disk over the drives'
   // folders): set its faults before run().
   FaultyDisk& disk();
-  // With SessionOptions::journal: the program's journal once the run started
+  // With SessionOptions::journal: the program's journal once it was opened
   // (null before, or when it was refused), and why it was refused.
   Journal* journal();
   const std::string& journal_refusal() const;
