@@ -84,6 +84,9 @@ class PrinterPort {
   // What the last failure met, for the error log: the destination and the
   // system's own reason ("spooler lp: ended with status 1: lp: no printer").
   virtual std::string failure() const { return {}; }
+  // A spooler's job and a PDF reach paper only when their run ends well: a
+  // run stopped, failed or killed put no copy on paper, whatever it sent.
+  virtual bool hands_on_whole_runs() const { return false; }
 };
 
 // A file being written: bytes go to a temporary file beside the real one,

@@ -38,6 +38,7 @@ class JournalPrinter final : public PrinterPort {
   PrinterStatus end_run() override { return port_.end_run(); }
   void cancel_run() override { port_.cancel_run(); }
   std::string failure() const override { return port_.failure(); }
+  bool hands_on_whole_runs() const override { return port_.hands_on_whole_runs(); }
 
  private:
   PrinterPort& port_;

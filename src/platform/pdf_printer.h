@@ -60,6 +60,7 @@ class PdfPrinter : public PrinterPort {
   PrinterStatus end_run() override;
   void cancel_run() override;
   std::string failure() const override;
+  bool hands_on_whole_runs() const override { return true; }
 
   // What became of the last preview or command that ended, for a report.
   const JobReport& last_job() const { return last_job_; }

@@ -76,6 +76,7 @@ class SpoolerPrinter : public PrinterPort {
   PrinterStatus end_run() override;
   void cancel_run() override;
   std::string failure() const override;
+  bool hands_on_whole_runs() const override { return true; }
 
   // What became of the last job that ended, for a report of its failure.
   const JobReport& last_job() const { return last_job_; }

@@ -119,10 +119,18 @@ EntryId journal_entry_of_sheet(Program& p) {
 
 void copy_completed(Program& p, RunTally& tally, double copy) {
   tally.copies_completed = copy;
-  if (p.journal) p.journal_printer.copy_completed(copy);
+  // A spooler's job or a PDF is on paper only once the run has ended well:
+  // a killed program's run then keeps no copy.
+  if (p.journal && !p.printer.hands_on_whole_runs()) p.journal_printer.copy_completed(copy);
 }
 
 namespace {
+
+// What a run that did not end well put on paper: all it sent, unless its
+// destination drops a run cut short (a spooler's job, a PDF).
+void keep_what_reached_paper(Program& p, RunTally& tally) {
+  if (p.printer.hands_on_whole_runs()) tally = {};
+}
 
 // A copy of the running number went to paper (not of a loaded document's).
 void note_printed(Program& p, const RunTally& tally) {
@@ -139,9 +147,11 @@ RunEnd run_unrecorded(Program& p, const PrintRunTitle& title, RunTally& tally,
       return end;
     });
   } catch (...) {
+    keep_what_reached_paper(p, tally);
     note_printed(p, tally);
     throw;
   }
+  if (end == RunEnd::stopped) keep_what_reached_paper(p, tally);
   note_printed(p, tally);
   return end;
 }

@@ -30,7 +30,10 @@ struct RunTally {
 
 // Copy `copy` of the run went out whole: the tally counts it, and the
 // journal stores it before the next byte goes out, so that the copies of a
-// run cut short by a kill or a power cut are known at the next start.
+// run cut short by a kill or a power cut are known at the next start. A
+// destination that hands on whole runs has put none on paper before the
+// run's end: nothing is stored, and a run of it that does not end well
+// counts no copy.
 void copy_completed(Program& p, RunTally& tally, double copy);
 
 // One print run of `title`, `body` inside in_print_run. Its event is

@@ -403,6 +403,44 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
       << kept.size() << " bytes kept of the " << paper.size() << " sent";
 }
 
+// A spooler is given its job only at the run's end: a program killed part-way
+// (its spooler command with it) put nothing on paper, and its number stays.
+TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndKeepsTheNumber) {
+  const fs::path job = shop / "job";
+  const fs::path spooler = shop / "spool.sh";
+  put_file(spooler, "#!/bin/sh\ncat > '" + job.string() + ".part' && mv '" + job.string() +
+                        ".part' '" + job.string() + "'\n");
+  fs::permissions(spooler, fs::perms::owner_all);
+  const std::vector<std::string> args{"--spool", spooler.string()};
+  {
+    PtyProgram p(shop, args);
+    enter_a_sheet(p, "Acme Tools");
+    p.type("P");
+    ASSERT_TRUE(p.wait_until(
+        [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+    p.type("100000\r");
+    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) {
+      std::error_code ec;
+      return fs::file_size(job.string() + ".part", ec) > (1u << 20) && !ec;
+    }));
+    ::kill(p.pid(), SIGKILL);
+    p.wait_exit();
+  }
+  EXPECT_FALSE(fs::exists(job)) << "a killed run's job was submitted";
+  {
+    PtyProgram p(shop, args);
+    at_menu(p);
+    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1001"); }))
+        << p.log;
+    quit(p);
+  }
+  EXPECT_EQ(file_bytes(shop / "INVN"), "1001\r\n");
+  EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
+  const Outcome show = korvane({"journal", "--show", "1001"});
+  EXPECT_NE(show.out.find("Number 1001: open"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find(": interrupted, 0 of 100000 copies"), std::string::npos) << show.out;
+}
+
 TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) {
   {
     PtyProgram p(shop);

@@ -190,6 +190,64 @@ TEST(JournalSession, StoppedAndFailedRunsAreRecordedWithTheirError) {
   EXPECT_TRUE(check_journal(j).empty());
 }
 
+// A spooler's job and a PDF reach paper only when their run ends well: a run
+// to them that fails keeps no copy, where a printer keeps every whole copy
+// it was sent.
+TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
+  std::size_t copy_length = 0;
+  {
+    Session probe(with_journal());
+    testing::prepare(probe);
+    whole_sheet(probe);
+    print(probe);
+    probe.run();
+    copy_length = probe.printer_bytes().size();
+  }
+  ASSERT_GT(copy_length, 1000u);
+  enum class End { fault_in_second_copy, run_end_fails, complete };
+  struct Case {
+    const char* name;
+    bool whole_runs;
+    End end;
+    double copies;  // as the journal counts them
+    EntryStatus status;
+  };
+  for (const Case& c : {
+           Case{"a printer, a fault in copy 2", false, End::fault_in_second_copy, 1,
+                EntryStatus::issued},
+           Case{"a spooler, a fault in copy 2", true, End::fault_in_second_copy, 0,
+                EntryStatus::open},
+           Case{"a printer whose last flush fails", false, End::run_end_fails, 2,
+                EntryStatus::issued},
+           Case{"a spooler whose job fails", true, End::run_end_fails, 0, EntryStatus::open},
+           Case{"a spooler, the run complete", true, End::complete, 2, EntryStatus::issued},
+       }) {
+    SCOPED_TRACE(c.name);
+    Session s(with_journal());
+    testing::prepare(s);
+    if (c.whole_runs) s.printer().hand_on_whole_runs();
+    if (c.end == End::fault_in_second_copy)
+      s.printer().fail_at(copy_length + copy_length / 2, PrinterStatus::io_error);
+    if (c.end == End::run_end_fails) s.printer().fail_next_run_end(PrinterStatus::io_error);
+    whole_sheet(s);
+    print(s, "2");
+    s.run();
+    EXPECT_EQ(s.text(25, 1, 9) == "Error No.", c.end != End::complete);
+    Journal& j = *s.journal();
+    const auto entries = all_entries(j);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].status, c.status);
+    const auto runs = j.runs_of(entries[0].id);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].outcome,
+              c.end == End::complete ? RunOutcome::complete : RunOutcome::failed);
+    EXPECT_EQ(runs[0].copies_completed, c.copies);
+    // The rule that brings no printed number back to a new sheet goes by paper too.
+    EXPECT_EQ(s.program().state.running_number_printed, c.copies > 0);
+    EXPECT_TRUE(check_journal(j).empty());
+  }
+}
+
 // A number that went to paper never comes back for a new sheet: printed,
 // then a document loaded with F8 and left, with Q or F3.
 struct LoadedCase {

@@ -28,6 +28,9 @@ class FakePrinter : public PrinterPort {
   void clear_fault();
   // The next end of a run reports `status` (its bytes still count as a run).
   void fail_next_run_end(PrinterStatus status);
+  // As a spooler or a PDF: a run reaches paper only when it ends well.
+  void hand_on_whole_runs() { whole_runs_ = true; }
+  bool hands_on_whole_runs() const override { return whole_runs_; }
 
   void begin_run(const PrintRunTitle& title) override { titles_.push_back(title); }
   PrinterStatus send(std::uint8_t byte) override;
@@ -58,6 +61,7 @@ class FakePrinter : public PrinterPort {
   PrinterStatus fail_status_ = PrinterStatus::ok;
   Span fail_span_ = Span::from_then_on;
   PrinterStatus run_end_status_ = PrinterStatus::ok;
+  bool whole_runs_ = false;
 };
 
 }  // namespace korvane::testing
