@@ -75,6 +75,19 @@ void copy_journal(Session& from, Session& to) {
   }
 }
 
+// Into `to`'s folder, the journal of one where 1001 was printed and the
+// program quit: it goes on from 1002.
+void journal_of_1001_issued(Session& to) {
+  Session first(with_journal());
+  testing::prepare(first);
+  whole_sheet(first);
+  print(first);
+  first.type("Q");
+  first.run();
+  ASSERT_EQ(first.read_file("INVN"), "1002\r\n");
+  copy_journal(first, to);
+}
+
 TEST(JournalSession, PrintedVoidAndOpenNumbersAndAReprintOfTheSameBytes) {
   Session s(with_journal());
   testing::prepare(s);
@@ -389,19 +402,10 @@ TEST(JournalSession, ResetsForwardAndBackAreAccountedFor) {
 }
 
 TEST(JournalSession, AnInvnThatWentBackIsRepairedFromTheJournal) {
-  Session first(with_journal());
-  testing::prepare(first);
-  whole_sheet(first);
-  print(first);
-  first.type("Q");
-  first.run();
-  ASSERT_EQ(first.read_file("INVN"), "1002\r\n");
-
   // The same folder's journal, an INVN from an old backup.
-  SessionOptions options = with_journal();
-  Session second(options);
+  Session second(with_journal());
   testing::prepare(second);
-  copy_journal(first, second);
+  ASSERT_NO_FATAL_FAILURE(journal_of_1001_issued(second));
   second.write_file("INVN", "1001\r\n");
   second.run();
   EXPECT_EQ(second.read_file("INVN"), "1002\r\n");
@@ -479,14 +483,7 @@ TEST_P(JournalOpenedLate, TheFirstScreenGoesOutFirstAndNoKeyIsTakenBeforeTheJour
   Session s;
   testing::prepare(s);
   if (c.earlier_sheet) {
-    Session first(with_journal());
-    testing::prepare(first);
-    whole_sheet(first);
-    print(first);
-    first.type("Q");
-    first.run();
-    ASSERT_EQ(first.read_file("INVN"), "1002\r\n");
-    copy_journal(first, s);
+    ASSERT_NO_FATAL_FAILURE(journal_of_1001_issued(s));
   }
   if (c.invn)
     s.write_file("INVN", c.invn);
