@@ -430,6 +430,10 @@ int main(int argc, char** argv) {
   // that screen is out (Program::open_journal).
   std::unique_ptr<Journal> journal;
   const std::string journal_at = journal_path(options.journal, setup_folder);
+  // A journal under a name of the operator's, in a drive's folder, is kept
+  // from the dialogs as korvane.db is, with the files SQLite keeps beside it.
+  if (!options.no_journal && !is_server_address(journal_at))
+    for (const char* tail : {"", "-wal", "-shm", "-journal"}) disk.keep_file(journal_at + tail);
   auto open_the_journal = [&]() -> Journal* {
     OpenedJournal opened = open_journal(journal_at, JournalAccess::create, setup_folder);
     if (!opened.journal) throw JournalRefused{opened.refusal};

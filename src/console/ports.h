@@ -124,6 +124,11 @@ class DiskPort {
   // Deletes exactly the one file named; throws 53 missing, 75 a read-only
   // file or a folder, 70, 71...
   virtual void remove_file(std::string_view name) = 0;
+  // Whether `name` is a file the program keeps under a name of the
+  // operator's (the journal given with --journal): like the program's own
+  // files, no dialog may save over it, load it or delete it. A name that
+  // cannot be reached is none.
+  virtual bool is_kept_file(std::string_view /*name*/) { return false; }
 };
 
 }  // namespace korvane

@@ -31,7 +31,8 @@ std::optional<std::string> choose_data_file(Program& p, DataFileUse use) {
     if (safe_typed_name(typed) && !has_wildcard(typed) && !is_own_file(typed)) {
       const std::optional<std::string> name =
           use == DataFileUse::save ? typed : listed_file(p.disk, *drive, typed);
-      if (name && !is_own_file(*name)) return *drive + *name;
+      if (name && !is_own_file(*name) && !p.disk.is_kept_file(*drive + *name))
+        return *drive + *name;
     }
     con.beep();
     // The Enter left the cursor on the row below the question (on the last

@@ -135,7 +135,7 @@ Next directory_command(Program& p) {
     // The file found is judged too: "main.exe" may stand for MAIN.EXE.
     const std::optional<std::string> file =
         may_delete(typed) ? listed_file(p.disk, *drive, typed) : std::nullopt;
-    if (!file || guarded(*file)) {
+    if (!file || guarded(*file) || p.disk.is_kept_file(*drive + *file)) {
       p.con.beep();
       continue;
     }

@@ -16,7 +16,9 @@
 
 #include "console/errors.h"
 #include "console/file_name.h"
+#include "console/own_files.h"
 #include "platform/os_errors.h"
+#include "platform/path_text.h"
 #include "platform/temp_files.h"
 #include "platform/write_all.h"
 
@@ -281,6 +283,28 @@ std::uint64_t PosixDisk::free_bytes(std::string_view drive) {
   struct statvfs st {};
   if (::fstatvfs(folder.get(), &st) != 0) throw os_error(errno, "statvfs", drive);
   return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
+}
+
+void PosixDisk::keep_file(const std::string& path) {
+  const std::string folder = parent_folder(path);
+  struct stat st {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return;
+  const std::size_t slash = path.rfind('/');
+  kept_.push_back({st.st_dev, st.st_ino, path.substr(slash == std::string::npos ? 0 : slash + 1)});
+}
+
+bool PosixDisk::is_kept_file(std::string_view name) {
+  if (kept_.empty()) return false;
+  try {
+    const Location loc = locate_name(drives_, name);
+    struct stat st {};
+    if (::fstat(loc.folder.get(), &st) != 0) return false;
+    return std::any_of(kept_.begin(), kept_.end(), [&](const KeptFile& k) {
+      return k.device == st.st_dev && k.folder == st.st_ino && same_but_case(k.leaf, loc.leaf);
+    });
+  } catch (const RunError&) {
+    return false;
+  }
 }
 
 void PosixDisk::remove_file(std::string_view name) {

@@ -14,6 +14,8 @@
 // a folder on it), sorted by name; hidden names (a leading point) are left out, and so are links and
 // devices, which the disk never opens. Removing takes one regular file that
 // may be written: a read-only file, a folder or a link is refused (75).
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -37,6 +39,12 @@ class PosixDisk : public DiskPort {
   std::uint64_t free_bytes(std::string_view drive) override;
   void remove_file(std::string_view name) override;
 
+  // The file at `path` (there or not yet) is kept: is_kept_file() says so of
+  // every name on a drive that stands for it, in any letter case, as the
+  // program's own files are guarded. A folder that is not there keeps none.
+  void keep_file(const std::string& path);
+  bool is_kept_file(std::string_view name) override;
+
   // Removes the temporary files (".NAME.~XXXXXX") that a program killed during
   // a save left behind, in the folder of every drive (not in their
   // subfolders). A temporary file that a running program is still writing is
@@ -46,6 +54,12 @@ class PosixDisk : public DiskPort {
 
  private:
   std::array<std::optional<std::string>, 4> drives_;
+  struct KeptFile {
+    dev_t device;
+    ino_t folder;
+    std::string leaf;
+  };
+  std::vector<KeptFile> kept_;
 };
 
 }  // namespace korvane

@@ -32,6 +32,7 @@ using testing::PtyProgram;
 using testing::TempFolder;
 using testing::VirtualTerminal;
 
+constexpr const char* f1 = "\x1bOP";
 constexpr const char* f3 = "\x1bOR";
 
 bool shows(const VirtualTerminal& vt, const std::string& text) {
@@ -234,6 +235,34 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
   EXPECT_NE(list.err.find("korvane.db is not a Korvane journal"), std::string::npos);
   EXPECT_EQ(file_bytes(shop / "korvane.db"), "a shopping list, not a journal\n");
   EXPECT_FALSE(fs::exists(shop / "korvane.db-wal"));
+}
+
+// A journal under a name of the operator's, in the working folder, is kept
+// from F1 as korvane.db is.
+TEST_F(JournalOfTheProgram, AJournalUnderAnotherNameCannotBeDeletedFromTheProgram) {
+  {
+    PtyProgram p(shop, {"--journal", "books.db"});
+    at_menu(p);
+    p.type(f1);
+    ASSERT_TRUE(p.wait_until(
+        [](const VirtualTerminal& vt) { return shows(vt, "Press (A, B, C, D) for Drive"); }));
+    p.type("C");
+    ASSERT_TRUE(p.wait_until(
+        [](const VirtualTerminal& vt) { return shows(vt, "Delete any files ? (Y/N)"); }));
+    p.type("Y");
+    ASSERT_TRUE(p.wait_until(
+        [](const VirtualTerminal& vt) { return shows(vt, "Enter FILENAME to delete: "); }));
+    p.type("books.db\r");
+    // Refused: the command starts again at its drive question.
+    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+      return shows(vt, "Press (A, B, C, D) for Drive") && !shows(vt, "Enter FILENAME to delete: ");
+    }));
+    p.type("\x1b");
+    at_menu(p);
+    quit(p);
+  }
+  EXPECT_TRUE(fs::exists(shop / "books.db"));
+  EXPECT_EQ(korvane({"journal", "--journal", "books.db", "--check"}).status, 0);
 }
 
 TEST_F(JournalOfTheProgram, AJournalOfANewerKorvaneIsRefusedUntouched) {

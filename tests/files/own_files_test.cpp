@@ -122,6 +122,52 @@ TEST(OwnFiles, EveryNameIsRefusedAtSaveLoadAndDelete) {
   }
 }
 
+// A journal given under a name of the operator's (--journal), on any drive, is
+// kept as the program's own files are: each of its files, in any spelling.
+TEST(OwnFiles, AJournalUnderANameOfTheOperatorsIsRefusedAtSaveLoadAndDelete) {
+  struct Kept {
+    char drive;
+    std::string typed;
+    std::string on_disk;  // on that drive
+  };
+  for (const Kept& k :
+       {Kept{'C', "books.db", "books.db"}, Kept{'C', "BOOKS.DB", "books.db"},
+        Kept{'C', "books.db-wal", "books.db-wal"}, Kept{'A', "LEDGER/J.DB", "LEDGER/J.DB"}}) {
+    for (Op op : {Op::save, Op::load, Op::remove}) {
+      SCOPED_TRACE(std::string(op_name(op)) + " " + k.drive + ":" + k.typed);
+      Session s;
+      testing::prepare(s);
+      const std::string drive(1, k.drive);
+      fs::create_directories(s.drive(k.drive) / "LEDGER");
+      for (const char* tail : {"", "-wal", "-shm", "-journal"})
+        s.keep_file("C:books.db" + std::string(tail));
+      s.keep_file("A:LEDGER/J.DB");
+      s.write_file(drive + ":" + k.on_disk, document("KEPT"));
+      s.write_file(drive + ":OTHER.INV", document("Other"));
+      s.program().sheet.customer_name = "Jane Doe";
+      const auto before = folder_files(s.drive(k.drive) / fs::path(k.on_disk).parent_path());
+      if (op == Op::save) s.press(key::f9).type(drive);
+      if (op == Op::load) s.press(key::f8).type(drive);
+      if (op == Op::remove) s.press(key::f1).type(drive + "Y");
+      s.type(k.typed).type("\r").wait(1);
+      s.run();
+      EXPECT_EQ(s.beeps(), 1);
+      EXPECT_NE(s.text(25, 1, 9), "Error No.");
+      EXPECT_EQ(s.program().sheet.customer_name, "Jane Doe");
+      EXPECT_EQ(folder_files(s.drive(k.drive) / fs::path(k.on_disk).parent_path()), before);
+    }
+  }
+  // Other names on those drives are the operator's.
+  Session s;
+  testing::prepare(s);
+  s.keep_file("C:books.db");
+  s.program().sheet.customer_name = "Jane Doe";
+  s.press(key::f9).type("C").type("BOOKS.INV\r").wait(1);
+  s.run();
+  EXPECT_EQ(s.beeps(), 0);
+  EXPECT_TRUE(s.has_file("BOOKS.INV"));
+}
+
 // A name the listing cut stands for the file it was cut from: the guards
 // judge that file, so the old log cannot be loaded or deleted as "korvane~.1".
 TEST(OwnFiles, ACutNameStandingForOneIsRefusedAtLoadAndDelete) {

@@ -65,6 +65,7 @@ class FaultyDisk : public DiskPort {
   std::vector<DirectoryEntry> list_drive(std::string_view drive) override;
   std::uint64_t free_bytes(std::string_view drive) override;
   void remove_file(std::string_view name) override;
+  bool is_kept_file(std::string_view name) override { return inner_.is_kept_file(name); }
 
   // Shared with the output files it makes, which hold the faults they may meet.
   struct Fault;

@@ -250,6 +250,10 @@ FakePrinter& Session::printer() {
 const std::string& Session::printer_bytes() const {
   return impl_->printer.bytes();
 }
+void Session::keep_file(const std::string& name) {
+  impl_->posix_disk.keep_file(path_of(name).string());
+}
+
 FaultyDisk& Session::disk() {
   return impl_->disk;
 }

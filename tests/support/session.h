@@ -105,6 +105,9 @@ class Session {
   // The disk the program writes through (the real disk over the drives'
   // folders): set its faults before run().
   FaultyDisk& disk();
+  // The file `name` (a drive prefix, subfolders) is kept from the dialogs, as
+  // main keeps a journal given under a name of the operator's. Before run().
+  void keep_file(const std::string& name);
   // With SessionOptions::journal: the program's journal once it was opened
   // (null before, or when it was refused), and why it was refused.
   Journal* journal();
