@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "console/cp437.h"
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/journal_names.h"
 #include "platform/path_text.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/journal_names.h"
 #include "platform/os_errors.h"
 
