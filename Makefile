@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # Options for `make run`, e.g. ARGS="--pdf-dir out"
 ARGS ?=
 
-.PHONY: all deps configure build built run test install package bench bench-render bench-preview clean
+.PHONY: all deps configure build built run test install package bench bench-render bench-preview bench-journal bench-journal-server clean
 
 all: build
 
@@ -51,6 +51,7 @@ built:
 # Korvane beside dialog and whiptail (not part of the test run); writes
 # bench/RESULTS.md. bench-render times the renderer alone (needs libbenchmark-dev).
 bench: built
+	cmake --build $(BUILD) --target korvane_floor
 	bench/run --binary $(BUILD)/korvane
 
 # korvane-preview beside enscript, a2ps, groff and texttopdf (installed by the
@@ -62,11 +63,17 @@ bench-render: built
 	cmake --build $(BUILD) --target korvane_bench
 	$(BUILD)/bench/korvane_bench
 
-# The journal on a PostgreSQL server beside the SQLite journal; adds its
-# section to bench/RESULTS.md.
+# The journal on a PostgreSQL server beside the SQLite journal; its section
+# of bench/RESULTS.md is written only when the whole run succeeded.
 bench-journal-server: built
 	cmake --build $(BUILD) --target korvane_journal_server_bench
-	$(BUILD)/bench/korvane_journal_server_bench --results bench/RESULTS.md
+	$(BUILD)/bench/korvane_journal_server_bench > $(BUILD)/journal-server-bench.md
+	bench/results_file.py bench/RESULTS.md < $(BUILD)/journal-server-bench.md
+
+# The journal beside the program without it (a journal of 1,000,000
+# documents is made once, about 20 GB, in /var/tmp); writes its section.
+bench-journal: built
+	bench/journal --build $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-*

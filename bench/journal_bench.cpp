@@ -1,8 +1,11 @@
 // The journal's benchmarks (run by bench/journal, never by the tests):
 //
 //   korvane_journal_bench fill PATH COUNT   a journal of COUNT documents of
-//       realistic shape: 1 to 25 items, ten years of dates, a few thousand
-//       customers, a void number now and then, a reset or two
+//       realistic shape: 1 to 25 items, ten years of dates with busy and
+//       quiet days and the hours of a working day, a few thousand customers,
+//       1 to 10 copies (mostly 2 or 3) with labels now and then, each run's
+//       printer stream as the program stores it (a piece per copy, 5 to
+//       45 kB a run), a void number now and then, a reset or two
 //   korvane_journal_bench runs PATH RUNS    the journal's work in a print run
 //       with full durability, beside the same run without the journal: a
 //       25-item invoice, 10 copies and labels (about 40 kB), sent byte by
@@ -109,6 +112,88 @@ std::string date_of(int day_index) {
   return text;
 }
 
+// One copy's printer stream as a form prints it: 66 lines, the header,
+// the items, the totals; its size follows the items (about 1.5 to 4.5 kB).
+std::string form_of(const JournalDocument& d, int copy, int copies) {
+  std::string f = "\n\n\n\n\n\r\n" + d.print_name + "                          \x1b\x0e\x14\r\n";
+  char line[400];
+  std::snprintf(line, sizeof line, "NUMBER %-8.0f COPY %d of %d\x1b\x0f\x12\r\nDATE %s\r\n",
+                d.number.value(), copy, copies, d.date.c_str());
+  f += line;
+  f += "TO:    " + d.customer_name + "\r\n       " + d.customer_address + "\r\n       " +
+       d.customer_city + "\r\n" + std::string(79, '\xc4') +
+       "\r\nITEM# QUAN/HRS     DESCRIPTION OF ITEM / WORK             PRICE EA    EXT.PRICE\r\n" +
+       std::string(79, '\xc4') + "\r\n";
+  int n = 0;
+  for (const JournalItem& it : d.items) {
+    std::snprintf(line, sizeof line, "%2d %10s  %-40s %12s %12s\r\n", ++n, it.quantity.c_str(),
+                  it.description.c_str(), it.unit_price.text.c_str(), it.extension.text.c_str());
+    f += line;
+  }
+  f += std::string(static_cast<std::size_t>(std::max(0, 40 - n)), '\n');
+  for (const JournalTax& t : d.taxes) {
+    std::snprintf(line, sizeof line, "%58s %-8s %12s\r\n", t.name.c_str(), "TAX", t.amount.text.c_str());
+    f += line;
+  }
+  std::snprintf(line, sizeof line, "%58s SUBTOTAL %12s\r\n %-56s TOTAL    %12s\r\n", "",
+                d.subtotal.text.c_str(), d.comment.c_str(), d.total.text.c_str());
+  f += line;
+  f += std::string(79, '\xc4') + "\r\n";
+  // The disclaimer's four lines under the form.
+  for (int i = 0; i < 4; ++i)
+    f += " Goods remain the property of the seller until paid in full; claims within 30 days.\r\n";
+  f += "\n\r\n";
+  return f;
+}
+
+// Copies asked: mostly 2 or 3, now and then one or up to ten.
+int copies_of(std::mt19937_64& rng) {
+  static constexpr int spread[] = {1, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 5, 6, 8, 10};
+  return spread[rng() % std::size(spread)];
+}
+
+// Documents on a day: fewer on Saturdays, none on most Sundays, busier in
+// some months; scaled so that the days hold `count` together.
+std::vector<int> documents_per_day(std::mt19937_64& rng, long count, int days) {
+  std::vector<double> weight(static_cast<std::size_t>(days));
+  double total = 0;
+  for (int day = 0; day < days; ++day) {
+    const int weekday = (day + 4) % 7;  // 2016-01-01 was a Friday: 0 is Monday
+    double w = weekday == 5 ? 0.4 : weekday == 6 ? (rng() % 5 == 0 ? 0.2 : 0) : 1.0;
+    const int month = day % 365 / 31;
+    if (month == 10 || month == 11) w *= 1.4;
+    if (month == 7) w *= 0.7;
+    w *= 0.5 + static_cast<double>(rng() % 1000) / 1000.0;
+    weight[static_cast<std::size_t>(day)] = w;
+    total += w;
+  }
+  std::vector<int> per_day(static_cast<std::size_t>(days));
+  long given = 0;
+  double carried = 0;
+  for (int day = 0; day < days; ++day) {
+    carried += weight[static_cast<std::size_t>(day)] * static_cast<double>(count) / total;
+    const long upto = std::min(count, static_cast<long>(carried + 0.5));
+    per_day[static_cast<std::size_t>(day)] = static_cast<int>(upto - given);
+    given = upto;
+  }
+  per_day.back() += static_cast<int>(count - given);
+  return per_day;
+}
+
+// A time of the working day, 08:00 to 17:59, in order within the day.
+std::vector<std::string> times_of_day(std::mt19937_64& rng, const std::string& date, int n) {
+  std::vector<int> seconds(static_cast<std::size_t>(n));
+  for (int& s : seconds) s = 8 * 3600 + static_cast<int>(rng() % (10 * 3600));
+  std::sort(seconds.begin(), seconds.end());
+  std::vector<std::string> out;
+  for (const int s : seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%sT%02d:%02d:%02d", date.c_str(), s / 3600, s / 60 % 60, s % 60);
+    out.push_back(text);
+  }
+  return out;
+}
+
 int fill(const std::string& path, long count) {
   OpenedJournal opened = open_sqlite_journal(path, JournalAccess::bulk);
   if (!opened.journal) {
@@ -119,30 +204,54 @@ int fill(const std::string& path, long count) {
   std::mt19937_64 rng(19);
   const int days = 3653;
   double number = 1001;
-  // Each run's bytes stand in for the printout: their size does not change
-  // what the list, the search and the summary read.
-  const std::string bytes(200, 'x');
-  for (long n = 0; n < count; ++n) {
-    const std::string date = date_of(static_cast<int>(n * days / count));
-    const std::string time = date + "T10:00:00";
-    const EntryId e = j.open_number(SerialNumber(number), time);
-    if (rng() % 30 != 0) {
-      const JournalDocument d =
-          make_document(rng, number, date, static_cast<int>(rng() % 3000),
-                        static_cast<int>(rng() % 25) + 1);
-      const RunId run = j.begin_run(e, d, {time, 2, false, "PRINTER.PRN"});
-      j.end_run(run, bytes, {time, 2, true, RunOutcome::complete, 0});
+  long n = 0;
+  long long stored = 0;
+  std::vector<int> run_sizes;
+  const std::vector<int> per_day = documents_per_day(rng, count, days);
+  for (int day = 0; day < days; ++day) {
+    const std::string date = date_of(day);
+    for (const std::string& time : times_of_day(rng, date, per_day[static_cast<std::size_t>(day)])) {
+      const EntryId e = j.open_number(SerialNumber(number), time);
+      if (rng() % 30 != 0) {
+        const JournalDocument d =
+            make_document(rng, number, date, static_cast<int>(rng() % 3000),
+                          static_cast<int>(rng() % 25) + 1);
+        const int copies = copies_of(rng);
+        const bool labels = rng() % 4 == 0;
+        const RunId run = j.begin_run(e, d, {time, static_cast<double>(copies), false, "PRINTER.PRN"});
+        // A piece per copy as it ends, the last with the run's end, as the
+        // program stores them.
+        for (int c = 1; c < copies; ++c) {
+          const std::string form = form_of(d, c, copies);
+          stored += static_cast<long long>(form.size());
+          j.add_run_bytes(run, form, c);
+        }
+        std::string last = form_of(d, copies, copies);
+        if (labels) last += "\n\n" + d.customer_name + "\r\n" + d.customer_address + "\r\n" +
+                            d.customer_city + "\r\n\f";
+        stored += static_cast<long long>(last.size());
+        run_sizes.push_back(static_cast<int>(last.size() * static_cast<std::size_t>(copies)));
+        j.end_run(run, last, {time, static_cast<double>(copies), labels, RunOutcome::complete, 0});
+      }
+      j.end_number(e, NumberEnd::cleared, time, {});
+      number += 1;
+      if (n % 400000 == 399999) {
+        j.record_reset(SerialNumber(number), SerialNumber(number + 100), time);
+        number += 100;
+      }
+      if (n % 100000 == 0) std::fprintf(stderr, "%ld\n", n);
+      ++n;
     }
-    j.end_number(e, NumberEnd::cleared, time, {});
-    number += 1;
-    if (n % 400000 == 399999) {
-      j.record_reset(SerialNumber(number), SerialNumber(number + 100), time);
-      number += 100;
-    }
-    if (n % 100000 == 0) std::fprintf(stderr, "%ld\n", n);
   }
   j.open_number(SerialNumber(number), "2025-12-31T18:00:00");
   j.note_number_written(SerialNumber(number));
+  std::sort(run_sizes.begin(), run_sizes.end());
+  const auto at = [&](double p) {
+    return run_sizes[static_cast<std::size_t>(p * static_cast<double>(run_sizes.size() - 1))];
+  };
+  std::printf("stored_bytes %lld\nlast_number %.0f\nruns %zu\nrun_bytes_min %d\n"
+              "run_bytes_median %d\nrun_bytes_p99 %d\nrun_bytes_max %d\n",
+              stored, number, run_sizes.size(), at(0), at(0.5), at(0.99), at(1));
   return 0;
 }
 

@@ -3,7 +3,10 @@
 // sheet's end, each timed alone; then eight processes taking numbers from one
 // counter at once, every number checked to be given once.
 //
-//   korvane_journal_server_bench [--takes N] [--results bench/RESULTS.md]
+//   korvane_journal_server_bench [--takes N]
+//
+// prints its section of bench/RESULTS.md (make bench-journal-server writes
+// it there through bench/results_file.py).
 //
 // The server is a real one of the bench's own (initdb in a temporary folder,
 // reached through its socket there), syncing every commit as a real one does;
@@ -183,11 +186,8 @@ std::string cell(const Figures& f) {
 
 int main(int argc, char** argv) {
   int sheets = 300;
-  std::string results;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i)
     if (!std::strcmp(argv[i], "--takes") && i + 1 < argc) sheets = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--results") && i + 1 < argc) results = argv[++i];
-  }
   if (!testing::PgServer::binaries()) {
     std::fprintf(stderr, "journal server bench: no PostgreSQL server binaries (Debian: postgresql)\n");
     return 1;
@@ -255,23 +255,6 @@ int main(int argc, char** argv) {
     md << line << "\n";
     std::fputs(md.str().c_str(), stdout);
 
-    if (!results.empty()) {
-      // The section replaces the one before it, the rest of the file is kept.
-      std::ifstream in(results);
-      std::stringstream whole;
-      whole << in.rdbuf();
-      std::string text = whole.str();
-      const std::string head = "## The journal on a PostgreSQL server beside the SQLite journal\n";
-      if (const std::size_t at = text.find(head); at != std::string::npos) {
-        std::size_t next = text.find("\n## ", at + head.size());
-        text.erase(at, next == std::string::npos ? std::string::npos : next + 1 - at);
-      }
-      while (text.ends_with("\n\n")) text.pop_back();
-      if (!text.empty() && text.back() != '\n') text += '\n';
-      if (!text.empty()) text += '\n';
-      text += md.str();
-      std::ofstream(results, std::ios::trunc) << text;
-    }
   } catch (const RunError& e) {
     std::fprintf(stderr, "journal server bench: error %d: %s\n", e.number, e.detail.c_str());
     return 1;

@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""bench/RESULTS.md, written by its benches alone, by one rule.
+
+    bench/results_file.py [bench/RESULTS.md] < section
+
+The file is a title and one section per bench, each opening with its own
+"## " heading. A bench's run replaces its section where it stands (or adds
+it at the end the first time) and keeps every other section as it is; a
+second section under the same heading is a stale one and goes. Every bench
+writes through write_section: the Python ones import it, the compiled ones
+print their section and the Makefile hands it to this script.
+"""
+
+import os
+import sys
+
+TITLE = "# Benchmark results"
+PREAMBLE = ("Each section below is written by the bench it names; a run of a bench"
+            " replaces its own section and keeps the others.")
+DEFAULT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "RESULTS.md")
+
+
+def sections_of(text):
+    """The sections of the file: (heading, whole text) in order."""
+    out, current = [], None
+    for line in text.splitlines(keepends=True):
+        if line.startswith("## "):
+            current = [line.rstrip("\n"), line]
+            out.append(current)
+        elif current is not None:
+            current[1] += line
+    return [(h, body) for h, body in out]
+
+
+def write_section(path, section):
+    section = section.strip("\n") + "\n"
+    heading = section.splitlines()[0]
+    if not heading.startswith("## "):
+        raise ValueError(f"a section opens with its '## ' heading, not {heading!r}")
+    try:
+        with open(path, encoding="utf-8") as f:
+            old = sections_of(f.read())
+    except FileNotFoundError:
+        old = []
+    kept, placed = [], False
+    for h, body in old:
+        if h == heading:
+            if not placed:
+                kept.append(section)
+                placed = True
+        else:
+            kept.append(body.strip("\n") + "\n")
+    if not placed:
+        kept.append(section)
+    text = TITLE + "\n\n" + PREAMBLE + "\n\n" + "\n".join(kept)
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def main():
+    path = sys.argv[1] if len(sys.argv) > 1 else DEFAULT
+    section = sys.stdin.read()
+    if not section.strip():
+        sys.exit("bench/results_file.py: no section on the standard input")
+    write_section(path, section)
+    print(f"written to {os.path.relpath(path)}")
+
+
+if __name__ == "__main__":
+    main()
