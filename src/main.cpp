@@ -26,6 +26,7 @@
 #include "platform/posix_disk.h"
 #include "platform/printer_choice.h"
 #include "platform/server_address.h"
+#include "platform/program_pages.h"
 #include "platform/sqlite_journal.h"
 #ifdef KORVANE_POSTGRESQL
 #include "platform/pg_journal.h"
@@ -435,6 +436,8 @@ int main(int argc, char** argv) {
   if (!options.no_journal && !is_server_address(journal_at))
     for (const char* tail : {"", "-wal", "-shm", "-journal"}) disk.keep_file(journal_at + tail);
   auto open_the_journal = [&]() -> Journal* {
+    // The first screen is out: start-up's code goes before the database's comes.
+    release_program_pages();
     OpenedJournal opened = open_journal(journal_at, JournalAccess::create, setup_folder);
     if (!opened.journal) throw JournalRefused{opened.refusal};
     journal = std::move(opened.journal);
