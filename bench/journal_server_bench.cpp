@@ -79,11 +79,13 @@ struct Timings {
   std::vector<double> take, begin, piece, end, run, sheet_end;
 };
 
+constexpr std::size_t form_bytes = 66 * 80;  // one copy's bytes
+
 // One sheet after another: its number (taken from the counter, or opened at
 // the running number), a print run of ten copies and the labels, its end.
 Timings time_sheets(Journal& j, int sheets) {
   Timings t;
-  const std::string form(66 * 80, 'x');  // one copy's bytes
+  const std::string form(form_bytes, 'x');
   SerialNumber running(1);
   for (int s = 0; s < sheets; ++s) {
     auto at = Clock::now();
@@ -222,8 +224,8 @@ int main(int argc, char** argv) {
          << " (" << ::sysconf(_SC_NPROCESSORS_ONLN) << " CPUs). ";
     }
     md << sheets << " sheets one after another, each a print run of 10 copies and the labels "
-          "(11 pieces of 5,280 bytes) of a 25-item document; milliseconds, median (min–max) and "
-          "99th percentile. PostgreSQL " << server.binaries()->parent_path().filename().string()
+          "(11 pieces of " << form_bytes << " bytes) of a 25-item document; milliseconds, "
+          "median (min–max) and 99th percentile. PostgreSQL " << server.binaries()->parent_path().filename().string()
        << " of the bench's own over its local socket, syncing every commit; SQLite in WAL "
           "with its full sync, on the same disk. The program loads libpq only for a server "
           "journal and stays statically linked, so its start-up and memory above are those of "

@@ -4,11 +4,11 @@
     bench/results_file.py [bench/RESULTS.md] < section
 
 The file is a title and one section per bench, each opening with its own
-"## " heading. A bench's run replaces its section where it stands (or adds
-it at the end the first time) and keeps every other section as it is; a
-second section under the same heading is a stale one and goes. Every bench
-writes through write_section: the Python ones import it, the compiled ones
-print their section and the Makefile hands it to this script.
+"## " heading, in the order of ORDER (others after them). A bench's run
+replaces its own section and keeps every other as it is; of two sections
+under one heading only the later, the newer, stays. Every bench writes
+through write_section: the Python ones import it, the compiled ones print
+their section and the Makefile hands it to this script.
 """
 
 import os
@@ -17,6 +17,12 @@ import sys
 TITLE = "# Benchmark results"
 PREAMBLE = ("Each section below is written by the bench it names; a run of a bench"
             " replaces its own section and keeps the others.")
+ORDER = [
+    "## Korvane beside dialog and whiptail",                          # bench/run
+    "## korvane-preview beside the text-to-PDF tools",                # bench/preview
+    "## The journal beside the program without it",                   # bench/journal
+    "## The journal on a PostgreSQL server beside the SQLite journal",  # the server bench
+]
 DEFAULT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "RESULTS.md")
 
 
@@ -42,16 +48,12 @@ def write_section(path, section):
             old = sections_of(f.read())
     except FileNotFoundError:
         old = []
-    kept, placed = [], False
-    for h, body in old:
-        if h == heading:
-            if not placed:
-                kept.append(section)
-                placed = True
-        else:
-            kept.append(body.strip("\n") + "\n")
-    if not placed:
-        kept.append(section)
+    newest = {h: body.strip("\n") + "\n" for h, body in old}
+    newest[heading] = section
+    place = {h: i for i, h in enumerate(ORDER)}
+    first_seen = list(dict.fromkeys(h for h, _ in old + [(heading, section)]))
+    headings = sorted(first_seen, key=lambda h: (place.get(h, len(ORDER)), first_seen.index(h)))
+    kept = [newest[h] for h in headings]
     text = TITLE + "\n\n" + PREAMBLE + "\n\n" + "\n".join(kept)
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
