@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "base/errors.h"
 #include "base/own_files.h"
 #include "files/serial_file.h"
+#include "cli/books_command.h"
 #include "cli/journal_command.h"
 #include "journal/journal_time.h"
 #include "platform/error_log_file.h"
@@ -355,6 +358,61 @@ int reprint_main(int argc, char** argv) {
   return 0;
 }
 
+// `korvane customers ...` and `korvane items ...`: the books, listed,
+// imported from a CSV file or an entry forgotten.
+int books_main(int argc, char** argv, BookKind kind) {
+  const char* what = kind == BookKind::customer ? "customers" : "items";
+  const char* usage_text = kind == BookKind::customer ? customers_usage : items_usage;
+  BooksCommand command;
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (const auto problem = parse_books_command(kind, args, command)) {
+    std::fprintf(stderr, "korvane %s: %s\n%s", what, problem->c_str(), usage_text);
+    return 2;
+  }
+  if (command.help) {
+    std::fputs(usage_text, stdout);
+    return 0;
+  }
+  std::string csv;
+  if (command.import_file) {
+    std::ifstream in(*command.import_file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "korvane %s: %s cannot be read\n", what, command.import_file->c_str());
+      return 1;
+    }
+    csv = text.str();
+  }
+  const std::string working = command.dir.value_or("");
+  const bool writes = command.import_file || command.forget;
+  const OpenedJournal opened = open_journal(journal_path(command.journal_path, working),
+                                            writes ? JournalAccess::write : JournalAccess::read,
+                                            working);
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  PosixClock clock;
+  const CalendarDate d = clock.today();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+  int status = 1;
+  try {
+    status = run_books_command(opened.journal->books(), command, csv,
+                               iso_time(date, clock.seconds_since_midnight()), stdout, stderr);
+  } catch (const RunError& e) {
+    std::fprintf(stderr, "korvane %s: the journal failed with error %d (%s)\n", what, e.number,
+                 e.detail.c_str());
+    return 1;
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "korvane: the standard output could not be written\n");
+    return 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -367,6 +425,9 @@ int main(int argc, char** argv) {
   argv = args.data();
   if (argc > 1 && std::string_view(argv[1]) == "journal") return journal_main(argc, argv);
   if (argc > 1 && std::string_view(argv[1]) == "reprint") return reprint_main(argc, argv);
+  if (argc > 1 && std::string_view(argv[1]) == "customers")
+    return books_main(argc, argv, BookKind::customer);
+  if (argc > 1 && std::string_view(argv[1]) == "items") return books_main(argc, argv, BookKind::item);
   Options options;
   if (const auto problem = parse(argc, argv, options)) {
     std::fprintf(stderr, "korvane: %s\n%s", problem->c_str(), usage);

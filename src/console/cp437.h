@@ -4,6 +4,7 @@
 // becomes. One table serves both, so what is typed is what is shown.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace korvane {
@@ -20,5 +21,12 @@ std::string_view cp437_utf8(std::uint8_t ch);
 // for anything below 128 (plain ASCII is passed through by the caller, and the
 // glyphs 1-31 stand for control codes, which typing must not produce).
 std::optional<std::uint8_t> cp437_from_unicode(char32_t cp);
+
+// A kept text as UTF-8 for a database: the glyph of every byte, so any
+// database encoding takes it; NUL, which no text may hold, as U+2400, which
+// no byte's glyph is. The reverse gives the same bytes back; a character
+// Korvane never wrote comes back as "?".
+std::string cp437_text_to_utf8(std::string_view cp437);
+std::string cp437_text_from_utf8(std::string_view utf8);
 
 }  // namespace korvane

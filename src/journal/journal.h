@@ -26,6 +26,7 @@
 namespace korvane {
 
 using EntryId = std::int64_t;
+class Books;
 using RunId = std::int64_t;
 
 // An amount as it went to paper: the text printed ("1,234.56") and its exact
@@ -204,6 +205,9 @@ class Journal {
 
   // Where the journal lives, for messages ("korvane.db", "postgresql://...").
   virtual std::string name() const = 0;
+
+  // The customer book and item list kept beside the documents (journal/books.h).
+  virtual Books& books() = 0;
 
   // --- Recording (the program) ---
 

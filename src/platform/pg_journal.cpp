@@ -11,6 +11,7 @@
 
 #include "console/cp437.h"
 #include "base/errors.h"
+#include "journal/books.h"
 #include "journal/journal_names.h"
 #include "platform/path_text.h"
 
@@ -18,8 +19,9 @@ namespace korvane {
 
 namespace {
 
-// Version 2 keeps the sheet of a void number (whom it was for).
-constexpr int schema_version = 2;
+// Version 2 keeps the sheet of a void number (whom it was for); 3 and 4
+// are kept for changes made beside this one; 5 adds the books.
+constexpr int schema_version = 5;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
 
@@ -30,6 +32,26 @@ constexpr const char* sheet_columns =
     " ADD COLUMN IF NOT EXISTS sheet_name text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_address text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_city text NOT NULL DEFAULT ''";
+
+// Version 5: the customer book and the item list (journal/books.h). The
+// keys compare byte by byte, so that a prefix is a range of the index.
+constexpr const char* book_statements[] = {
+    "CREATE TABLE IF NOT EXISTS korvane.book_entry ("
+    " id bigserial PRIMARY KEY, kind integer NOT NULL, identity text NOT NULL,"
+    " name text NOT NULL, address text NOT NULL, city text NOT NULL,"
+    " price_cents bigint NOT NULL, price_text text NOT NULL, non_taxable boolean NOT NULL,"
+    " uses bigint NOT NULL, last_used text NOT NULL, rank bigint NOT NULL,"
+    " UNIQUE (kind, identity))",
+    "CREATE INDEX IF NOT EXISTS book_entry_rank ON korvane.book_entry (kind, rank)",
+    "CREATE TABLE IF NOT EXISTS korvane.book_key ("
+    " kind integer NOT NULL, key text COLLATE \"C\" NOT NULL, rank bigint NOT NULL,"
+    " entry bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE)",
+    "CREATE INDEX IF NOT EXISTS book_key_find ON korvane.book_key (kind, key, rank)",
+    "CREATE INDEX IF NOT EXISTS book_key_of ON korvane.book_key (entry)",
+    "CREATE TABLE IF NOT EXISTS korvane.book_document ("
+    " customer bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE,"
+    " entry bigint NOT NULL REFERENCES korvane.entry (id), PRIMARY KEY (customer, entry))",
+};
 
 // The journal lives in a schema of its own, so that it can share a database.
 // Times and dates are the programs' own local-time texts, numbers doubles
@@ -129,47 +151,12 @@ const std::string& text_of(const std::optional<std::string>& text) {
   return text ? *text : none;
 }
 
-// The glyph of every byte, so any database encoding takes it; NUL, which no
-// text may hold, as U+2400, which no byte's glyph is.
 std::string to_server(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (const char ch : cp437) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == 0) {
-      out += "\xe2\x90\x80";
-    } else if (byte < 0x80) {
-      out += ch;
-    } else {
-      out += cp437_utf8(byte);
-    }
-  }
-  return out;
+  return cp437_text_to_utf8(cp437);
 }
 
 std::string from_server(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out += utf8[i++];
-      continue;
-    }
-    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3f);
-    i += length;
-    if (cp == 0x2400) {
-      out += '\0';
-    } else if (const auto byte = cp437_from_unicode(cp)) {
-      out += static_cast<char>(*byte);
-    } else {
-      out += '?';  // not written by Korvane
-    }
-  }
-  return out;
+  return cp437_text_from_utf8(utf8);
 }
 
 std::string from_server(const std::optional<std::string>& text) {
@@ -244,7 +231,10 @@ constexpr const char* issue_counted =
     "UPDATE korvane.entry e SET status = 'issued', copies = e.copies + c.copies,"
     " document_run = CASE WHEN e.ended = '' THEN c.run ELSE e.document_run END,"
     " date = CASE WHEN e.ended = '' THEN c.doc_date ELSE e.date END"
-    " FROM counted c WHERE e.id = c.entry";
+    " FROM counted c WHERE e.id = c.entry"
+    // The subquery reads the entry as it was before this statement.
+    " RETURNING e.id AS entry, c.run,"
+    " (SELECT s.status FROM korvane.entry s WHERE s.id = e.id) AS before";
 
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
@@ -275,16 +265,25 @@ void PgJournal::open() {
                                             " holds no Korvane journal (korvane journal "
                                             "--init-server makes one)"};
   const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
-  if (rows[0][0] && std::atoi(rows[0][0]->c_str()) == 1) {
-    // Version 1 lacks the void's sheet; adding its columns leaves every row.
+  const int version = rows[0][0] ? std::atoi(rows[0][0]->c_str()) : 0;
+  if (version >= 1 && version < schema_version) {
+    // Brought up to date by the first program of this version; the others
+    // wait for it at the lock and find it done.
     PgConnection::Transaction t(c_);
     c_.run("SELECT pg_advisory_xact_lock(7262031)");
-    c_.run(sheet_columns);
+    const auto again = c_.run("SELECT max(version) FROM korvane.meta");
+    const int now = again[0][0] ? std::atoi(again[0][0]->c_str()) : 0;
+    // Version 1 lacks the void's sheet; adding its columns leaves every row.
+    if (now < 2) c_.run(sheet_columns);
+    if (now < 5) {
+      for (const char* statement : book_statements) c_.run(statement);
+      fill_books();
+    }
     c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
     t.commit();
     return;
   }
-  if (!rows[0][0] || std::atoi(rows[0][0]->c_str()) != schema_version)
+  if (version != schema_version)
     throw RunError{err::journal_server,
                    c_.server_name() + " holds a Korvane journal of another version (" +
                        rows[0][0].value_or("none") + ")"};
@@ -295,6 +294,7 @@ bool PgJournal::init_server(SerialNumber start) {
   // Two programs making the schema at once wait for each other here.
   c_.run("SELECT pg_advisory_xact_lock(7262031)");
   for (const char* statement : schema_statements) c_.run(statement);
+  for (const char* statement : book_statements) c_.run(statement);
   c_.run("INSERT INTO korvane.meta (version) SELECT $1::integer "
          "WHERE NOT EXISTS (SELECT 1 FROM korvane.meta)",
          {std::to_string(schema_version)});
@@ -402,6 +402,7 @@ int PgJournal::close_interrupted_runs(std::string_view time) {
 int PgJournal::close_open_runs(std::string_view time) {
   // The copies a run completed before it was cut short count for its entry,
   // as at its end; the document is that of the entry's last such run.
+  PgConnection::Transaction t(c_);
   const auto rows = c_.run(
       "WITH p AS (UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
       "  WHERE outcome = 'open' AND station = $1"
@@ -409,9 +410,14 @@ int PgJournal::close_open_runs(std::string_view time) {
       " counted AS (SELECT DISTINCT ON (entry) id AS run, entry, doc_date,"
       "  sum(copies_completed) OVER (PARTITION BY entry) AS copies"
       "  FROM p WHERE copies_completed >= 1 ORDER BY entry, id DESC),"
-      " issued AS (" + std::string(issue_counted) + " RETURNING 1)"
-      " SELECT count(*) FROM p",
+      " issued AS (" + std::string(issue_counted) + ")"
+      " SELECT count(*)::text, NULL, NULL FROM p"
+      " UNION ALL SELECT entry::text, run::text, before FROM issued",
       {station_, std::string(time)});
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (text_of(rows[i][2]) != "issued")
+      store_issue(text_of(rows[i][0]), text_of(rows[i][1]), time);
+  t.commit();
   return static_cast<int>(int_of(rows.at(0)[0]));
 }
 
@@ -567,8 +573,10 @@ void PgJournal::write_pending_end() {
   const RunId run = pending_end_->run;
   const std::string& last_bytes = pending_end_->last_bytes;
   const RunFinish& end = pending_end_->end;
-  // The last bytes, the end, and what a complete copy does to the entry: one statement.
-  c_.run(
+  // The last bytes, the end, and what a complete copy does to the entry: one
+  // statement; a first issue's books in the same transaction.
+  PgConnection::Transaction t(c_);
+  const auto issued = c_.run(
       "WITH p AS ("
       "  UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
       "   pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
@@ -585,6 +593,9 @@ void PgJournal::write_pending_end() {
                            number_text(end.copies_completed), end.labels ? "t" : "f",
                            std::string(outcome_name(end.outcome)),
                            std::to_string(end.printer_error)});
+  for (const PgRow& row : issued)
+    if (text_of(row[2]) != "issued") store_issue(text_of(row[0]), text_of(row[1]), end.time);
+  t.commit();
   pending_end_.reset();
 }
 
@@ -838,6 +849,148 @@ std::vector<RunProblem> PgJournal::unsound_runs() {
     problems.push_back(std::move(p));
   }
   return problems;
+}
+
+// --- The books ---
+
+namespace {
+
+BookEntry book_entry_of(const PgRow& row, BookKind kind, std::size_t first) {
+  BookEntry e;
+  e.kind = kind;
+  e.name = from_server(row[first]);
+  e.address = from_server(row[first + 1]);
+  e.city = from_server(row[first + 2]);
+  e.price = {int_of(row[first + 3]), text_of(row[first + 4])};
+  e.non_taxable = bool_of(row[first + 5]);
+  e.uses = int_of(row[first + 6]);
+  e.last_used = text_of(row[first + 7]);
+  return e;
+}
+
+#define KORVANE_BOOK_COLUMNS \
+  "e.name, e.address, e.city, e.price_cents, e.price_text, e.non_taxable, e.uses, e.last_used"
+
+}  // namespace
+
+Books& PgJournal::books() {
+  return *this;
+}
+
+std::string PgJournal::store_book_row(const BookRow& row) {
+  const std::string kind = std::to_string(static_cast<int>(row.entry.kind));
+  const std::string identity = to_server(row.identity);
+  // Made first if missing, so that two programs storing the same entry at
+  // once wait for each other at its row.
+  c_.run("INSERT INTO korvane.book_entry (kind, identity, name, address, city, price_cents,"
+         " price_text, non_taxable, uses, last_used, rank)"
+         " VALUES ($1::integer, $2, '', '', '', 0, '', false, 0, '', 0) ON CONFLICT DO NOTHING",
+         {kind, identity});
+  const auto found = c_.run("SELECT e.id, " KORVANE_BOOK_COLUMNS
+                            " FROM korvane.book_entry e WHERE kind = $1::integer AND"
+                            " identity = $2 FOR UPDATE",
+                            {kind, identity});
+  const std::string id = text_of(found.at(0)[0]);
+  const BookEntry merged = book_merge(book_entry_of(found[0], row.entry.kind, 1), row.entry);
+  const std::string rank = std::to_string(book_rank(merged.uses, merged.last_used));
+  c_.run("UPDATE korvane.book_entry SET name = $2, address = $3, city = $4,"
+         " price_cents = $5::bigint, price_text = $6, non_taxable = $7::boolean,"
+         " uses = $8::bigint, last_used = $9, rank = $10::bigint WHERE id = $1::bigint",
+         {id, to_server(merged.name), to_server(merged.address), to_server(merged.city),
+          std::to_string(merged.price.cents), merged.price.text, merged.non_taxable ? "t" : "f",
+          std::to_string(merged.uses), merged.last_used, rank});
+  std::vector<std::string> keys;
+  for (const std::string& k : book_keys(merged.name)) keys.push_back(to_server(k));
+  c_.run("WITH gone AS (DELETE FROM korvane.book_key WHERE entry = $1::bigint)"
+         " INSERT INTO korvane.book_key (kind, key, rank, entry)"
+         " SELECT $2::integer, k, $3::bigint, $1::bigint FROM unnest($4::text[]) AS k",
+         {id, kind, rank, text_array(keys)});
+  return id;
+}
+
+void PgJournal::store_issue(const std::string& entry, const std::string& run,
+                            std::string_view time) {
+  for (const BookRow& row : book_rows_of(document_of(run), time)) {
+    const std::string id = store_book_row(row);
+    if (row.entry.kind == BookKind::customer)
+      c_.run("INSERT INTO korvane.book_document (customer, entry)"
+             " VALUES ($1::bigint, $2::bigint) ON CONFLICT DO NOTHING",
+             {id, entry});
+  }
+}
+
+void PgJournal::fill_books() {
+  // In the order they were issued, so that the latest address wins.
+  const auto issued = c_.run(
+      "SELECT e.id::text, e.document_run::text, r.ended FROM korvane.entry e"
+      " JOIN korvane.run r ON r.id = e.document_run"
+      " WHERE e.kind = 'number' AND e.status = 'issued' ORDER BY e.id");
+  for (const PgRow& row : issued)
+    store_issue(text_of(row[0]), text_of(row[1]), text_of(row[2]));
+}
+
+std::vector<BookEntry> PgJournal::book_matches(BookKind kind, std::string_view key, bool whole,
+                                               int limit) {
+  const std::string k = to_server(key);
+  const std::string kind_text = std::to_string(static_cast<int>(kind));
+  // Above every key that starts with it: U+FFFF is above every glyph.
+  const auto rows =
+      whole ? c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_key k"
+                     " JOIN korvane.book_entry e ON e.id = k.entry"
+                     " WHERE k.kind = $1::integer AND k.key = $2"
+                     " ORDER BY k.rank DESC LIMIT $3::integer",
+                     {kind_text, k, std::to_string(limit)})
+            : c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_key k"
+                     " JOIN korvane.book_entry e ON e.id = k.entry"
+                     " WHERE k.kind = $1::integer AND k.key >= $2 AND k.key < $4"
+                     " ORDER BY k.rank DESC LIMIT $3::integer",
+                     {kind_text, k, std::to_string(limit), k + "\xef\xbf\xbf"});
+  std::vector<BookEntry> out;
+  for (const PgRow& row : rows) out.push_back(book_entry_of(row, kind, 0));
+  return out;
+}
+
+std::vector<BookDocument> PgJournal::customer_documents(std::string_view identity, int limit) {
+  const auto rows = c_.run(
+      "SELECT x.id, x.number, x.date, r.total_cents, r.total_text FROM korvane.book_entry b"
+      " JOIN korvane.book_document d ON d.customer = b.id"
+      " JOIN korvane.entry x ON x.id = d.entry JOIN korvane.run r ON r.id = x.document_run"
+      " WHERE b.kind = 1 AND b.identity = $1 AND x.status = 'issued'"
+      " ORDER BY x.id DESC LIMIT $2::integer",
+      {to_server(identity), std::to_string(limit)});
+  std::vector<BookDocument> out;
+  for (const PgRow& row : rows)
+    out.push_back({int_of(row[0]), SerialNumber(double_of(row[1])), text_of(row[2]),
+                   {int_of(row[3]), text_of(row[4])}});
+  return out;
+}
+
+void PgJournal::each_book_entry(BookKind kind,
+                                const std::function<void(const BookEntry&)>& each) {
+  const auto rows = c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_entry e"
+                           " WHERE kind = $1::integer ORDER BY rank DESC, id",
+                           {std::to_string(static_cast<int>(kind))});
+  for (const PgRow& row : rows) each(book_entry_of(row, kind, 0));
+}
+
+void PgJournal::import_book(const std::vector<BookRow>& rows) {
+  write_pending_end();
+  PgConnection::Transaction t(c_);
+  for (const BookRow& row : rows) store_book_row(row);
+  t.commit();
+}
+
+bool PgJournal::forget_book_entry(BookKind kind, std::string_view identity) {
+  write_pending_end();
+  PgConnection::Transaction t(c_);
+  const auto rows = c_.run(
+      "WITH e AS (SELECT id FROM korvane.book_entry WHERE kind = $1::integer AND identity = $2),"
+      " d AS (DELETE FROM korvane.book_document WHERE customer IN (SELECT id FROM e)),"
+      " k AS (DELETE FROM korvane.book_key WHERE entry IN (SELECT id FROM e))"
+      " DELETE FROM korvane.book_entry WHERE id IN (SELECT id FROM e) RETURNING id",
+      {std::to_string(static_cast<int>(kind)), to_server(identity)});
+  t.commit();
+  return !rows.empty();
 }
 
 }  // namespace korvane

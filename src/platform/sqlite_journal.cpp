@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "console/cp437.h"
+#include "journal/books.h"
 #include "journal/journal_names.h"
 #include "platform/os_errors.h"
 
@@ -231,8 +233,35 @@ constexpr const char* schema_v3 = R"sql(
 CREATE INDEX entries_by_customer ON entries(customer_key);
 )sql";
 
+// Versions 4 and 5 are kept for changes made beside this one.
+constexpr const char* schema_v4 = "SELECT 1";
+constexpr const char* schema_v5 = "SELECT 1";
+
+// Version 6: the customer book and the item list (journal/books.h), their
+// texts UTF-8 as a server stores them; each entry is found by its keys in
+// rank order, and a customer's documents by the entries they were issued as.
+constexpr const char* schema_v6 = R"sql(
+CREATE TABLE book_entries(
+  id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, identity TEXT NOT NULL,
+  name TEXT NOT NULL, address TEXT NOT NULL, city TEXT NOT NULL,
+  price_cents INTEGER NOT NULL, price_text TEXT NOT NULL, non_taxable INTEGER NOT NULL,
+  uses INTEGER NOT NULL, last_used TEXT NOT NULL, rank INTEGER NOT NULL,
+  UNIQUE(kind, identity));
+CREATE INDEX book_entries_by_rank ON book_entries(kind, rank);
+CREATE TABLE book_keys(
+  kind INTEGER NOT NULL, key TEXT NOT NULL, rank INTEGER NOT NULL,
+  entry INTEGER NOT NULL REFERENCES book_entries(id));
+CREATE INDEX book_keys_find ON book_keys(kind, key, rank);
+CREATE INDEX book_keys_of ON book_keys(entry);
+CREATE TABLE book_documents(
+  customer INTEGER NOT NULL REFERENCES book_entries(id),
+  entry INTEGER NOT NULL REFERENCES entries(id),
+  PRIMARY KEY(customer, entry)) WITHOUT ROWID;
+)sql";
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3};
+constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3,
+                                      schema_v4, schema_v5, schema_v6};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
 std::string lower_ascii(std::string_view text) {
@@ -251,7 +280,103 @@ std::string customer_key(const JournalDocument& d) {
   return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
-class SqliteJournal final : public Journal {
+
+// --- The books: rows and keys stored as the rules (journal/books.h) make them ---
+
+std::string utf8(std::string_view text) { return cp437_text_to_utf8(text); }
+
+BookEntry book_entry_of(const Statement& s, BookKind kind, int first) {
+  BookEntry e;
+  e.kind = kind;
+  e.name = cp437_text_from_utf8(s.text(first));
+  e.address = cp437_text_from_utf8(s.text(first + 1));
+  e.city = cp437_text_from_utf8(s.text(first + 2));
+  e.price = {s.integer(first + 3), s.text(first + 4)};
+  e.non_taxable = s.integer(first + 5) != 0;
+  e.uses = s.integer(first + 6);
+  e.last_used = s.text(first + 7);
+  return e;
+}
+
+constexpr const char* book_entry_columns =
+    "name, address, city, price_cents, price_text, non_taxable, uses, last_used";
+
+// The row merged into the stored entry of its identity, or added; its keys
+// made again with the rank. Gives the entry's id. `prepare` gives a
+// statement kept for the connection or one of the migration's own.
+template <typename Prepare>
+std::int64_t store_book_row(sqlite3* db, Prepare&& prepare, const BookRow& row) {
+  const auto kind = static_cast<std::int64_t>(row.entry.kind);
+  const std::string identity = utf8(row.identity);
+  Statement& find = prepare(
+      "SELECT id, name, address, city, price_cents, price_text, non_taxable, uses, last_used "
+      "FROM book_entries WHERE kind = ?1 AND identity = ?2");
+  std::int64_t id = 0;
+  BookEntry merged = row.entry;
+  {
+    Rows r{find.bind(1, kind).bind(2, identity)};
+    if (find.step()) {
+      id = find.integer(0);
+      merged = book_merge(book_entry_of(find, row.entry.kind, 1), row.entry);
+    }
+  }
+  const std::int64_t rank = book_rank(merged.uses, merged.last_used);
+  if (id == 0) {
+    prepare(
+        "INSERT INTO book_entries(kind, identity, name, address, city, price_cents, price_text, "
+        "non_taxable, uses, last_used, rank) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+        .bind(1, kind)
+        .bind(2, identity)
+        .bind(3, utf8(merged.name))
+        .bind(4, utf8(merged.address))
+        .bind(5, utf8(merged.city))
+        .bind(6, merged.price.cents)
+        .bind(7, merged.price.text)
+        .bind(8, merged.non_taxable)
+        .bind(9, merged.uses)
+        .bind(10, merged.last_used)
+        .bind(11, rank)
+        .run();
+    id = sqlite3_last_insert_rowid(db);
+  } else {
+    prepare(
+        "UPDATE book_entries SET name = ?2, address = ?3, city = ?4, price_cents = ?5, "
+        "price_text = ?6, non_taxable = ?7, uses = ?8, last_used = ?9, rank = ?10 WHERE id = ?1")
+        .bind(1, id)
+        .bind(2, utf8(merged.name))
+        .bind(3, utf8(merged.address))
+        .bind(4, utf8(merged.city))
+        .bind(5, merged.price.cents)
+        .bind(6, merged.price.text)
+        .bind(7, merged.non_taxable)
+        .bind(8, merged.uses)
+        .bind(9, merged.last_used)
+        .bind(10, rank)
+        .run();
+    prepare("DELETE FROM book_keys WHERE entry = ?1").bind(1, id).run();
+  }
+  Statement& key = prepare("INSERT INTO book_keys(kind, key, rank, entry) VALUES(?1, ?2, ?3, ?4)");
+  for (const std::string& k : book_keys(merged.name))
+    key.bind(1, kind).bind(2, utf8(k)).bind(3, rank).bind(4, id).run();
+  return id;
+}
+
+// What an issued document does to the books: its customer and items, and
+// the document under its customer.
+template <typename Prepare>
+void store_issue(sqlite3* db, Prepare&& prepare, EntryId entry, const JournalDocument& d,
+                 std::string_view time) {
+  for (const BookRow& row : book_rows_of(d, time)) {
+    const std::int64_t id = store_book_row(db, prepare, row);
+    if (row.entry.kind == BookKind::customer)
+      prepare("INSERT OR IGNORE INTO book_documents(customer, entry) VALUES(?1, ?2)")
+          .bind(1, id)
+          .bind(2, entry)
+          .run();
+  }
+}
+
+class SqliteJournal final : public Journal, public Books {
  public:
   SqliteJournal(std::string path, sqlite3* db, bool full_sync)
       : path_(std::move(path)), db_(db), full_sync_(full_sync) {}
@@ -261,6 +386,101 @@ class SqliteJournal final : public Journal {
   }
 
   std::string name() const override { return path_; }
+
+  Books& books() override { return *this; }
+
+  std::vector<BookEntry> book_matches(BookKind kind, std::string_view key, bool whole,
+                                      int limit) override {
+    const std::string k = utf8(key);
+    Statement& s =
+        whole ? prepare("SELECT e.name, e.address, e.city, e.price_cents, e.price_text, "
+                        "e.non_taxable, e.uses, e.last_used FROM book_keys k JOIN book_entries e "
+                        "ON e.id = k.entry WHERE k.kind = ?1 AND k.key = ?2 "
+                        "ORDER BY k.rank DESC LIMIT ?3")
+              : prepare("SELECT e.name, e.address, e.city, e.price_cents, e.price_text, "
+                        "e.non_taxable, e.uses, e.last_used FROM book_keys k JOIN book_entries e "
+                        "ON e.id = k.entry WHERE k.kind = ?1 AND k.key >= ?2 AND k.key < ?4 "
+                        "ORDER BY k.rank DESC LIMIT ?3");
+    s.bind(1, static_cast<std::int64_t>(kind)).bind(2, k).bind(3, limit);
+    // Above every key that starts with it: no UTF-8 text holds the byte 0xFF.
+    if (!whole) s.bind(4, k + "\xff");
+    Rows r{s};
+    std::vector<BookEntry> out;
+    while (s.step()) out.push_back(book_entry_of(s, kind, 0));
+    return out;
+  }
+
+  std::vector<BookDocument> customer_documents(std::string_view identity, int limit) override {
+    Statement& s = prepare(
+        "SELECT d.entry, x.number, x.date, x.total_cents, x.total_text FROM book_entries b "
+        "JOIN book_documents d ON d.customer = b.id JOIN entries x ON x.id = d.entry "
+        "WHERE b.kind = 1 AND b.identity = ?1 AND x.status = 'issued' "
+        "ORDER BY d.entry DESC LIMIT ?2");
+    Rows r{s.bind(1, utf8(identity)).bind(2, limit)};
+    std::vector<BookDocument> out;
+    while (s.step())
+      out.push_back({s.integer(0), SerialNumber(s.real(1)), s.text(2), {s.integer(3), s.text(4)}});
+    return out;
+  }
+
+  void each_book_entry(BookKind kind, const std::function<void(const BookEntry&)>& each) override {
+    Statement s(db_, (std::string("SELECT ") + book_entry_columns +
+                      " FROM book_entries WHERE kind = ?1 ORDER BY rank DESC, id")
+                         .c_str());
+    s.bind(1, static_cast<std::int64_t>(kind));
+    while (s.step()) each(book_entry_of(s, kind, 0));
+  }
+
+  void import_book(const std::vector<BookRow>& rows) override {
+    Transaction t(*this);
+    for (const BookRow& row : rows) store_book_row(db_, preparer(), row);
+    t.commit();
+  }
+
+  bool forget_book_entry(BookKind kind, std::string_view identity) override {
+    Transaction t(*this);
+    Statement& find = prepare("SELECT id FROM book_entries WHERE kind = ?1 AND identity = ?2");
+    std::int64_t id = 0;
+    {
+      Rows r{find.bind(1, static_cast<std::int64_t>(kind)).bind(2, utf8(identity))};
+      if (!find.step()) return false;
+      id = find.integer(0);
+    }
+    prepare("DELETE FROM book_keys WHERE entry = ?1").bind(1, id).run();
+    prepare("DELETE FROM book_documents WHERE customer = ?1").bind(1, id).run();
+    prepare("DELETE FROM book_entries WHERE id = ?1").bind(1, id).run();
+    t.commit();
+    return true;
+  }
+
+  // Once, as this version first opens a journal: the books from every
+  // document issued before it. The mark is written in the same commit.
+  void fill_books_once() {
+    {
+      Statement& done = prepare("SELECT 1 FROM korvane_meta WHERE key = 'books_filled'");
+      Rows r{done};
+      if (done.step()) return;
+    }
+    Transaction t(*this);
+    struct Issued {
+      EntryId entry;
+      std::int64_t doc;
+      std::string time;
+    };
+    std::vector<Issued> issued;
+    {
+      // A document's time is its run's end; in the order they were issued,
+      // so that the latest address wins.
+      Statement s(db_,
+                  "SELECT e.id, e.document, coalesce((SELECT max(r.ended) FROM runs r WHERE "
+                  "r.document = e.document), e.date) FROM entries e WHERE e.status = 'issued' "
+                  "AND e.document IS NOT NULL ORDER BY e.id");
+      while (s.step()) issued.push_back({s.integer(0), s.integer(1), s.text(2)});
+    }
+    for (const Issued& i : issued) store_issue(db_, preparer(), i.entry, read_document(i.doc), i.time);
+    prepare("INSERT INTO korvane_meta(key, value) VALUES('books_filled', 1)").run();
+    t.commit();
+  }
 
   int close_interrupted_runs(std::string_view time) override {
     // Most starts find none; they then write nothing, and wait for no disk.
@@ -287,7 +507,7 @@ class SqliteJournal final : public Journal {
     // In the order they ran, so that an entry's document is its last run's.
     std::sort(left.begin(), left.end(),
               [](const Left& a, const Left& b) { return a.run < b.run; });
-    for (const Left& l : left) count_complete_copies(l.entry, l.doc, l.copies);
+    for (const Left& l : left) count_complete_copies(l.entry, l.doc, l.copies, time);
     t.commit();
     for (const Left& l : left) running_.erase(l.run);
     return static_cast<int>(left.size());
@@ -362,7 +582,7 @@ class SqliteJournal final : public Journal {
       entry = s.integer(0);
       doc = s.integer(1);
     }
-    count_complete_copies(entry, doc, end.copies_completed);
+    count_complete_copies(entry, doc, end.copies_completed, end.time);
     t.commit();
     commit_running(run, last_bytes);
     running_.erase(run);
@@ -655,6 +875,10 @@ class SqliteJournal final : public Journal {
       "copies, document";
   static constexpr int entry_document_column = 10;
 
+  std::function<Statement&(const char*)> preparer() {
+    return [this](const char* sql) -> Statement& { return prepare(sql); };
+  }
+
   Statement& prepare(const char* sql) {
     auto it = statements_.find(sql);
     if (it == statements_.end())
@@ -761,8 +985,16 @@ class SqliteJournal final : public Journal {
   // A run's complete copies are its entry's: at least one makes it issued,
   // with the run's document (adopt_document). For a run that ended and for
   // one a killed program left open alike.
-  void count_complete_copies(EntryId entry, std::int64_t doc, double copies) {
+  void count_complete_copies(EntryId entry, std::int64_t doc, double copies,
+                             std::string_view time) {
     if (!(copies >= 1)) return;
+    // The books count a document once: as it is first issued.
+    bool first_issue = false;
+    {
+      Statement& status = prepare("SELECT status FROM entries WHERE id = ?1");
+      Rows r{status.bind(1, entry)};
+      first_issue = status.step() && status.text(0) != "issued";
+    }
     prepare(
         "UPDATE entries SET copies = copies + ?2, "
         "status = CASE WHEN status IN ('open', 'void') THEN 'issued' ELSE status END "
@@ -771,6 +1003,7 @@ class SqliteJournal final : public Journal {
         .bind(2, copies)
         .run();
     adopt_document(entry, doc);
+    if (first_issue) store_issue(db_, preparer(), entry, read_document(doc), time);
   }
 
   // While the entry is not yet ended, the document of its last complete run
@@ -1074,7 +1307,17 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     sqlite3_close_v2(db);
     return out;
   }
-  out.journal = std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk);
+  auto journal = std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk);
+  if (!read_only) {
+    try {
+      journal->fill_books_once();
+    } catch (const RunError& e) {
+      out.error_number = e.number;
+      out.refusal = path + ": the journal cannot be brought up to date (" + e.detail + ")";
+      return out;
+    }
+  }
+  out.journal = std::move(journal);
   return out;
 }
 

@@ -15,6 +15,8 @@ class FaultyJournal final : public Journal {
   void fail_runs_with(int error) { run_error_ = error; }
 
   std::string name() const override { return real_.name(); }
+  // The books are read as the real journal's; their writes come with its runs.
+  Books& books() override { return real_.books(); }
   int close_interrupted_runs(std::string_view time) override {
     check();
     return real_.close_interrupted_runs(time);
