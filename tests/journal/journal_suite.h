@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "journal/books.h"
 #include "journal/journal.h"
 #include "journal/journal_check.h"
 
@@ -495,5 +496,82 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   EXPECT_EQ(journal().take_next_number(), ahead);
   EXPECT_TRUE(check_journal(journal()).empty());
 }
+
+// --- The books ---
+
+TEST_P(JournalSuite, an_issued_document_fills_the_books_once_and_the_latest_address_wins) {
+  JournalDocument first = document(1001, "2026-12-20", "Harbor Marine Repair");
+  first.items[0].description = "Toner cartridge, black, high yield";
+  first.items[0].unit_price = amount(8995, "89.95");
+  const EntryId a = journal().open_number(SerialNumber(1001), "2026-12-20T09:00:00");
+  print(a, first, 1, "one", "2026-12-20T09:05:00");
+  // A reprint of the same number is no second use.
+  print(a, first, 1, "one", "2026-12-20T09:06:00");
+  JournalDocument second = document(1002, "2026-12-21", "HARBOR  marine repair");
+  second.customer_address = "90 Pier Road";
+  const EntryId b = journal().open_number(SerialNumber(1002), "2026-12-21T09:00:00");
+  print(b, second, 1, "two", "2026-12-21T09:05:00");
+  const EntryId c = journal().open_number(SerialNumber(1003), "2026-12-21T10:00:00");
+  print(c, document(1003, "2026-12-21", "Cash Sale"), 1, "three", "2026-12-21T10:05:00");
+
+  Books& books = reopen().books();
+  const std::vector<BookEntry> found = book_suggestions(books, BookKind::customer, "ha", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "HARBOR  marine repair");
+  EXPECT_EQ(found[0].address, "90 Pier Road");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(found[0].last_used, "2026-12-21T09:05:00");
+  EXPECT_TRUE(book_suggestions(books, BookKind::customer, "cash", 8).empty());
+
+  const std::vector<BookEntry> items = book_suggestions(books, BookKind::item, "ton", 8);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].name, "Toner cartridge, black, high yield");
+  EXPECT_EQ(items[0].price, amount(8995, "89.95"));
+  EXPECT_EQ(items[0].uses, 1);
+  // A word inside, any case, and a long prefix through the range of keys.
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "BLACK", 8).size(), 1u);
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "toner cartridge, b", 8).size(), 1u);
+  EXPECT_TRUE(book_suggestions(books, BookKind::item, "toner x", 8).empty());
+  // Assembly was on all three documents.
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "assembly", 8).at(0).uses, 3);
+
+  const std::vector<BookDocument> docs = books.customer_documents("HARBOR MARINE REPAIR", 3);
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[0].number, SerialNumber(1002));
+  EXPECT_EQ(docs[0].entry, b);
+  EXPECT_EQ(docs[1].number, SerialNumber(1001));
+  EXPECT_EQ(docs[0].total, amount(5637, "56.37"));
+}
+
+TEST_P(JournalSuite, the_books_rank_by_uses_then_by_the_last_use_and_import_and_forget) {
+  auto entry = [](std::string name, std::int64_t uses, std::string last) {
+    BookEntry e;
+    e.kind = BookKind::customer;
+    e.name = std::move(name);
+    e.city = "Astoria, OR 97103";
+    e.uses = uses;
+    e.last_used = std::move(last);
+    return book_row(e);
+  };
+  Books& books = journal().books();
+  books.import_book({entry("Hale & Sons", 1, "2026-12-01T10:00:00"),
+                     entry("Harbor Marine Repair", 3, "2026-11-01T10:00:00"),
+                     entry("Hazel Bakery", 1, "2026-12-05T10:00:00"),
+                     entry("Dock Hands Harbor", 1, "2026-10-05T10:00:00")});
+  std::vector<std::string> names;
+  for (const BookEntry& e : book_suggestions(books, BookKind::customer, "ha", 8))
+    names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbor Marine Repair", "Hazel Bakery",
+                                             "Hale & Sons", "Dock Hands Harbor"}));
+  // An import of a known customer adds its uses; the later lines win.
+  books.import_book({entry("HALE & SONS", 5, "2026-12-10T10:00:00")});
+  EXPECT_EQ(book_suggestions(reopen().books(), BookKind::customer, "ha", 1).at(0).name,
+            "HALE & SONS");
+  EXPECT_TRUE(journal().books().forget_book_entry(BookKind::customer, "HALE & SONS"));
+  EXPECT_FALSE(journal().books().forget_book_entry(BookKind::customer, "HALE & SONS"));
+  EXPECT_EQ(book_suggestions(journal().books(), BookKind::customer, "hal", 8).size(), 0u);
+  EXPECT_EQ(book_suggestions(journal().books(), BookKind::customer, "ha", 8).size(), 3u);
+}
+
 
 }  // namespace korvane::testing

@@ -73,8 +73,14 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
     int version;
     const char* undo;
   } older[] = {
-      {1, "DROP INDEX entries_issued; DROP INDEX entries_by_customer; PRAGMA user_version = 1;"},
-      {2, "DROP INDEX entries_by_customer; PRAGMA user_version = 2;"},
+      {1, "DROP INDEX entries_issued; DROP INDEX entries_by_customer; DROP TABLE book_documents; "
+          "DROP TABLE book_keys; DROP TABLE book_entries; DELETE FROM korvane_meta WHERE key = "
+          "'books_filled'; PRAGMA user_version = 1;"},
+      {2, "DROP INDEX entries_by_customer; DROP TABLE book_documents; DROP TABLE book_keys; "
+          "DROP TABLE book_entries; DELETE FROM korvane_meta WHERE key = 'books_filled'; "
+          "PRAGMA user_version = 2;"},
+      {5, "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 5;"},
   };
   for (const auto& o : older) {
     SCOPED_TRACE(o.version);
