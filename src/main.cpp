@@ -385,10 +385,12 @@ int books_main(int argc, char** argv, BookKind kind) {
     csv = text.str();
   }
   const std::string working = command.dir.value_or("");
-  const bool writes = command.import_file || command.forget;
-  const OpenedJournal opened = open_journal(journal_path(command.journal_path, working),
-                                            writes ? JournalAccess::write : JournalAccess::read,
-                                            working);
+  // An import may be a shop's first use: its journal is made then.
+  const JournalAccess access = command.import_file ? JournalAccess::create
+                               : command.forget    ? JournalAccess::write
+                                                   : JournalAccess::read;
+  const OpenedJournal opened =
+      open_journal(journal_path(command.journal_path, working), access, working);
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;

@@ -38,7 +38,9 @@ std::vector<std::string> book_keys(std::string_view name) {
   for (std::size_t i = 0; i < folded.size(); ++i) {
     if (i > 0 && folded[i - 1] != ' ') continue;
     const std::string rest = folded.substr(i);
-    for (std::size_t n = 1; n <= book_short_key && n < rest.size(); ++n) add(rest.substr(0, n));
+    // What is typed is looked up without a trailing blank: no key ends in one.
+    for (std::size_t n = 1; n <= book_short_key && n < rest.size(); ++n)
+      if (rest[n - 1] != ' ') add(rest.substr(0, n));
     add(rest);
   }
   return keys;
