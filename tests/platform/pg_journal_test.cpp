@@ -10,6 +10,7 @@
 #include <set>
 
 #include "base/errors.h"
+#include "journal/books.h"
 #include "journal/journal_check.h"
 #include "support/pg_server.h"
 
@@ -46,6 +47,41 @@ TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].status, EntryStatus::voided);
   EXPECT_EQ(entries[0].sheet, sheet);
+}
+
+TEST_F(PgCounter, AVersion2JournalGetsItsBooksFromItsDocumentsOnceAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1001)));
+  j.open();
+  for (const char* customer : {"Harbor Marine Repair", "Cash Sale", "harbor  marine repair"}) {
+    JournalDocument d;
+    d.number = j.take_next_number();
+    d.date = "2026-12-24";
+    d.customer_name = customer;
+    d.customer_address = "Dock " + std::to_string(static_cast<int>(d.number.value()));
+    d.items = {{"1", true, "Toner", {8995, "89.95"}, false, {8995, "89.95"}}};
+    const EntryId e = j.open_number(d.number, "2026-12-24T09:00:00");
+    const RunId run = j.begin_run(e, d, {"2026-12-24T09:00:00", 1, false, "f"});
+    j.end_run(run, "x", {"2026-12-24T09:30:00", 1, false, RunOutcome::complete, 0});
+    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:00", {});
+  }
+  j.connection().run("DROP TABLE korvane.book_document, korvane.book_key, korvane.book_entry");
+  j.connection().run("UPDATE korvane.meta SET version = 2");
+  PgJournal again = station("b");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  const std::vector<BookEntry> found =
+      book_suggestions(again.books(), BookKind::customer, "harbor m", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "harbor  marine repair");
+  EXPECT_EQ(found[0].address, "Dock 1003");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(again.books().customer_documents("HARBOR MARINE REPAIR", 5).size(), 2u);
+  EXPECT_EQ(book_suggestions(again.books(), BookKind::item, "TON", 8).at(0).uses, 3);
+  // A second program of this version finds it done.
+  PgJournal third = station("c");
+  third.open();
+  EXPECT_EQ(book_suggestions(third.books(), BookKind::item, "ton", 8).at(0).uses, 3);
 }
 
 TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {

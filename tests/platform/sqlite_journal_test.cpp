@@ -2,6 +2,8 @@
 // older schema brought up to date.
 #include "platform/sqlite_journal.h"
 
+#include "journal/books.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -104,6 +106,76 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
         count_of(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
         1);
   }
+}
+
+TEST(SqliteJournalOpen, AJournalOfAnOlderVersionGetsItsBooksFromTheDocumentsItHolds) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  {
+    OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+    ASSERT_TRUE(opened.journal);
+    Journal& j = *opened.journal;
+    const char* customers[] = {"Harbor Marine Repair", "Cash Sale", "HARBOR MARINE REPAIR"};
+    double number = 1001;
+    for (const char* customer : customers) {
+      JournalDocument d;
+      d.number = SerialNumber(number);
+      d.date = "2026-12-24";
+      d.customer_name = customer;
+      d.customer_address = std::string("Dock ") + std::to_string(static_cast<int>(number));
+      d.items = {{"1", true, "Toner", {8995, "89.95"}, false, {8995, "89.95"}}};
+      const EntryId e = j.open_number(SerialNumber(number), "2026-12-24T09:00:00");
+      const RunId run = j.begin_run(e, d, {"2026-12-24T09:00:00", 1, false, "f"});
+      j.end_run(run, "x", {"2026-12-24T09:0" + std::to_string(static_cast<int>(number) - 1000) + ":00",
+                           1, false, RunOutcome::complete, 0});
+      j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:00", {});
+      number += 1;
+    }
+  }
+  // As version 5 left it: no books.
+  run_sql(path,
+          "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 5;");
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  Books& books = opened.journal->books();
+  const std::vector<BookEntry> found = book_suggestions(books, BookKind::customer, "harb", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "HARBOR MARINE REPAIR");
+  EXPECT_EQ(found[0].address, "Dock 1003");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(found[0].last_used, "2026-12-24T09:03:00");
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "ton", 8).at(0).uses, 3);
+  EXPECT_EQ(books.customer_documents("HARBOR MARINE REPAIR", 5).size(), 2u);
+  // The texts are stored as UTF-8 and the fill is done once.
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM korvane_meta WHERE key = 'books_filled'"), 1);
+  opened.journal.reset();
+  EXPECT_EQ(book_suggestions(open_sqlite_journal(path, JournalAccess::read).journal->books(),
+                             BookKind::item, "ton", 8)
+                .at(0)
+                .uses,
+            3);
+}
+
+TEST(SqliteJournalBooks, TextsAreStoredAsUtf8AndComeBackAsTheSameBytes) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+  ASSERT_TRUE(opened.journal);
+  BookEntry e;
+  e.kind = BookKind::customer;
+  e.name = "M\x81ller & Fils";  // ü in code page 437
+  e.city = "\x90vry";            // É
+  e.uses = 1;
+  e.last_used = "2027-01-03T10:00:00";
+  opened.journal->books().import_book({book_row(e)});
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM book_entries WHERE name = 'M\xc3\xbcller & Fils' "
+                           "AND city = '\xc3\x89vry'"),
+            1);
+  const std::vector<BookEntry> found =
+      book_suggestions(opened.journal->books(), BookKind::customer, "m\x9a", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], e);
 }
 
 }  // namespace
