@@ -74,9 +74,11 @@ class Books {
 
 // --- The rules ---
 
-// Keys this short are stored as keys of their own, so that one or a few
-// letters find the best entries through the index in rank order.
-inline constexpr std::size_t book_short_key = 3;
+// Keys this short are stored as keys of their own, so that the first few
+// letters of a word find the best entries through the index in rank order,
+// however many entries they match; a longer text matches few, which are
+// found as a range of the keys and put in order.
+inline constexpr std::size_t book_short_key = 8;
 
 // Who an entry is: a customer by customer_identity, an item by its
 // description folded the same way.

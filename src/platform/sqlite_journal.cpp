@@ -250,9 +250,8 @@ CREATE TABLE book_entries(
 CREATE INDEX book_entries_by_rank ON book_entries(kind, rank);
 CREATE TABLE book_keys(
   kind INTEGER NOT NULL, key TEXT NOT NULL, rank INTEGER NOT NULL,
-  entry INTEGER NOT NULL REFERENCES book_entries(id));
-CREATE INDEX book_keys_find ON book_keys(kind, key, rank);
-CREATE INDEX book_keys_of ON book_keys(entry);
+  entry INTEGER NOT NULL REFERENCES book_entries(id),
+  PRIMARY KEY(kind, key, rank, entry)) WITHOUT ROWID;
 CREATE TABLE book_documents(
   customer INTEGER NOT NULL REFERENCES book_entries(id),
   entry INTEGER NOT NULL REFERENCES entries(id),
@@ -301,6 +300,20 @@ BookEntry book_entry_of(const Statement& s, BookKind kind, int first) {
 constexpr const char* book_entry_columns =
     "name, address, city, price_cents, price_text, non_taxable, uses, last_used";
 
+// The keys of a stored entry, found by their own index: those of its name.
+template <typename Prepare>
+void delete_book_keys(Prepare&& prepare, std::int64_t id, const BookEntry& stored) {
+  Statement& gone =
+      prepare("DELETE FROM book_keys WHERE kind = ?1 AND key = ?2 AND rank = ?3 AND entry = ?4");
+  const std::int64_t rank = book_rank(stored.uses, stored.last_used);
+  for (const std::string& k : book_keys(stored.name))
+    gone.bind(1, static_cast<std::int64_t>(stored.kind))
+        .bind(2, utf8(k))
+        .bind(3, rank)
+        .bind(4, id)
+        .run();
+}
+
 // The row merged into the stored entry of its identity, or added; its keys
 // made again with the rank. Gives the entry's id. `prepare` gives a
 // statement kept for the connection or one of the migration's own.
@@ -313,11 +326,13 @@ std::int64_t store_book_row(sqlite3* db, Prepare&& prepare, const BookRow& row) 
       "FROM book_entries WHERE kind = ?1 AND identity = ?2");
   std::int64_t id = 0;
   BookEntry merged = row.entry;
+  std::optional<BookEntry> stored;
   {
     Rows r{find.bind(1, kind).bind(2, identity)};
     if (find.step()) {
       id = find.integer(0);
-      merged = book_merge(book_entry_of(find, row.entry.kind, 1), row.entry);
+      stored = book_entry_of(find, row.entry.kind, 1);
+      merged = book_merge(*stored, row.entry);
     }
   }
   const std::int64_t rank = book_rank(merged.uses, merged.last_used);
@@ -353,7 +368,7 @@ std::int64_t store_book_row(sqlite3* db, Prepare&& prepare, const BookRow& row) 
         .bind(9, merged.last_used)
         .bind(10, rank)
         .run();
-    prepare("DELETE FROM book_keys WHERE entry = ?1").bind(1, id).run();
+    delete_book_keys(prepare, id, *stored);
   }
   Statement& key = prepare("INSERT INTO book_keys(kind, key, rank, entry) VALUES(?1, ?2, ?3, ?4)");
   for (const std::string& k : book_keys(merged.name))
@@ -439,14 +454,18 @@ class SqliteJournal final : public Journal, public Books {
 
   bool forget_book_entry(BookKind kind, std::string_view identity) override {
     Transaction t(*this);
-    Statement& find = prepare("SELECT id FROM book_entries WHERE kind = ?1 AND identity = ?2");
+    Statement& find = prepare((std::string("SELECT id, ") + book_entry_columns +
+                               " FROM book_entries WHERE kind = ?1 AND identity = ?2")
+                                  .c_str());
     std::int64_t id = 0;
+    BookEntry stored;
     {
       Rows r{find.bind(1, static_cast<std::int64_t>(kind)).bind(2, utf8(identity))};
       if (!find.step()) return false;
       id = find.integer(0);
+      stored = book_entry_of(find, kind, 1);
     }
-    prepare("DELETE FROM book_keys WHERE entry = ?1").bind(1, id).run();
+    delete_book_keys(preparer(), id, stored);
     prepare("DELETE FROM book_documents WHERE customer = ?1").bind(1, id).run();
     prepare("DELETE FROM book_entries WHERE id = ?1").bind(1, id).run();
     t.commit();

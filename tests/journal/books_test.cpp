@@ -12,10 +12,11 @@ namespace {
 
 TEST(BookKeys, EveryWordStartsAKeyToTheEndAndShortKeysOfItsFirstLetters) {
   EXPECT_EQ(book_keys("Harbor  marine"),
-            (std::vector<std::string>{"H", "HA", "HAR", "HARBOR MARINE", "M", "MA", "MAR",
+            (std::vector<std::string>{"H", "HA", "HAR", "HARB", "HARBO", "HARBOR", "HARBOR M",
+                                      "HARBOR MARINE", "M", "MA", "MAR", "MARI", "MARIN",
                                       "MARINE"}));
-  // A word of three letters or fewer is its own short key, once.
-  EXPECT_EQ(book_keys("Ax ax"), (std::vector<std::string>{"A", "AX", "AX AX"}));
+  // No key ends in a blank; a key met twice is kept once.
+  EXPECT_EQ(book_keys("Ax ax"), (std::vector<std::string>{"A", "AX", "AX A", "AX AX"}));
   EXPECT_TRUE(book_keys("   ").empty());
 }
 
