@@ -95,6 +95,7 @@ void suggest(Books& books, int n, int count, const char* label) {
   const std::vector<BookRow> rows = make_rows(n);
   std::mt19937_64 rng(7);
   std::vector<double> ms;
+  std::vector<double> long_ms;
   int found = 0;
   while (static_cast<int>(ms.size()) < count) {
     const BookRow& row = rows[rng() % rows.size()];
@@ -110,10 +111,16 @@ void suggest(Books& books, int n, int count, const char* label) {
       std::string rest;
       if (!best.empty()) rest = best[0].name.substr(*book_match_at(best[0].name, typed));
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      if (length > book_short_key) long_ms.push_back(ms.back());
+      if (length > book_short_key) long_ms.push_back(ms.back());
       found += !best.empty();
     }
   }
   std::sort(ms.begin(), ms.end());
+  std::sort(long_ms.begin(), long_ms.end());
+  if (!long_ms.empty())
+    std::printf("%s_long_median_ms %.4f\n%s_long_p99_ms %.4f\n", label,
+                long_ms[long_ms.size() / 2], label, long_ms[long_ms.size() * 99 / 100]);
   std::printf("%s_median_ms %.4f\n%s_p99_ms %.4f\n%s_max_ms %.4f\n%s_keys %zu\n%s_found %d\n", label,
               ms[ms.size() / 2], label, ms[ms.size() * 99 / 100], label, ms.back(), label,
               ms.size(), label, found);
@@ -158,7 +165,8 @@ int main(int argc, char** argv) {
     j.init_server(SerialNumber(1001));
     j.open();
     fill(j.books(), std::atoi(argv[2]));
-    j.connection().run("ANALYZE");
+    // As the server's own autovacuum leaves tables that were just filled.
+    j.connection().run("VACUUM ANALYZE");
     suggest(j.books(), std::atoi(argv[2]), std::atoi(argv[3]), "server");
     return 0;
   }

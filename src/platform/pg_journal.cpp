@@ -43,11 +43,12 @@ constexpr const char* book_statements[] = {
     " uses bigint NOT NULL, last_used text NOT NULL, rank bigint NOT NULL,"
     " UNIQUE (kind, identity))",
     "CREATE INDEX IF NOT EXISTS book_entry_rank ON korvane.book_entry (kind, rank)",
+    // The one index holds the whole row, so a range of keys is read from it
+    // alone; an entry's keys are found by its name's keys.
     "CREATE TABLE IF NOT EXISTS korvane.book_key ("
     " kind integer NOT NULL, key text COLLATE \"C\" NOT NULL, rank bigint NOT NULL,"
-    " entry bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE)",
-    "CREATE INDEX IF NOT EXISTS book_key_find ON korvane.book_key (kind, key, rank)",
-    "CREATE INDEX IF NOT EXISTS book_key_of ON korvane.book_key (entry)",
+    " entry bigint NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS book_key_find ON korvane.book_key (kind, key, rank, entry)",
     "CREATE TABLE IF NOT EXISTS korvane.book_document ("
     " customer bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE,"
     " entry bigint NOT NULL REFERENCES korvane.entry (id), PRIMARY KEY (customer, entry))",
@@ -891,7 +892,10 @@ std::string PgJournal::store_book_row(const BookRow& row) {
                             " identity = $2 FOR UPDATE",
                             {kind, identity});
   const std::string id = text_of(found.at(0)[0]);
-  const BookEntry merged = book_merge(book_entry_of(found[0], row.entry.kind, 1), row.entry);
+  const BookEntry stored = book_entry_of(found[0], row.entry.kind, 1);
+  std::vector<std::string> old_keys;
+  for (const std::string& k : book_keys(stored.name)) old_keys.push_back(to_server(k));
+  const BookEntry merged = book_merge(stored, row.entry);
   const std::string rank = std::to_string(book_rank(merged.uses, merged.last_used));
   c_.run("UPDATE korvane.book_entry SET name = $2, address = $3, city = $4,"
          " price_cents = $5::bigint, price_text = $6, non_taxable = $7::boolean,"
@@ -901,10 +905,11 @@ std::string PgJournal::store_book_row(const BookRow& row) {
           std::to_string(merged.uses), merged.last_used, rank});
   std::vector<std::string> keys;
   for (const std::string& k : book_keys(merged.name)) keys.push_back(to_server(k));
-  c_.run("WITH gone AS (DELETE FROM korvane.book_key WHERE entry = $1::bigint)"
+  c_.run("WITH gone AS (DELETE FROM korvane.book_key WHERE kind = $2::integer"
+         "  AND key = ANY ($5::text[]) AND entry = $1::bigint)"
          " INSERT INTO korvane.book_key (kind, key, rank, entry)"
          " SELECT $2::integer, k, $3::bigint, $1::bigint FROM unnest($4::text[]) AS k",
-         {id, kind, rank, text_array(keys)});
+         {id, kind, rank, text_array(keys), text_array(old_keys)});
   return id;
 }
 
@@ -940,10 +945,11 @@ std::vector<BookEntry> PgJournal::book_matches(BookKind kind, std::string_view k
                      " WHERE k.kind = $1::integer AND k.key = $2"
                      " ORDER BY k.rank DESC LIMIT $3::integer",
                      {kind_text, k, std::to_string(limit)})
-            : c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_key k"
-                     " JOIN korvane.book_entry e ON e.id = k.entry"
-                     " WHERE k.kind = $1::integer AND k.key >= $2 AND k.key < $4"
-                     " ORDER BY k.rank DESC LIMIT $3::integer",
+            // The best keys first, from the index alone; only their entries are read.
+            : c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM (SELECT entry, rank"
+                     " FROM korvane.book_key WHERE kind = $1::integer AND key >= $2"
+                     " AND key < $4 ORDER BY rank DESC LIMIT $3::integer) k"
+                     " JOIN korvane.book_entry e ON e.id = k.entry ORDER BY k.rank DESC",
                      {kind_text, k, std::to_string(limit), k + "\xef\xbf\xbf"});
   std::vector<BookEntry> out;
   for (const PgRow& row : rows) out.push_back(book_entry_of(row, kind, 0));
@@ -983,14 +989,23 @@ void PgJournal::import_book(const std::vector<BookRow>& rows) {
 bool PgJournal::forget_book_entry(BookKind kind, std::string_view identity) {
   write_pending_end();
   PgConnection::Transaction t(c_);
-  const auto rows = c_.run(
-      "WITH e AS (SELECT id FROM korvane.book_entry WHERE kind = $1::integer AND identity = $2),"
-      " d AS (DELETE FROM korvane.book_document WHERE customer IN (SELECT id FROM e)),"
-      " k AS (DELETE FROM korvane.book_key WHERE entry IN (SELECT id FROM e))"
-      " DELETE FROM korvane.book_entry WHERE id IN (SELECT id FROM e) RETURNING id",
-      {std::to_string(static_cast<int>(kind)), to_server(identity)});
+  const std::string kind_text = std::to_string(static_cast<int>(kind));
+  const auto found = c_.run("SELECT e.id, " KORVANE_BOOK_COLUMNS
+                            " FROM korvane.book_entry e WHERE kind = $1::integer AND"
+                            " identity = $2 FOR UPDATE",
+                            {kind_text, to_server(identity)});
+  if (found.empty()) return false;
+  const std::string id = text_of(found[0][0]);
+  std::vector<std::string> keys;
+  for (const std::string& k : book_keys(book_entry_of(found[0], kind, 1).name))
+    keys.push_back(to_server(k));
+  c_.run("WITH d AS (DELETE FROM korvane.book_document WHERE customer = $1::bigint),"
+         " k AS (DELETE FROM korvane.book_key WHERE kind = $2::integer"
+         "  AND key = ANY ($3::text[]) AND entry = $1::bigint)"
+         " DELETE FROM korvane.book_entry WHERE id = $1::bigint",
+         {id, kind_text, text_array(keys)});
   t.commit();
-  return !rows.empty();
+  return true;
 }
 
 }  // namespace korvane

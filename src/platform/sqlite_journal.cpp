@@ -412,10 +412,12 @@ class SqliteJournal final : public Journal, public Books {
                         "e.non_taxable, e.uses, e.last_used FROM book_keys k JOIN book_entries e "
                         "ON e.id = k.entry WHERE k.kind = ?1 AND k.key = ?2 "
                         "ORDER BY k.rank DESC LIMIT ?3")
+              // The best keys first, from the index alone; only their entries are read.
               : prepare("SELECT e.name, e.address, e.city, e.price_cents, e.price_text, "
-                        "e.non_taxable, e.uses, e.last_used FROM book_keys k JOIN book_entries e "
-                        "ON e.id = k.entry WHERE k.kind = ?1 AND k.key >= ?2 AND k.key < ?4 "
-                        "ORDER BY k.rank DESC LIMIT ?3");
+                        "e.non_taxable, e.uses, e.last_used FROM (SELECT entry, rank FROM "
+                        "book_keys WHERE kind = ?1 AND key >= ?2 AND key < ?4 "
+                        "ORDER BY rank DESC LIMIT ?3) k JOIN book_entries e ON e.id = k.entry "
+                        "ORDER BY k.rank DESC");
     s.bind(1, static_cast<std::int64_t>(kind)).bind(2, k).bind(3, limit);
     // Above every key that starts with it: no UTF-8 text holds the byte 0xFF.
     if (!whole) s.bind(4, k + "\xff");
