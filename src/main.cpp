@@ -76,7 +76,8 @@ constexpr const char* usage =
     "                          shared by several counters: postgresql://HOST/DB or\n"
     "                          \"host=HOST dbname=DB\" (libpq's PG variables honoured)\n"
     "  --no-journal            keep no journal\n"
-    "`korvane journal --help` describes the journal's views and reprint.\n";
+    "`korvane journal --help` describes the journal's views and reprint;\n"
+    "`korvane customers --help` and `korvane items --help` the customer book and item list.\n";
 
 struct Options {
   bool help = false;
