@@ -48,16 +48,17 @@ if(NOT KORVANE_SYSTEM_SQLITE AND EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c"
     "${KORVANE_SQLITE_DIR}/SOURCE" "${KORVANE_SQLITE_DIR}/sqlite3.c" "${KORVANE_SQLITE_DIR}/sqlite3.h")
   set(KORVANE_SQLITE_BUILT_USING "sqlite3 (= ${pinned_version})")
   message(STATUS "SQLite: ${made_from} (pinned, checksums match), compiled with the program")
-  add_library(korvane_sqlite_code OBJECT "${KORVANE_SQLITE_DIR}/sqlite3.c")
+  add_library(korvane_sqlite STATIC "${KORVANE_SQLITE_DIR}/sqlite3.c")
   # sqlite_cfg.h beside it.
-  target_include_directories(korvane_sqlite_code PRIVATE "${KORVANE_SQLITE_DIR}")
+  target_include_directories(korvane_sqlite PRIVATE "${KORVANE_SQLITE_DIR}")
+  target_include_directories(korvane_sqlite SYSTEM PUBLIC "${KORVANE_SQLITE_DIR}")
   # Someone else's code: its warnings are not the program's to mend, and the
   # sanitizer and fuzzer builds leave it as it is delivered, as they leave the
   # C library. Small code over fast code (the journal's figures in
   # bench/RESULTS.md hold with it).
-  set_property(TARGET korvane_sqlite_code PROPERTY COMPILE_OPTIONS "")
-  target_compile_options(korvane_sqlite_code PRIVATE -w -Os)
-  target_compile_definitions(korvane_sqlite_code PRIVATE
+  set_property(TARGET korvane_sqlite PROPERTY COMPILE_OPTIONS "")
+  target_compile_options(korvane_sqlite PRIVATE -w -Os)
+  target_compile_definitions(korvane_sqlite PRIVATE
     # What SQLite's configure found of the system: without it SQLite syncs
     # with fsync instead of fdatasync and sleeps in whole seconds when busy.
     _HAVE_SQLITE_CONFIG_H
@@ -72,32 +73,6 @@ if(NOT KORVANE_SYSTEM_SQLITE AND EXISTS "${KORVANE_SQLITE_DIR}/sqlite3.c"
     SQLITE_SECURE_DELETE
     # Pages are taken as they are needed, not twenty at the first.
     SQLITE_DEFAULT_PCACHE_INITSZ=0)
-  # Its functions laid out as the program calls them (cmake/lay_out_hot_code.py);
-  # bench/sqlite_layout measures the memory it saves.
-  option(KORVANE_SQLITE_HOT_LAYOUT "Lay out SQLite's code as a session calls it" ON)
-  if(KORVANE_SQLITE_HOT_LAYOUT)
-    target_compile_options(korvane_sqlite_code PRIVATE -ffunction-sections)
-    option(KORVANE_SQLITE_PROFILE "Count SQLite's function calls (gcov) for its code's layout" OFF)
-    if(KORVANE_SQLITE_PROFILE)
-      target_compile_options(korvane_sqlite_code PRIVATE --coverage)
-      add_link_options(--coverage)
-    endif()
-    set(laid_out "${CMAKE_CURRENT_BINARY_DIR}/sqlite3-laid-out.o")
-    set(hot_list "${CMAKE_CURRENT_SOURCE_DIR}/cmake/sqlite-hot-functions.txt")
-    set(lay_out "${CMAKE_CURRENT_SOURCE_DIR}/cmake/lay_out_hot_code.py")
-    add_custom_command(
-      OUTPUT "${laid_out}"
-      COMMAND python3 "${lay_out}" "${CMAKE_OBJCOPY}" "${CMAKE_READELF}" "${hot_list}"
-              "$<TARGET_OBJECTS:korvane_sqlite_code>" "${laid_out}"
-      DEPENDS korvane_sqlite_code "$<TARGET_OBJECTS:korvane_sqlite_code>" "${hot_list}" "${lay_out}"
-      COMMAND_EXPAND_LISTS
-      COMMENT "Laying out SQLite's code")
-    add_library(korvane_sqlite STATIC "${laid_out}")
-  else()
-    add_library(korvane_sqlite STATIC "$<TARGET_OBJECTS:korvane_sqlite_code>")
-  endif()
-  set_target_properties(korvane_sqlite PROPERTIES LINKER_LANGUAGE C)
-  target_include_directories(korvane_sqlite SYSTEM PUBLIC "${KORVANE_SQLITE_DIR}")
   target_link_libraries(korvane_sqlite PUBLIC m)
 else()
   if(KORVANE_SYSTEM_SQLITE)
