@@ -45,6 +45,18 @@ TEST(Cli, HelpPrintsTheUsage) {
   EXPECT_EQ(r.err, "");
 }
 
+// The journal's help gives reprint every destination the program takes.
+TEST(Cli, JournalHelpGivesReprintEveryDestination) {
+  const Outcome r = run({"journal", "--help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t from = r.out.find("korvane reprint N");
+  ASSERT_NE(from, std::string::npos) << r.out;
+  const std::string reprint = r.out.substr(from, r.out.find(']', from) - from);
+  for (const char* destination : {"--printer PATH", "--spool \"CMD ARGS\"", "--pdf-dir DIR",
+                                  "--pdf-spool \"CMD ARGS\""})
+    EXPECT_NE(reprint.find(destination), std::string::npos) << destination << "\n" << r.out;
+}
+
 TEST(Cli, VersionIsOneLine) {
   const Outcome r = run({"--version"});
   EXPECT_EQ(r.status, 0);
