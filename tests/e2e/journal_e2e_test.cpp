@@ -205,7 +205,7 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
   const Case cases[] = {
       {{"journal", "--from", "2026-02-30"}, 2, "--from needs a date YYYY-MM-DD, not '2026-02-30'"},
       {{"journal", "--to", "25.12.2026"}, 2, "--to needs a date"},
-      {{"journal", "--status", "paid"}, 2, "--status needs issued, void or all"},
+      {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt or all"},
       {{"journal", "--summary", "week"}, 2, "--summary needs day, month or year"},
       {{"journal", "--show", "9999"}, 1, "has no number 9999"},
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
@@ -408,8 +408,16 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   EXPECT_EQ(file_bytes(shop / "INVN"), "1002\r\n");
   const Outcome check = korvane({"journal", "--check"});
   EXPECT_EQ(check.status, 0) << check.out;
+  // A copy is counted before its last lines go out: the count is the whole
+  // copies on paper, or one more when the program waited in the last lines
+  // of the next; never fewer.
   const Outcome show = korvane({"journal", "--show", "1001"});
-  EXPECT_NE(show.out.find(": interrupted, " + std::to_string(copies) + " of 100000 copies"),
+  const std::size_t counted =
+      show.out.find(": interrupted, " + std::to_string(copies + 1) + " of 100000 copies") !=
+              std::string::npos
+          ? copies + 1
+          : copies;
+  EXPECT_NE(show.out.find(": interrupted, " + std::to_string(counted) + " of 100000 copies"),
             std::string::npos)
       << show.out;
   EXPECT_NE(show.out.find("Number 1001: issued, ended by interrupted"), std::string::npos)
@@ -419,7 +427,7 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   const std::size_t row = list.out.find("\n1001,");
   ASSERT_NE(row, std::string::npos) << list.out;
   const std::string line = list.out.substr(row + 1, list.out.find('\n', row + 1) - row - 1);
-  const std::string fate = ",issued,interrupted," + std::to_string(copies) + "\r";
+  const std::string fate = ",issued,interrupted," + std::to_string(counted) + "\r";
   EXPECT_EQ(line.substr(line.size() - std::min(line.size(), fate.size())), fate) << line;
   EXPECT_NE(list.out.find("\n1002,"), std::string::npos) << list.out;
   // What the journal kept of the run went to paper, byte for byte.
@@ -433,8 +441,10 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
 }
 
 // A spooler is given its job only at the run's end: a program killed part-way
-// (its spooler command with it) put nothing on paper, and its number stays.
-TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndKeepsTheNumber) {
+// (its spooler command with it) counts no copy. Whether anything reached
+// paper is not known, so the number is spent all the same: spoilt, and the
+// next start goes on from the next.
+TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndSpendsTheNumber) {
   const fs::path job = shop / "job";
   const fs::path spooler = shop / "spool.sh";
   put_file(spooler, "#!/bin/sh\ncat > '" + job.string() + ".part' && mv '" + job.string() +
@@ -459,14 +469,15 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndKee
   {
     PtyProgram p(shop, args);
     at_menu(p);
-    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1001"); }))
+    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
         << p.log;
     quit(p);
   }
-  EXPECT_EQ(file_bytes(shop / "INVN"), "1001\r\n");
+  EXPECT_EQ(file_bytes(shop / "INVN"), "1002\r\n");
   EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
   const Outcome show = korvane({"journal", "--show", "1001"});
-  EXPECT_NE(show.out.find("Number 1001: open"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("Number 1001: spoilt, ended by interrupted"), std::string::npos)
+      << show.out;
   EXPECT_NE(show.out.find(": interrupted, 0 of 100000 copies"), std::string::npos) << show.out;
 }
 

@@ -185,7 +185,8 @@ TEST(JournalSession, StoppedAndFailedRunsAreRecordedWithTheirError) {
     EXPECT_EQ(runs[0].byte_count, static_cast<std::int64_t>(s.printer_bytes().size()));
   }
 
-  // A key while the first item lines print stops the run.
+  // A key while the first item lines print stops the run: part of a copy
+  // went to paper, so the number ends spoilt, not void.
   Session s(with_journal());
   testing::prepare(s);
   whole_sheet(s);
@@ -195,7 +196,7 @@ TEST(JournalSession, StoppedAndFailedRunsAreRecordedWithTheirError) {
   Journal& j = *s.journal();
   const auto entries = all_entries(j);
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].status, EntryStatus::voided);
+  EXPECT_EQ(entries[0].status, EntryStatus::spoilt);
   const auto runs = j.runs_of(entries[0].id);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].outcome, RunOutcome::stopped);
@@ -239,8 +240,9 @@ TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
     Session s(with_journal());
     testing::prepare(s);
     if (c.whole_runs) s.printer().hand_on_whole_runs();
+    // In the second copy's heading, before its item lines are out.
     if (c.end == End::fault_in_second_copy)
-      s.printer().fail_at(copy_length + copy_length / 2, PrinterStatus::io_error);
+      s.printer().fail_at(copy_length + 100, PrinterStatus::io_error);
     if (c.end == End::run_end_fails) s.printer().fail_next_run_end(PrinterStatus::io_error);
     whole_sheet(s);
     print(s, "2");
