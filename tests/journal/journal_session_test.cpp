@@ -218,7 +218,7 @@ TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
     copy_length = probe.printer_bytes().size();
   }
   ASSERT_GT(copy_length, 1000u);
-  enum class End { fault_in_second_copy, run_end_fails, complete };
+  enum class End { fault_in_first_copys_last_line, fault_in_second_copy, run_end_fails, complete };
   struct Case {
     const char* name;
     bool whole_runs;
@@ -227,6 +227,9 @@ TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
     EntryStatus status;
   };
   for (const Case& c : {
+           // Counted before its last lines: one copy more, never one fewer.
+           Case{"a printer, a fault in copy 1's last line", false,
+                End::fault_in_first_copys_last_line, 1, EntryStatus::issued},
            Case{"a printer, a fault in copy 2", false, End::fault_in_second_copy, 1,
                 EntryStatus::issued},
            Case{"a spooler, a fault in copy 2", true, End::fault_in_second_copy, 0,
@@ -243,11 +246,16 @@ TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
     // In the second copy's heading, before its item lines are out.
     if (c.end == End::fault_in_second_copy)
       s.printer().fail_at(copy_length + 100, PrinterStatus::io_error);
+    if (c.end == End::fault_in_first_copys_last_line)
+      s.printer().fail_at(copy_length - 2, PrinterStatus::io_error);
     if (c.end == End::run_end_fails) s.printer().fail_next_run_end(PrinterStatus::io_error);
     whole_sheet(s);
     print(s, "2");
     s.run();
     EXPECT_EQ(s.text(25, 1, 9) == "Error No.", c.end != End::complete);
+    if (c.end == End::fault_in_first_copys_last_line) {
+      EXPECT_LT(s.printer_bytes().size(), copy_length) << "copy 1 never whole on paper";
+    }
     Journal& j = *s.journal();
     const auto entries = all_entries(j);
     ASSERT_EQ(entries.size(), 1u);
