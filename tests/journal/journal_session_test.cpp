@@ -461,6 +461,38 @@ TEST(JournalSession, ANumberPrintedAndLeftOnTheSheetIsEndedAtTheNextStart) {
   EXPECT_EQ(log.find("INVN held"), std::string::npos) << log;
 }
 
+// A run stopped by a key before its first copy was whole, and the program
+// stopped with the sheet on the screen: part of a copy may be on paper, so
+// the number is spent. The next start ends it spoilt and goes on from the next.
+TEST(JournalSession, ANumberWhoseRunBeganWithoutACopyIsEndedSpoiltAtTheNextStart) {
+  Session first(with_journal());
+  testing::prepare(first);
+  whole_sheet(first);
+  first.type("P").wait(1).type("3\r").type("x").wait(5);
+  first.run();
+  ASSERT_EQ(first.read_file("INVN"), "1001\r\n");
+
+  Session second(with_journal());
+  testing::prepare(second);
+  copy_journal(first, second);
+  second.write_file("INVN", "1001\r\n");
+  second.run();
+  EXPECT_EQ(second.text(1, 1, 24), "  INVOICE Number: 1002  ");
+  EXPECT_EQ(second.read_file("INVN"), "1002\r\n");
+  Journal& j = *second.journal();
+  const auto entries = j.entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].status, EntryStatus::spoilt);
+  EXPECT_EQ(entries[0].how_ended, NumberEnd::interrupted);
+  EXPECT_EQ(entries[0].copies, 0);
+  EXPECT_TRUE(check_journal(j).empty());
+  const std::string log = second.read_file("korvane.log");
+  EXPECT_NE(log.find("number 1001 had a print run begun, no complete copy known, and was left "
+                     "on a sheet: it is ended, INVN is written with 1002"),
+            std::string::npos)
+      << log;
+}
+
 // Start-up as the program makes it: the journal file opened by the first wait
 // for the operator, `menu_out` telling whether the main menu was out by then.
 void run_opening_late(Session& s, std::unique_ptr<Journal>& journal, bool& menu_out) {
