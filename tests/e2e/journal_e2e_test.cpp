@@ -631,8 +631,11 @@ void put_shop(const fs::path& folder) {
 // which is never synced), and the program started on the copy.
 TEST_F(JournalOfTheProgram, APowerCutDuringARunSpendsTheNumberAndKeepsTheCopiesOnPaper) {
   SKIP_UNLESS_ROOT();
-  if (!fs::exists("/usr/sbin/mkfs.ext4") && !fs::exists("/sbin/mkfs.ext4"))
+  const std::string mkfs =
+      fs::exists("/usr/sbin/mkfs.ext4") ? "/usr/sbin/mkfs.ext4" : "/sbin/mkfs.ext4";
+  if (!fs::exists(mkfs))
     GTEST_SKIP() << "mkfs.ext4 is missing (tools/install-deps installs e2fsprogs)";
+  if (!fs::exists("/dev/loop-control")) GTEST_SKIP() << "this kernel gives no loop devices";
   const fs::path image = shop / "disk.img";
   const fs::path copy = shop / "after-the-cut.img";
   {
@@ -642,7 +645,7 @@ TEST_F(JournalOfTheProgram, APowerCutDuringARunSpendsTheNumberAndKeepsTheCopiesO
     fs::resize_file(image, 64u << 20);
   }
   std::string why;
-  ASSERT_TRUE(run_ok({"/sbin/mkfs.ext4", "-q", "-F", image.string()}, &why)) << why;
+  ASSERT_TRUE(run_ok({mkfs, "-q", "-F", image.string()}, &why)) << why;
   // No periodic commit of the file system's own: only the program's syncs
   // put anything on the device while it runs.
   Mount disk({"/usr/bin/mount", "-o", "loop,commit=600", image.string(), (shop / "disk").string()},
