@@ -781,7 +781,7 @@ class SqliteJournal final : public Journal {
     if (!(copies >= 1)) return;
     prepare(
         "UPDATE entries SET copies = copies + ?2, "
-        "status = CASE WHEN status IN ('open', 'void') THEN 'issued' ELSE status END "
+        "status = CASE WHEN status IN ('open', 'void', 'spoilt') THEN 'issued' ELSE status END "
         "WHERE id = ?1")
         .bind(1, entry)
         .bind(2, copies)

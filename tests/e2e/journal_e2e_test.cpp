@@ -653,7 +653,13 @@ TEST_F(JournalOfTheProgram, APowerCutDuringARunSpendsTheNumberAndKeepsTheCopiesO
   ASSERT_TRUE(disk.mounted()) << disk.why();
   const fs::path till = shop / "disk" / "till";
   put_shop(till);
-  ::sync();  // the folder as it stood long before the run
+  {
+    // The folder as it stood long before the run.
+    const int fd = ::open(till.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::syncfs(fd), 0);
+    ::close(fd);
+  }
   {
     PtyProgram p(till);
     enter_a_sheet(p, "Acme Tools");
