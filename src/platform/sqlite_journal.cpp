@@ -379,9 +379,10 @@ class SqliteJournal final : public Journal {
   void end_number(EntryId entry, NumberEnd how, std::string_view time,
                   const SheetCustomer& sheet) override {
     Transaction t(*this);
-    // An issued entry keeps its printed document's customer; a void or a
-    // spoilt one takes the sheet's, so that the list says whom it was for.
-    // A number of which a print run began is spent even without a copy.
+    // An issued entry keeps its printed document's customer; a void one
+    // takes the sheet's, so that the list says whom it was for. A number of
+    // which a print run began is spent even without a copy: spoilt, it takes
+    // the document its last run began to print.
     Statement& s = prepare(
         "UPDATE entries SET status = CASE WHEN copies > 0 THEN 'issued' "
         "WHEN EXISTS (SELECT 1 FROM runs WHERE runs.entry = entries.id AND NOT labels_only) "
@@ -392,7 +393,7 @@ class SqliteJournal final : public Journal {
         "customer_address = CASE WHEN copies > 0 THEN customer_address ELSE ?6 END, "
         "customer_city = CASE WHEN copies > 0 THEN customer_city ELSE ?7 END, "
         "customer_key = CASE WHEN copies > 0 THEN customer_key ELSE ?8 END "
-        "WHERE id = ?1 AND ended = ''");
+        "WHERE id = ?1 AND ended = '' RETURNING status, document IS NULL");
     s.bind(1, entry)
         .bind(2, end_name(how))
         .bind(3, time)
@@ -400,8 +401,23 @@ class SqliteJournal final : public Journal {
         .bind(5, sheet.name)
         .bind(6, sheet.address)
         .bind(7, sheet.city)
-        .bind(8, customer_key(sheet.name, sheet.address, sheet.city))
-        .run();
+        .bind(8, customer_key(sheet.name, sheet.address, sheet.city));
+    bool spoilt = false;
+    {
+      Rows r{s};
+      spoilt = s.step() && s.text(0) == status_name(EntryStatus::spoilt) && s.integer(1) != 0;
+    }
+    if (spoilt) {
+      Statement& last = prepare(
+          "SELECT document FROM runs WHERE entry = ?1 AND NOT labels_only AND document IS NOT NULL "
+          "ORDER BY id DESC LIMIT 1");
+      std::optional<std::int64_t> doc;
+      {
+        Rows r{last.bind(1, entry)};
+        if (last.step()) doc = last.integer(0);
+      }
+      if (doc) adopt_document(entry, *doc);
+    }
     t.commit();
     // The log is copied into the database between sheets, so that a print
     // run seldom meets a checkpoint of its own.
@@ -631,9 +647,7 @@ class SqliteJournal final : public Journal {
   };
 
   // The entries whose customer columns hold the sheet as the number ended.
-  static bool keeps_sheet(EntryStatus status) {
-    return status == EntryStatus::voided || status == EntryStatus::spoilt;
-  }
+  static bool keeps_sheet(EntryStatus status) { return status == EntryStatus::voided; }
 
   // BEGIN IMMEDIATE: the write lock is taken at once, so a second writer (a
   // reprint beside a running program) waits for it rather than failing half-way.

@@ -575,6 +575,8 @@ TEST_F(JournalOfTheProgram, AProgramKilledAfterTheHandOverNeverGivesTheNumberAga
         << show.out;
     const Outcome spoilt = korvane({"journal", "--status", "spoilt", "--csv"});
     EXPECT_NE(spoilt.out.find("\n" + killed + ","), std::string::npos) << spoilt.out;
+    // Listed with the document its run began to print.
+    EXPECT_NE(spoilt.out.find(",Customer " + killed + ","), std::string::npos) << spoilt.out;
     number += 1;
   }
   // No number twice, and one PDF of the killed run's number in the folder.

@@ -143,8 +143,9 @@ TEST_P(JournalSuite, a_printed_number_is_issued_with_what_was_printed_and_its_by
 }
 
 // A number of which a print run began may be on paper: without a complete
-// copy it ends spoilt, never void, whatever became of the run. A run of the
-// labels alone prints no number.
+// copy it ends spoilt, never void, whatever became of the run, with the
+// document its run began to print. A void number keeps its sheet. A run of
+// the labels alone prints no number.
 TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run_began_else_void) {
   struct Case {
     NumberEnd how;
@@ -161,15 +162,18 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
   };
   double number = 2001;
   for (const Case& c : cases) {
+    const bool spoilt = c.status == EntryStatus::spoilt;
+    const std::string who = (spoilt ? "Spoilt Co " : "Void Co ") + std::to_string(number);
+    const JournalDocument printed = document(number, "2026-12-23", who);
     const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T09:00:00");
     if (c.printed) {
       const RunId run = journal().begin_run(
-          e, document(number), {"2026-12-24T09:01:00", c.labels_only ? 0.0 : 3.0, c.labels_only, "lp"});
+          e, printed, {"2026-12-24T09:01:00", c.labels_only ? 0.0 : 3.0, c.labels_only, "lp"});
       journal().end_run(run, "half a cop",
                         {"2026-12-24T09:01:02", 0, c.labels_only, c.run,
                          c.run == RunOutcome::failed ? 27 : 0});
     }
-    // The sheet as it ended says whom the number was for.
+    // The sheet as it ended says whom a void number was for.
     const SheetCustomer sheet{"I N V O I C E", "Void Co " + std::to_string(number),
                               "1 Side Street", "Shelbyville"};
     journal().end_number(e, c.how, "2026-12-24T09:02:00", sheet);
@@ -178,15 +182,28 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
     EXPECT_EQ(entries[0].status, c.status) << number;
     EXPECT_EQ(print_run_began(journal(), entries[0]), c.status == EntryStatus::spoilt) << number;
     EXPECT_EQ(entries[0].how_ended, c.how) << number;
-    EXPECT_FALSE(entries[0].document) << number;
-    EXPECT_EQ(entries[0].sheet, sheet) << number;
+    EXPECT_EQ(entries[0].copies, 0) << number;
+    if (spoilt) {
+      ASSERT_TRUE(entries[0].document) << number;
+      EXPECT_EQ(*entries[0].document, printed) << number;
+      EXPECT_EQ(entries[0].date, "2026-12-23") << number;
+    } else {
+      EXPECT_FALSE(entries[0].document) << number;
+      EXPECT_EQ(entries[0].sheet, sheet) << number;
+    }
     for (const bool documents : {false, true}) {
       JournalFilter f;
-      f.customer = "void co " + std::to_string(number);
+      f.customer = (spoilt ? "spoilt co " : "void co ") + std::to_string(number);
       const auto found = listed(f, documents);
       ASSERT_EQ(found.size(), 1u) << number;
       EXPECT_EQ(found[0].number, SerialNumber(number));
-      EXPECT_EQ(found[0].sheet, sheet) << number;
+      if (spoilt) {
+        ASSERT_TRUE(found[0].document) << number;
+        EXPECT_EQ(found[0].document->customer_name, who);
+        EXPECT_EQ(found[0].document->total, printed.total);
+      } else {
+        EXPECT_EQ(found[0].sheet, sheet) << number;
+      }
     }
     if (c.printed) {
       const auto runs = journal().runs_of(e);
@@ -197,6 +214,8 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
     number += 1;
   }
   EXPECT_TRUE(check_journal(journal()).empty());
+  // Neither counts in the summary of issued documents.
+  EXPECT_TRUE(journal().summarise(SummaryPeriod::day, {}).empty());
 }
 
 TEST_P(JournalSuite, an_open_number_is_shown_again_and_ending_it_twice_leaves_one_entry) {
@@ -390,9 +409,11 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
     if (d.printed) print(e, document(d.number, d.date, d.customer), 1, "x");
     journal().end_number(e, NumberEnd::cleared, std::string(d.date) + "T09:00:00", {});
   }
-  // A run stopped before its first copy was whole.
+  // A run stopped before its first copy was whole: spoilt, listed with the
+  // document it began to print.
   const EntryId stopped = journal().open_number(SerialNumber(6), "2027-01-02T08:00:00");
-  const RunId run = journal().begin_run(stopped, document(6, "2027-01-02"), {"2027-01-02T08:01:00", 1, false, "f"});
+  const RunId run = journal().begin_run(stopped, document(6, "2027-01-02", "Stopped Press Ltd"),
+                                        {"2027-01-02T08:01:00", 1, false, "f"});
   journal().end_run(run, "part", {"2027-01-02T08:01:01", 0, false, RunOutcome::stopped, 0});
   journal().end_number(stopped, NumberEnd::cleared, "2027-01-02T09:00:00", {});
   auto numbers = [&](const JournalFilter& f) {
@@ -425,7 +446,7 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   JournalFilter city;
   city.customer = "springfield";
   city.from = "2026-12-01";
-  EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5}));
+  EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5, 6}));
 
   // Without the documents, what a list shows all the same.
   const auto plain = listed(december);
