@@ -244,8 +244,9 @@ class Journal {
 
   // The number's end: issued if a copy was completed, else spoilt if a
   // print run of it (not of its labels alone) began, else void; `how` saying
-  // why, and a void or spoilt entry keeping `sheet`. Ending an entry already
-  // ended changes nothing (a retry after INVN could not be saved).
+  // why; a void entry keeps `sheet`, a spoilt one the document its last run
+  // began to print. Ending an entry already ended changes nothing (a retry
+  // after INVN could not be saved).
   virtual void end_number(EntryId entry, NumberEnd how, std::string_view time,
                           const SheetCustomer& sheet) = 0;
 
