@@ -598,23 +598,24 @@ void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time,
   // A void number keeps the sheet, so that the list says whom it was for. A
   // number of which a print run began is spent even without a copy:
   // spoilt, it takes the document its last run began to print.
-  c_.run("WITH last AS (SELECT id, doc_date FROM korvane.run"
-         "  WHERE entry = $1::bigint AND NOT labels_only ORDER BY id DESC LIMIT 1)"
-         " UPDATE korvane.entry e SET how_ended = $2, ended = $3,"
-         " document_run = CASE WHEN status = 'open' THEN (SELECT id FROM last)"
-         "  ELSE document_run END,"
-         " date = CASE WHEN status = 'open' THEN coalesce((SELECT doc_date FROM last), date)"
-         "  ELSE date END,"
-         " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
-         " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
-         " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
-         " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
-         " status = CASE WHEN status <> 'open' THEN status"
-         "  WHEN EXISTS (SELECT 1 FROM last) THEN 'spoilt' ELSE 'void' END"
-         " WHERE id = $1::bigint AND ended = ''",
-         {std::to_string(entry), std::string(end_name(how)), std::string(time),
-          to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
-          to_server(sheet.city)});
+  c_.run(
+      "WITH last AS (SELECT id, doc_date FROM korvane.run"
+      "  WHERE entry = $1::bigint AND NOT labels_only ORDER BY id DESC LIMIT 1)"
+      " UPDATE korvane.entry e SET how_ended = $2, ended = $3,"
+      " document_run = CASE WHEN status = 'open' THEN (SELECT id FROM last)"
+      "  ELSE document_run END,"
+      " date = CASE WHEN status = 'open' THEN coalesce((SELECT doc_date FROM last), date)"
+      "  ELSE date END,"
+      " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
+      " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
+      " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
+      " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
+      " status = CASE WHEN status <> 'open' THEN status"
+      "  WHEN EXISTS (SELECT 1 FROM last) THEN 'spoilt' ELSE 'void' END"
+      " WHERE id = $1::bigint AND ended = ''",
+      {std::to_string(entry), std::string(end_name(how)), std::string(time),
+       to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
+       to_server(sheet.city)});
 }
 
 void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {

@@ -3,8 +3,8 @@
 // terminal, their CSV and JSON read back by Python's own parsers, and the
 // database checked by SQLite itself. Kills during a run leave a journal the
 // next start mends and --check passes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -414,11 +414,10 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   // copies on paper, or one more when the program waited in the last lines
   // of the next; never fewer.
   const Outcome show = korvane({"journal", "--show", "1001"});
-  const std::size_t counted =
-      show.out.find(": interrupted, " + std::to_string(copies + 1) + " of 100000 copies") !=
-              std::string::npos
-          ? copies + 1
-          : copies;
+  const std::size_t counted = show.out.find(": interrupted, " + std::to_string(copies + 1) +
+                                            " of 100000 copies") != std::string::npos
+                                  ? copies + 1
+                                  : copies;
   EXPECT_NE(show.out.find(": interrupted, " + std::to_string(counted) + " of 100000 copies"),
             std::string::npos)
       << show.out;
@@ -503,7 +502,6 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) 
   EXPECT_EQ(check.status, 0) << check.out;
 }
 
-
 // ---- A number on paper is never given out again
 
 // The folder's numbers as `korvane journal --csv` lists them, in order.
@@ -543,7 +541,8 @@ TEST_F(JournalOfTheProgram, AProgramKilledAfterTheHandOverNeverGivesTheNumberAga
     {
       PtyProgram p(shop, c.args);
       enter_a_sheet(p, "Customer " + killed);
-      ASSERT_TRUE(p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, "Number: " + killed); }));
+      ASSERT_TRUE(
+          p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, "Number: " + killed); }));
       p.type("P");
       ASSERT_TRUE(p.wait_until(
           [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
@@ -561,8 +560,9 @@ TEST_F(JournalOfTheProgram, AProgramKilledAfterTheHandOverNeverGivesTheNumberAga
     {
       PtyProgram p(shop, c.args);
       at_menu(p);
-      EXPECT_TRUE(p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, "Number: " + next); }))
-          << p.log;
+      EXPECT_TRUE(p.wait_until([&](const VirtualTerminal& vt) {
+        return shows(vt, "Number: " + next);
+      })) << p.log;
       quit(p);
     }
     EXPECT_EQ(file_bytes(shop / "INVN"), next + "\r\n");
@@ -618,7 +618,7 @@ class Mount {
 };
 
 // Mounting needs root; CI runs the tests as root.
-#define SKIP_UNLESS_ROOT()                                                  \
+#define SKIP_UNLESS_ROOT() \
   if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root"
 
 void put_shop(const fs::path& folder) {
@@ -666,8 +666,8 @@ TEST_F(JournalOfTheProgram, APowerCutDuringARunSpendsTheNumberAndKeepsTheCopiesO
     PtyProgram p(till);
     enter_a_sheet(p, "Acme Tools");
     p.type("P");
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+    ASSERT_TRUE(
+        p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
     p.type("3\r");
     ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
       return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
@@ -693,7 +693,8 @@ TEST_F(JournalOfTheProgram, APowerCutDuringARunSpendsTheNumberAndKeepsTheCopiesO
         << p.log;
     quit(p);
   }
-  const Outcome show = testing::run_binary(KORVANE_BINARY, {"journal", "--show", "1001"}, restarted);
+  const Outcome show =
+      testing::run_binary(KORVANE_BINARY, {"journal", "--show", "1001"}, restarted);
   // Each copy's count was synced before its last lines went out.
   EXPECT_NE(show.out.find("Number 1001: issued, ended by interrupted"), std::string::npos)
       << show.out;
@@ -714,8 +715,9 @@ TEST_F(JournalOfTheProgram, ADiskFullDuringARunStopsItAndTheNumberIsNeverGivenAg
     SCOPED_TRACE(after == After::clear ? "cleared with F3" : "killed and started again");
     TempFolder case_temp{"korvane-disk-full"};
     const fs::path place = fs::canonical(case_temp.path());
-    Mount disk({"/usr/bin/mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", (place / "disk").string()},
-               place / "disk");
+    Mount disk(
+        {"/usr/bin/mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", (place / "disk").string()},
+        place / "disk");
     ASSERT_TRUE(disk.mounted()) << disk.why();
     const fs::path till = place / "disk" / "till";
     put_shop(till);
@@ -789,7 +791,8 @@ TEST_F(JournalOfTheProgram, ADiskFullDuringARunStopsItAndTheNumberIsNeverGivenAg
       at_menu(p);
       if (after == After::clear) {
         clear_entire(p);
-        EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }));
+        EXPECT_TRUE(
+            p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }));
         quit(p);
       } else {
         ::kill(p.pid(), SIGKILL);

@@ -169,9 +169,9 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
     if (c.printed) {
       const RunId run = journal().begin_run(
           e, printed, {"2026-12-24T09:01:00", c.labels_only ? 0.0 : 3.0, c.labels_only, "lp"});
-      journal().end_run(run, "half a cop",
-                        {"2026-12-24T09:01:02", 0, c.labels_only, c.run,
-                         c.run == RunOutcome::failed ? 27 : 0});
+      journal().end_run(
+          run, "half a cop",
+          {"2026-12-24T09:01:02", 0, c.labels_only, c.run, c.run == RunOutcome::failed ? 27 : 0});
     }
     // The sheet as it ended says whom a void number was for.
     const SheetCustomer sheet{"I N V O I C E", "Void Co " + std::to_string(number),

@@ -166,8 +166,8 @@ TEST_F(PosixDiskTest, AReplacementSyncsTheNewFileBeforeTheRenameAndTheFolderAfte
   out->write("1002\r\n");
   out->commit();
   replace_calls() = real;
-  EXPECT_EQ(replace_log, (std::vector<std::string>{"fsync temporary", "rename temporary INVN",
-                                                   "fsync c"}));
+  EXPECT_EQ(replace_log,
+            (std::vector<std::string>{"fsync temporary", "rename temporary INVN", "fsync c"}));
   EXPECT_EQ(file_bytes(root / "c" / "INVN"), "1002\r\n");
 }
 

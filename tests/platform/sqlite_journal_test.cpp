@@ -102,7 +102,6 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
   }
 }
 
-
 // ---- What waits for the disk
 
 // SQLite's own unix file system with every xSync recorded: "sync" and the
@@ -118,7 +117,9 @@ struct RecordedFile {
 std::vector<std::string> sync_log;
 sqlite3_vfs* unix_vfs = nullptr;
 
-sqlite3_file* real_of(sqlite3_file* f) { return reinterpret_cast<RecordedFile*>(f)->real; }
+sqlite3_file* real_of(sqlite3_file* f) {
+  return reinterpret_cast<RecordedFile*>(f)->real;
+}
 
 int rec_close(sqlite3_file* f) {
   RecordedFile* r = reinterpret_cast<RecordedFile*>(f);
@@ -142,15 +143,21 @@ int rec_sync(sqlite3_file* f, int flags) {
 int rec_file_size(sqlite3_file* f, sqlite3_int64* size) {
   return real_of(f)->pMethods->xFileSize(real_of(f), size);
 }
-int rec_lock(sqlite3_file* f, int l) { return real_of(f)->pMethods->xLock(real_of(f), l); }
-int rec_unlock(sqlite3_file* f, int l) { return real_of(f)->pMethods->xUnlock(real_of(f), l); }
+int rec_lock(sqlite3_file* f, int l) {
+  return real_of(f)->pMethods->xLock(real_of(f), l);
+}
+int rec_unlock(sqlite3_file* f, int l) {
+  return real_of(f)->pMethods->xUnlock(real_of(f), l);
+}
 int rec_check_reserved(sqlite3_file* f, int* out) {
   return real_of(f)->pMethods->xCheckReservedLock(real_of(f), out);
 }
 int rec_file_control(sqlite3_file* f, int op, void* arg) {
   return real_of(f)->pMethods->xFileControl(real_of(f), op, arg);
 }
-int rec_sector_size(sqlite3_file* f) { return real_of(f)->pMethods->xSectorSize(real_of(f)); }
+int rec_sector_size(sqlite3_file* f) {
+  return real_of(f)->pMethods->xSectorSize(real_of(f));
+}
 int rec_device(sqlite3_file* f) {
   return real_of(f)->pMethods->xDeviceCharacteristics(real_of(f));
 }
@@ -160,7 +167,9 @@ int rec_shm_map(sqlite3_file* f, int page, int size, int extend, void volatile**
 int rec_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
   return real_of(f)->pMethods->xShmLock(real_of(f), offset, n, flags);
 }
-void rec_shm_barrier(sqlite3_file* f) { real_of(f)->pMethods->xShmBarrier(real_of(f)); }
+void rec_shm_barrier(sqlite3_file* f) {
+  real_of(f)->pMethods->xShmBarrier(real_of(f));
+}
 int rec_shm_unmap(sqlite3_file* f, int remove) {
   return real_of(f)->pMethods->xShmUnmap(real_of(f), remove);
 }
@@ -171,18 +180,32 @@ int rec_unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) {
   return real_of(f)->pMethods->xUnfetch(real_of(f), o, p);
 }
 
-const sqlite3_io_methods recorded_methods = {
-    3,          rec_close,      rec_read,          rec_write,       rec_truncate,
-    rec_sync,   rec_file_size,  rec_lock,          rec_unlock,      rec_check_reserved,
-    rec_file_control, rec_sector_size, rec_device, rec_shm_map,     rec_shm_lock,
-    rec_shm_barrier,  rec_shm_unmap,   rec_fetch,  rec_unfetch};
+const sqlite3_io_methods recorded_methods = {3,
+                                             rec_close,
+                                             rec_read,
+                                             rec_write,
+                                             rec_truncate,
+                                             rec_sync,
+                                             rec_file_size,
+                                             rec_lock,
+                                             rec_unlock,
+                                             rec_check_reserved,
+                                             rec_file_control,
+                                             rec_sector_size,
+                                             rec_device,
+                                             rec_shm_map,
+                                             rec_shm_lock,
+                                             rec_shm_barrier,
+                                             rec_shm_unmap,
+                                             rec_fetch,
+                                             rec_unfetch};
 
 int rec_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags) {
   RecordedFile* r = reinterpret_cast<RecordedFile*>(f);
   r->real = reinterpret_cast<sqlite3_file*>(r + 1);
-  new (&r->kind) std::string((flags & SQLITE_OPEN_WAL) ? "wal"
+  new (&r->kind) std::string((flags & SQLITE_OPEN_WAL)       ? "wal"
                              : (flags & SQLITE_OPEN_MAIN_DB) ? "db"
-                                                            : "other");
+                                                             : "other");
   const int rc = unix_vfs->xOpen(unix_vfs, name, r->real, flags, out_flags);
   // SQLite closes a file whose open failed only if it has methods.
   r->base.pMethods = rc == SQLITE_OK ? &recorded_methods : nullptr;
