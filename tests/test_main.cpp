@@ -1,6 +1,6 @@
-// The unit tests' program. ctest lists its tests a folder at a time, to label
-// each with its folder: given the filter "@journal" it takes the tests
-// defined in the files of tests/journal/. Any other filter is gtest's own.
+// The main of every test program. ctest lists a program's tests a folder at a
+// time, to label each with its folder: given the filter "@journal" it takes
+// the tests defined in the files of tests/journal/. Any other filter is gtest's.
 #include <gtest/gtest.h>
 
 #include <string>
