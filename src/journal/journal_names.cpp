@@ -10,11 +10,18 @@ namespace {
 template <typename E, std::size_t N>
 using NameTable = std::array<std::pair<E, std::string_view>, N>;
 
-constexpr NameTable<EntryStatus, 4> statuses{{
+constexpr NameTable<EntryStatus, 5> statuses{{
     {EntryStatus::open, "open"},
     {EntryStatus::issued, "issued"},
     {EntryStatus::voided, "void"},
     {EntryStatus::skipped, "skipped"},
+    {EntryStatus::spoilt, "spoilt"},
+}};
+
+constexpr NameTable<TaxPlace, 3> places{{
+    {TaxPlace::city, "city"},
+    {TaxPlace::state, "state"},
+    {TaxPlace::third, "third"},
 }};
 
 constexpr NameTable<NumberEnd, 7> ends{{
@@ -57,6 +64,8 @@ std::optional<EntryStatus> status_from_name(std::string_view name) {
 }
 std::string_view end_name(NumberEnd how) { return name_of(ends, how); }
 std::optional<NumberEnd> end_from_name(std::string_view name) { return value_of(ends, name); }
+std::string_view place_name(TaxPlace place) { return name_of(places, place); }
+std::optional<TaxPlace> place_from_name(std::string_view name) { return value_of(places, name); }
 std::string_view outcome_name(RunOutcome outcome) { return name_of(outcomes, outcome); }
 std::optional<RunOutcome> outcome_from_name(std::string_view name) {
   return value_of(outcomes, name);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "cli/tax_views.h"
 #include "journal/journal.h"
 #include "journal/journal_check.h"
 
@@ -74,7 +75,8 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     d.discount_percent = "10";
     d.discount_amount = amount(552, "5.52");
     d.comment = "Thank you, \"valued\" customer";
-    d.taxes = {{"City", "1.5", amount(34, ".34")}, {"State", "6.25", amount(140, "1.40")}};
+    d.taxes = {{"City", "1.5", amount(34, ".34"), TaxPlace::city, amount(2241, "22.41")},
+               {"State", "6.25", amount(140, "1.40"), TaxPlace::state, amount(2241, "22.41")}};
     d.shipping = amount(500, "5.00");
     d.taxable_sales = amount(2490, "24.90");
     d.non_taxable_sales = amount(3025, "30.25");
@@ -102,9 +104,10 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     return out;
   }
 
-  std::vector<JournalEntry> listed(const JournalFilter& filter = {}, bool documents = false) {
+  std::vector<JournalEntry> listed(const JournalFilter& filter = {},
+                                   EntryDetail detail = EntryDetail::list) {
     std::vector<JournalEntry> out;
-    journal().list_entries(filter, documents, [&](const JournalEntry& e) { out.push_back(e); });
+    journal().list_entries(filter, detail, [&](const JournalEntry& e) { out.push_back(e); });
     return out;
   }
 
@@ -172,7 +175,7 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how
     EXPECT_EQ(entries[0].how_ended, c.how) << number;
     EXPECT_FALSE(entries[0].document) << number;
     EXPECT_EQ(entries[0].sheet, sheet) << number;
-    for (const bool documents : {false, true}) {
+    for (const EntryDetail documents : {EntryDetail::list, EntryDetail::figures, EntryDetail::whole}) {
       JournalFilter f;
       f.customer = "void co " + std::to_string(number);
       const auto found = listed(f, documents);
@@ -268,7 +271,7 @@ TEST_P(JournalSuite, the_complete_copies_of_a_run_left_open_issue_its_number_at_
   issued.customer = "killed mid run";
   ASSERT_EQ(listed(issued).size(), 1u);
   EXPECT_EQ(listed(issued)[0].document->total, printed.total);
-  EXPECT_EQ(journal().summarise(SummaryPeriod::day, {}).at(0).total_cents, printed.total.cents);
+  EXPECT_EQ(summarise(journal(), SummaryPeriod::day, {}).at(0).total_cents, printed.total.cents);
   // Counted once: a second start finds nothing open.
   EXPECT_EQ(reopen().close_interrupted_runs("2026-12-24T09:31:00"), 0);
   EXPECT_EQ(journal().entries_of(SerialNumber(8))[0].copies, 2);
@@ -413,7 +416,7 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   EXPECT_EQ(plain[0].document->total, amount(5637, "56.37"));
   EXPECT_FALSE(plain[1].document);
 
-  const auto with_docs = listed(december, true);
+  const auto with_docs = listed(december, EntryDetail::whole);
   ASSERT_EQ(with_docs.size(), 3u);
   ASSERT_TRUE(with_docs[0].document);
   EXPECT_EQ(with_docs[0].document->items.size(), 2u);
@@ -430,12 +433,14 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
   for (const auto& d : docs) {
     const EntryId e = journal().open_number(SerialNumber(d.number), "2026-11-30T08:00:00");
     JournalDocument doc = document(d.number, d.date);
-    if (d.number == 4) doc.taxes.push_back({"Hotel", "2", amount(100, "1.00")});
+    if (d.number == 4)
+      doc.taxes.push_back({"Hotel", "2", amount(100, "1.00"), TaxPlace::third, amount(2241, "22.41")});
+    if (d.number == 2) doc.taxes[0].rate = "1.75";  // the city's rate changed
     if (d.printed) print(e, doc, 1, "x");
     journal().end_number(e, NumberEnd::cleared, "2026-12-31T18:00:00", {});
   }
-  const auto months = journal().summarise(SummaryPeriod::month, {});
-  ASSERT_EQ(months.size(), 2u);
+  const auto months = summarise(journal(), SummaryPeriod::month, {});
+  ASSERT_EQ(months.size(), 3u);
   EXPECT_EQ(months[0].period, "2026-11");
   EXPECT_EQ(months[0].documents, 1);
   EXPECT_EQ(months[1].period, "2026-12");
@@ -445,18 +450,41 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
   EXPECT_EQ(months[1].discount_cents, 2 * 552);
   EXPECT_EQ(months[1].shipping_cents, 2 * 500);
   EXPECT_EQ(months[1].total_cents, 2 * 5637);
-  using Taxes = std::vector<std::pair<std::string, std::int64_t>>;
-  EXPECT_EQ(months[1].taxes, (Taxes{{"City", 68}, {"Hotel", 100}, {"State", 280}}));
+  EXPECT_EQ(months[1].net_cents, 2 * 4963);
+  EXPECT_EQ(months[1].tax_cents, 68 + 100 + 280);
+  EXPECT_EQ(months[2].period, "total");
+  EXPECT_EQ(months[2].documents, 3);
+  EXPECT_EQ(months[2].total_cents, 3 * 5637);
 
   JournalFilter from_december;
   from_december.from = "2026-12-01";
-  const auto days = journal().summarise(SummaryPeriod::day, from_december);
-  ASSERT_EQ(days.size(), 2u);
+  const auto days = summarise(journal(), SummaryPeriod::day, from_december);
+  ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[0].period, "2026-12-01");
   EXPECT_EQ(days[1].period, "2026-12-31");
-  const auto years = journal().summarise(SummaryPeriod::year, {});
-  ASSERT_EQ(years.size(), 1u);
+  const auto years = summarise(journal(), SummaryPeriod::year, {});
+  ASSERT_EQ(years.size(), 2u);
   EXPECT_EQ(years[0].documents, 3);
+
+  // The tax return: each tax at each rate on its own row, with its base.
+  struct Row {
+    std::string period, name, rate;
+    std::int64_t documents, base, tax;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
+  for (const TaxRow& r : tax_return(journal(), SummaryPeriod::month, {}))
+    rows.push_back({r.period, r.name, r.rate, r.documents, r.base_cents, r.tax_cents});
+  EXPECT_EQ(rows, (std::vector<Row>{{"2026-11", "City", "1.5", 1, 2241, 34},
+                                    {"2026-11", "State", "6.25", 1, 2241, 140},
+                                    {"2026-12", "City", "1.5", 1, 2241, 34},
+                                    {"2026-12", "City", "1.75", 1, 2241, 34},
+                                    {"2026-12", "State", "6.25", 2, 4482, 280},
+                                    {"2026-12", "Hotel", "2", 1, 2241, 100},
+                                    {"total", "City", "1.5", 2, 4482, 68},
+                                    {"total", "City", "1.75", 1, 2241, 34},
+                                    {"total", "State", "6.25", 3, 6723, 420},
+                                    {"total", "Hotel", "2", 1, 2241, 100}}));
 }
 
 TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {

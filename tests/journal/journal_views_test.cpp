@@ -27,7 +27,8 @@ JournalDocument taxed(double number, const std::vector<std::string>& rates) {
               amount(1234567, "12,345.67")}};
   const char* names[] = {"City", "State", "County Transit"};
   for (std::size_t i = 0; i < rates.size(); ++i)
-    d.taxes.push_back({names[i], rates[i], amount(61728, "617.28")});
+    d.taxes.push_back({names[i], rates[i], amount(61728, "617.28"), static_cast<TaxPlace>(i),
+                       amount(1234567, "12,345.67")});
   d.shipping = amount(99999, "999.99");
   d.taxable_sales = d.subtotal = d.net_price = amount(1234567, "12,345.67");
   d.total = amount(1234567 + 3 * 61728 + 99999, "15,197.50");

@@ -160,7 +160,7 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   d.customer_name = std::string("M\x81ller \x9c 5 \"x\" \\ {a,b}", 22);
   d.customer_address = std::string("\x01\x7f\xff\0 end", 8);
   d.items = {{"1", true, "\xb3 box \xc4\xc4", {100, "1.00"}, false, {100, "1.00"}}};
-  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}}};
+  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}, TaxPlace::third, {100, "1.00"}}};
   const RunId run = a.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
   a.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
   const auto entries = a.entries_of(SerialNumber(1));
@@ -169,11 +169,12 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   EXPECT_EQ(*entries[0].document, d);
   JournalFilter f;
   f.customer = "m\x81LLER";
-  const auto years = a.summarise(SummaryPeriod::year, f);
-  ASSERT_EQ(years.size(), 1u);
-  EXPECT_EQ(years[0].taxes, (std::vector<std::pair<std::string, std::int64_t>>{{d.taxes[0].name, 1}}));
   std::size_t found = 0;
-  a.list_entries(f, false, [&](const JournalEntry&) { ++found; });
+  a.list_entries(f, EntryDetail::figures, [&](const JournalEntry& entry) {
+    ++found;
+    ASSERT_TRUE(entry.document);
+    EXPECT_EQ(entry.document->taxes, d.taxes);
+  });
   EXPECT_EQ(found, 1u);
 }
 
