@@ -127,9 +127,9 @@ void export_json(Journal& journal, const JournalFilter& filter, std::FILE* out) 
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string v = list[i].value(e);
       j += (i ? "," : "") + json_string(list[i].name) + ":";
-      // Counts as JSON numbers, amounts as exact decimal strings; an empty
-      // field is null.
-      if (v.empty())
+      // Counts as JSON numbers, amounts as exact decimal strings; an
+      // amount or count there is none of is null.
+      if (v.empty() && list[i].kind != Kind::text)
         j += "null";
       else if (list[i].kind == Kind::count)
         j += v;

@@ -131,13 +131,18 @@ void print_table(std::FILE* out, bool terminal, const std::vector<std::string>& 
   // The columns each line takes, the first line from the left edge, the
   // next ones indented under the first column.
   constexpr std::size_t screen = 80;
+  // Two spaces between columns, one when that makes the row fit.
+  std::size_t all = 0;
+  for (const std::size_t w : widths) all += w + 2;
+  const std::string gap = all - 2 > screen ? " " : "  ";
+  const std::size_t g = gap.size();
   const std::size_t indent = std::min<std::size_t>(widths[0] + 2, 12);
   std::vector<std::pair<std::size_t, std::size_t>> lines;  // [first, last)
   std::size_t first = 0;
   std::size_t used = 0;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     const std::size_t start = lines.empty() ? 0 : indent;
-    const std::size_t more = (i == first ? start : 2) + widths[i];
+    const std::size_t more = (i == first ? start : g) + widths[i];
     if (i > first && used + more > screen) {
       lines.emplace_back(first, i);
       first = i;
@@ -151,7 +156,7 @@ void print_table(std::FILE* out, bool terminal, const std::vector<std::string>& 
     for (std::size_t l = 0; l < lines.size(); ++l) {
       std::string line(l == 0 ? 0 : indent, ' ');
       for (std::size_t i = lines[l].first; i < lines[l].second; ++i) {
-        if (i > lines[l].first) line += "  ";
+        if (i > lines[l].first) line += gap;
         line += padded(i < row.size() ? row[i] : "", widths[i], i >= left_columns);
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -57,7 +57,9 @@ void posting(std::string& t, const std::string& account, std::int64_t cents) {
   t += "    " + account;
   // At least two spaces end the account's name.
   const std::string amount = decimal(cents);
-  const std::size_t used = 4 + account.size();
+  std::size_t used = 4;
+  for (const char c : account)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++used;
   t += std::string(used + 2 + amount.size() < 60 ? 60 - used - amount.size() : 2, ' ');
   t += amount + "\n";
 }
@@ -127,7 +129,7 @@ void ledger_view(Journal& journal, const JournalFilter& filter, const LedgerAcco
   journal.list_entries(every, EntryDetail::figures, [&](const JournalEntry& e) {
     const std::string number = number_text(e.number);
     if (e.status == EntryStatus::skipped) {
-      std::fprintf(out, "; %s reset from %s to %s at %s\n\n", e.date.c_str(), number.c_str(),
+      std::fprintf(out, "; %s %s reset to %s at %s\n\n", e.date.c_str(), number.c_str(),
                    number_text(e.reset_to).c_str(), e.opened.c_str());
       return;
     }

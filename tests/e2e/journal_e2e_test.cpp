@@ -155,12 +155,11 @@ from decimal import Decimal
 with open("list.csv", newline="") as f:
     rows = list(csv.DictReader(f))
 for r in rows:
-    print(r["number"], r["status"], r["customer"], r["total"], r["copies"])
+    print(r["number"], r["status"], r["customer_name"], r["total"], r["copies"])
 docs = json.load(open("list.json"))
 issued = [d for d in docs if d["status"] == "issued"]
-print("json", len(docs), issued[0]["total"], issued[0]["items"][0]["extension"])
-items = sum(Decimal(i["extension"]) for i in issued[0]["items"])
-print("items", items == Decimal(issued[0]["subtotal"]))
+print("json", len(docs), issued[0]["total"], issued[0]["taxable_sales"])
+print("same", [list(d.keys()) for d in docs][0] == list(rows[0].keys()))
 with open("summary.csv", newline="") as f:
     s = list(csv.DictReader(f))
 print("summary", s[0]["documents"], Decimal(s[0]["total"]) == sum(Decimal(r["total"]) for r in rows if r["status"] == "issued"))
@@ -171,7 +170,7 @@ print("integrity", sqlite3.connect("korvane.db").execute("PRAGMA integrity_check
                           "1002 void Bolt, Nut & Co  0\n"
                           "1003 open   0\n"
                           "json 3 " + total + " 7.50\n"
-                          "items True\n"
+                          "same True\n"
                           "summary 1 True\n"
                           "integrity ok\n");
 
@@ -205,7 +204,12 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
   const Case cases[] = {
       {{"journal", "--from", "2026-02-30"}, 2, "--from needs a date YYYY-MM-DD, not '2026-02-30'"},
       {{"journal", "--to", "25.12.2026"}, 2, "--to needs a date"},
-      {{"journal", "--status", "paid"}, 2, "--status needs issued, void or all"},
+      {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt, reset or all"},
+      {{"journal", "--csv", "--json"}, 2, "--csv and --json cannot be used together"},
+      {{"journal", "--ledger", "--csv"}, 2, "--csv goes with the list, --summary or --taxes"},
+      {{"journal", "--taxes", "week"}, 2, "--taxes needs day, month or year"},
+      {{"journal", "--account", "sales=a;b", "--ledger"}, 2, "a ledger file cannot carry"},
+      {{"journal", "--account", "bank=assets", "--ledger"}, 2, "no account 'bank'"},
       {{"journal", "--summary", "week"}, 2, "--summary needs day, month or year"},
       {{"journal", "--show", "9999"}, 1, "has no number 9999"},
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
@@ -419,7 +423,8 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   const std::size_t row = list.out.find("\n1001,");
   ASSERT_NE(row, std::string::npos) << list.out;
   const std::string line = list.out.substr(row + 1, list.out.find('\n', row + 1) - row - 1);
-  const std::string fate = ",issued,interrupted," + std::to_string(copies) + "\r";
+  EXPECT_EQ(line.substr(0, 12), "1001,issued,") << line;
+  const std::string fate = "," + std::to_string(copies) + ",interrupted,\r";
   EXPECT_EQ(line.substr(line.size() - std::min(line.size(), fate.size())), fate) << line;
   EXPECT_NE(list.out.find("\n1002,"), std::string::npos) << list.out;
   // What the journal kept of the run went to paper, byte for byte.
