@@ -16,6 +16,7 @@
 #include "print/journal_record.h"
 #include "print/printed_document.h"
 #include "sheet/totals.h"
+#include "support/fake_printer.h"
 #include "support/run_binary.h"
 #include "support/temp_folder.h"
 
@@ -446,5 +447,40 @@ TEST_F(JournalViews, the_ledger_file_is_read_by_hledger_and_ledger_with_the_view
       << renamed;
 }
 
+
+// A reprint carries the title of the run it repeats, marked as a reprint,
+// sends its bytes as they were, and is a reprint in --show also when the
+// run was one of labels alone.
+TEST_F(JournalViews, every_reprint_is_titled_as_its_run_and_marked_as_a_reprint) {
+  JournalDocument d = taxed(1001, {"0.05"});
+  print(d);
+  const EntryId e = journal_->open_number(SerialNumber(1002), "2026-12-24T10:00:00");
+  JournalDocument labels = taxed(1002, {});
+  labels.customer_name = "Dunn & Sons";
+  const RunId labels_run =
+      journal_->begin_run(e, labels, {"2026-12-24T10:01:00", 0, true, "PRINTER.PRN"});
+  journal_->end_run(labels_run, "label bytes", {"2026-12-24T10:02:00", 0, true, RunOutcome::complete, 0});
+  journal_->end_number(e, NumberEnd::cleared, "2026-12-24T10:03:00", {"I N V O I C E", "Dunn & Sons", "", ""});
+
+  FakePrinter printer;
+  ASSERT_EQ(reprint(*journal_, SerialNumber(1001), printer, "2026-12-25T08:00:00", "pdf-dir out"),
+            std::nullopt);
+  ASSERT_EQ(reprint(*journal_, SerialNumber(1002), printer, "2026-12-25T08:01:00", "pdf-dir out"),
+            std::nullopt);
+  ASSERT_EQ(printer.titles().size(), 2u);
+  EXPECT_EQ(printer.titles()[0].document, "INVOICE");
+  EXPECT_EQ(printer.titles()[0].number, "1001");
+  EXPECT_EQ(printer.titles()[0].customer, "Acme Tools");
+  EXPECT_TRUE(printer.titles()[0].reprint);
+  EXPECT_EQ(printer.titles()[1].document, "LABELS");
+  EXPECT_TRUE(printer.titles()[1].reprint);
+  EXPECT_EQ(printer.bytes(), "byteslabel bytes");
+  for (const char* number : {"1001", "1002"}) {
+    const std::string show = run({"--show", number});
+    const std::size_t last = show.rfind("  run ");
+    ASSERT_NE(last, std::string::npos) << show;
+    EXPECT_NE(show.find("(reprint): complete", last), std::string::npos) << show;
+  }
+}
 }  // namespace
 }  // namespace korvane::testing
