@@ -487,6 +487,56 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
                                     {"total", "Hotel", "2", 1, 2241, 100}}));
 }
 
+TEST_P(JournalSuite, the_resets_are_listed_among_the_numbers_when_asked_and_the_figures_come_whole) {
+  const EntryId v = journal().open_number(SerialNumber(1), "2026-12-24T08:00:00");
+  journal().end_number(v, NumberEnd::quit, "2026-12-24T08:01:00", {"I N V O I C E", "Void Co", "", ""});
+  journal().record_reset(SerialNumber(2), SerialNumber(10), "2026-12-24T08:02:00");
+  const EntryId e = journal().open_number(SerialNumber(10), "2026-12-24T08:03:00");
+  const JournalDocument d = document(10);
+  print(e, d, 1, "x");
+  JournalFilter all;
+  EXPECT_EQ(listed(all).size(), 2u);
+  all.with_resets = true;
+  const auto every = listed(all);
+  ASSERT_EQ(every.size(), 3u);
+  EXPECT_EQ(every[0].status, EntryStatus::voided);
+  EXPECT_EQ(every[1].status, EntryStatus::skipped);
+  EXPECT_EQ(every[1].number, SerialNumber(2));
+  EXPECT_EQ(every[1].reset_to, SerialNumber(10));
+  EXPECT_EQ(every[1].opened, "2026-12-24T08:02:00");
+  EXPECT_EQ(every[2].status, EntryStatus::issued);
+  const struct {
+    JournalFilter::Status status;
+    std::size_t found;
+  } cases[] = {{JournalFilter::Status::reset, 1}, {JournalFilter::Status::voided, 1},
+               {JournalFilter::Status::issued, 1}, {JournalFilter::Status::spoilt, 0}};
+  for (const auto& c : cases) {
+    JournalFilter f;
+    f.status = c.status;
+    EXPECT_EQ(listed(f).size(), c.found) << static_cast<int>(c.status);
+  }
+  JournalFilter issued;
+  issued.status = JournalFilter::Status::issued;
+  const auto figures = listed(issued, EntryDetail::figures);
+  ASSERT_EQ(figures.size(), 1u);
+  ASSERT_TRUE(figures[0].document);
+  const JournalDocument& f = *figures[0].document;
+  EXPECT_EQ(f.taxes.size(), d.taxes.size());
+  for (std::size_t i = 0; i < f.taxes.size(); ++i) {
+    EXPECT_EQ(f.taxes[i].place, d.taxes[i].place);
+    EXPECT_EQ(f.taxes[i].name, d.taxes[i].name);
+    EXPECT_EQ(f.taxes[i].rate, d.taxes[i].rate);
+    EXPECT_EQ(f.taxes[i].amount.cents, d.taxes[i].amount.cents);
+    EXPECT_EQ(f.taxes[i].base.cents, d.taxes[i].base.cents);
+  }
+  EXPECT_EQ(f.screen_name, d.screen_name);
+  for (const auto& [got, want] : {std::pair{f.subtotal, d.subtotal}, {f.net_price, d.net_price},
+                                  {f.discount_amount, d.discount_amount}, {f.shipping, d.shipping},
+                                  {f.taxable_sales, d.taxable_sales}, {f.total, d.total}})
+    EXPECT_EQ(got.cents, want.cents);
+  EXPECT_EQ(f.discount_percent, d.discount_percent);
+}
+
 TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
   EXPECT_FALSE(journal().last_number_written());
   EXPECT_FALSE(journal_next_number(journal()));
