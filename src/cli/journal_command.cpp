@@ -87,13 +87,13 @@ ListColumns columns_of(const JournalEntry& e) {
   c.status = status_word(e.status);
   c.copies = copies_text(e.copies);
   if (e.document) {
-    c.document = utf8(e.document->screen_name.empty() ? unspaced(e.document->print_name)
-                                                       : e.document->screen_name);
-    c.customer = utf8(e.document->customer_name);
+    c.document = one_line(utf8(e.document->screen_name.empty() ? unspaced(e.document->print_name)
+                                                                : e.document->screen_name));
+    c.customer = one_line(utf8(e.document->customer_name));
     c.total = decimal(e.document->total.cents);
   } else {
-    c.document = utf8(unspaced(e.sheet.print_name));
-    c.customer = utf8(e.sheet.name);
+    c.document = one_line(utf8(unspaced(e.sheet.print_name)));
+    c.customer = one_line(utf8(e.sheet.name));
   }
   if (e.status != EntryStatus::issued && e.how_ended != NumberEnd::none)
     c.total = reason_text(e.how_ended);

@@ -12,6 +12,13 @@ namespace korvane {
 
 std::string utf8(const std::string& cp437) { return cp437_text_to_utf8(cp437); }
 
+std::string one_line(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
 std::string decimal(std::int64_t cents) {
   const bool negative = cents < 0;
   const std::uint64_t magnitude =
@@ -118,7 +125,7 @@ void print_table(std::FILE* out, bool terminal, const std::vector<std::string>& 
   if (!terminal) {
     for (const auto& row : rows) {
       std::string line;
-      for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
+      for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + one_line(row[i]);
       std::fprintf(out, "%s\n", line.c_str());
     }
     return;
@@ -157,7 +164,7 @@ void print_table(std::FILE* out, bool terminal, const std::vector<std::string>& 
       std::string line(l == 0 ? 0 : indent, ' ');
       for (std::size_t i = lines[l].first; i < lines[l].second; ++i) {
         if (i > lines[l].first) line += gap;
-        line += padded(i < row.size() ? row[i] : "", widths[i], i >= left_columns);
+        line += padded(i < row.size() ? one_line(row[i]) : "", widths[i], i >= left_columns);
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
       std::fprintf(out, "%s\n", line.c_str());

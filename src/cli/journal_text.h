@@ -12,6 +12,8 @@
 namespace korvane {
 
 std::string utf8(const std::string& cp437);
+// A text for one cell of a line: a tab, line end or other control byte as a space.
+std::string one_line(const std::string& text);
 // 123456 -> "1234.56", -5 -> "-0.05".
 std::string decimal(std::int64_t cents);
 // Whole numbers as digits, any other value with every digit a double needs.

@@ -187,7 +187,7 @@ struct JournalFilter {
 
 // How much of each entry's document list_entries reads.
 enum class EntryDetail {
-  list,     // the print name, the customer's three lines and the total
+  list,     // the document's two names, the customer's three lines and the total
   figures,  // every field but the items and the comment (amount texts left empty)
   whole,    // everything
 };

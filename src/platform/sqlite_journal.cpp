@@ -509,7 +509,7 @@ class SqliteJournal final : public Journal {
           "LEFT JOIN taxes t2 ON t2.document = e.document AND t2.line = 2 "
           "LEFT JOIN taxes t3 ON t3.document = e.document AND t3.line = 3 WHERE 1";
     else
-      sql += " FROM entries e WHERE 1";
+      sql += ", (SELECT screen_name FROM documents WHERE id = e.document) FROM entries e WHERE 1";
     const int binds = add_filter(sql, filter);
     sql += " ORDER BY e.id";
     Statement s(db_, sql.c_str());
@@ -530,8 +530,8 @@ class SqliteJournal final : public Journal {
           d.customer_address = s.text(13);
           d.customer_city = s.text(14);
           d.total = {s.integer(15), s.text(16)};
+          d.screen_name = s.text(17);
           if (detail == EntryDetail::figures) {
-            d.screen_name = s.text(17);
             d.discount_percent = s.text(18);
             d.discount_amount.cents = s.integer(19);
             d.shipping.cents = s.integer(20);
