@@ -48,6 +48,41 @@ TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
   EXPECT_EQ(entries[0].sheet, sheet);
 }
 
+// Version 3 knew neither a tax's place nor its base: the start brings it
+// to 4, the places read off the names and the base off the taxable sales
+// less the discount's share.
+TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1)));
+  j.open();
+  const EntryId e = j.open_number(j.take_next_number(), "2026-12-24T10:00:00");
+  JournalDocument d;
+  d.number = SerialNumber(1);
+  d.date = "2026-12-24";
+  d.discount_percent = "10.00";
+  d.taxable_sales = {10000, "100.00"};
+  d.taxes = {{"City", "0.05", {450, "4.50"}, TaxPlace::city, {9000, "90.00"}},
+             {"Transit", "0.01", {90, ".90"}, TaxPlace::third, {9000, "90.00"}}};
+  const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
+  j.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
+  j.connection().run(
+      "ALTER TABLE korvane.run_tax DROP COLUMN place, DROP COLUMN base_cents,"
+      " DROP COLUMN base_text");
+  j.connection().run("UPDATE korvane.meta SET version = 3");
+  PgJournal again = station("a");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
+  const auto entries = again.entries_of(SerialNumber(1));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].document);
+  const auto& taxes = entries[0].document->taxes;
+  ASSERT_EQ(taxes.size(), 2u);
+  EXPECT_EQ(taxes[0].place, TaxPlace::city);
+  EXPECT_EQ(taxes[1].place, TaxPlace::third);
+  EXPECT_EQ(taxes[0].base.cents, 9000);
+  EXPECT_EQ(taxes[1].base.cents, 9000);
+}
+
 TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   PgJournal j = station("a");
   try {
