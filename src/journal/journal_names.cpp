@@ -62,6 +62,22 @@ std::string_view status_name(EntryStatus status) { return name_of(statuses, stat
 std::optional<EntryStatus> status_from_name(std::string_view name) {
   return value_of(statuses, name);
 }
+std::optional<EntryStatus> selected_status(JournalFilter::Status selection) {
+  switch (selection) {
+    case JournalFilter::Status::issued:
+      return EntryStatus::issued;
+    case JournalFilter::Status::voided:
+      return EntryStatus::voided;
+    case JournalFilter::Status::spoilt:
+      return EntryStatus::spoilt;
+    case JournalFilter::Status::reset:
+      return EntryStatus::skipped;
+    case JournalFilter::Status::all:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::string_view end_name(NumberEnd how) { return name_of(ends, how); }
 std::optional<NumberEnd> end_from_name(std::string_view name) { return value_of(ends, name); }
 std::string_view place_name(TaxPlace place) { return name_of(places, place); }
