@@ -360,6 +360,12 @@ TEST_F(JournalViews, the_tables_fit_80_columns_and_the_list_tells_of_the_void_an
   // The resets alone, and off a terminal.
   EXPECT_EQ(run({"--status", "reset"}, false), "1011\t2027-01-04\treset\t2000\t2027-01-04T11:06:00\n");
   EXPECT_EQ(run({"--status", "spoilt"}, false), "");
+  const auto resets = csv_rows(run({"--csv", "--status", "reset"}));
+  ASSERT_EQ(resets.size(), 2u);
+  EXPECT_EQ(resets[1][0], "1011");
+  EXPECT_EQ(resets[1][1], "reset");
+  EXPECT_EQ(resets[1][2], "2027-01-04");
+  EXPECT_EQ(resets[1].back(), "2000");
   const std::string summary = run({"--summary", "month"});
   EXPECT_EQ(summary.substr(0, summary.find('\n')),
             "PERIOD  DOCS  TAXABLE NON-TAXABLE DISCOUNTS      NET SHIPPING  TAXES    TOTAL");
