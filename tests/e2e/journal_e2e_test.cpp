@@ -12,12 +12,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/pdf_tools.h"
 #include "support/pty_program.h"
 #include "support/run_binary.h"
 #include "support/temp_folder.h"
@@ -185,6 +187,56 @@ print("integrity", sqlite3.connect("korvane.db").execute("PRAGMA integrity_check
   const Outcome show = korvane({"journal", "--show", "1001"});
   ASSERT_EQ(show.status, 0);
   EXPECT_NE(show.out.find("(reprint): complete"), std::string::npos) << show.out;
+  EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
+}
+
+// A print to a PDF folder and its reprint there: the reprint's file named
+// and titled as the print's, marked as a reprint, its bytes the print's.
+TEST_F(JournalOfTheProgram, AReprintToAPdfFolderIsNamedAndTitledAsThePrintMarkedAsAReprint) {
+  const fs::path out = shop / "out";
+  auto pdfs = [&] {
+    std::vector<std::string> names;
+    if (fs::exists(out))
+      for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".pdf") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  {
+    PtyProgram p(shop, {"--pdf-dir", out.string()});
+    enter_a_sheet(p, "Acme Tools");
+    print_one_copy(p);
+    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) { return pdfs().size() == 1; }));
+    clear_entire(p);
+    quit(p);
+  }
+  const std::string printed = pdfs().at(0);
+  EXPECT_TRUE(printed.starts_with("INVOICE-1001-")) << printed;
+  const Outcome again = korvane({"reprint", "1001", "--pdf-dir", out.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const std::vector<std::string> names = pdfs();
+  ASSERT_EQ(names.size(), 2u);
+  const std::string reprinted = names[0] == printed ? names[1] : names[0];
+  EXPECT_TRUE(reprinted.starts_with("INVOICE-1001-")) << reprinted;
+  EXPECT_TRUE(reprinted.ends_with("-reprint.pdf")) << reprinted;
+  EXPECT_NE(testing::pdf_info(out / reprinted).find("Title:           INVOICE 1001, Acme Tools (reprint)\n"),
+            std::string::npos)
+      << testing::pdf_info(out / reprinted);
+  EXPECT_NE(testing::pdf_info(out / printed).find("Title:           INVOICE 1001, Acme Tools\n"),
+            std::string::npos);
+  EXPECT_EQ(testing::pdf_page_text(out / reprinted, 1), testing::pdf_page_text(out / printed, 1));
+  // The journal holds both runs, the same bytes sent.
+  const Outcome show = korvane({"journal", "--show", "1001"});
+  ASSERT_EQ(show.status, 0);
+  const std::size_t first = show.out.find("  run ");
+  const std::size_t second = show.out.find("  run ", first + 1);
+  ASSERT_NE(second, std::string::npos) << show.out;
+  auto bytes_of = [&](std::size_t at) {
+    const std::size_t end = show.out.find(" bytes", at);
+    return show.out.substr(show.out.rfind(' ', end - 1) + 1, end - show.out.rfind(' ', end - 1) - 1);
+  };
+  EXPECT_EQ(bytes_of(first), bytes_of(second)) << show.out;
+  EXPECT_NE(show.out.find("(reprint): complete", second), std::string::npos) << show.out;
   EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
 }
 
