@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "cli/document_export.h"
+#include "cli/journal_command.h"
 #include "cli/tax_views.h"
 #include "journal/journal.h"
 #include "journal/journal_check.h"
@@ -583,6 +585,38 @@ TEST_P(JournalSuite, the_resets_are_listed_among_the_numbers_when_asked_and_the_
                                   {f.taxable_sales, d.taxable_sales}, {f.total, d.total}})
     EXPECT_EQ(got.cents, want.cents);
   EXPECT_EQ(f.discount_percent, d.discount_percent);
+}
+
+// The views are made above the databases: both give the same bytes.
+TEST_P(JournalSuite, the_export_and_the_tax_return_are_the_same_whatever_the_database) {
+  const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T08:00:00");
+  print(e, document(1001, "2026-12-24", "Caf\x82 \"M\x81ller\", Ltd"), 1, "x");
+  journal().end_number(e, NumberEnd::cleared, "2026-12-24T08:05:00", {});
+  const EntryId v = journal().open_number(SerialNumber(1002), "2026-12-24T08:06:00");
+  journal().end_number(v, NumberEnd::quit, "2026-12-24T08:07:00", {"I N V O I C E", "Void Co", "", ""});
+  auto view = [&](const std::vector<std::string>& args) {
+    JournalCommand c;
+    EXPECT_EQ(parse_journal_command(args, c), std::nullopt);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    EXPECT_EQ(run_journal_command(journal(), c, false, out, stderr), 0);
+    std::fclose(out);
+    std::string s(text, size);
+    std::free(text);
+    return s;
+  };
+  EXPECT_EQ(view({"--csv"}).substr(view({"--csv"}).find('\n') + 1),
+            "1001,issued,2026-12-24,INVOICE,I N V O I C E,\"Caf\u00e9 \"\"M\u00fcller\"\", Ltd\","
+            "12 Main Street,\"Springfield, IL 62701\",55.15,24.90,30.25,10,5.52,49.63,"
+            "City,1.5,22.41,0.34,State,6.25,22.41,1.40,,,,,5.00,56.37,1,cleared,\r\n"
+            "1002,void,2026-12-24,,I N V O I C E,Void Co,,,,,,,,,,,,,,,,,,,,,,,0,quit,\r\n");
+  EXPECT_EQ(view({"--taxes", "year", "--csv"}),
+            "period,place,tax,rate,documents,base,tax_amount\r\n"
+            "2026,city,City,1.5,1,22.41,0.34\r\n2026,state,State,6.25,1,22.41,1.40\r\n"
+            "total,city,City,1.5,1,22.41,0.34\r\ntotal,state,State,6.25,1,22.41,1.40\r\n");
+  EXPECT_EQ(view({"--customer", "m\u00fcLLER"}),
+            "1001\t2026-12-24\tINVOICE\tCaf\u00e9 \"M\u00fcller\", Ltd\t56.37\tissued\t1\n");
 }
 
 TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
