@@ -153,7 +153,7 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how
       {NumberEnd::quit, RunOutcome::stopped, true},
       {NumberEnd::cleared, RunOutcome::failed, true},
   };
-  double number = 2001;
+  double number = 1001;
   for (const Case& c : cases) {
     const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T09:00:00");
     if (c.printed) {
