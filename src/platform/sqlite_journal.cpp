@@ -1062,7 +1062,7 @@ int hold_journal_file(const std::string& path, JournalPlace place, OpenedJournal
   const int nofollow = place == JournalPlace::own_file ? O_NOFOLLOW : 0;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | nofollow);
   if (fd < 0 && errno == ENOENT)
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | nofollow, 0644);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | nofollow, 0644);
   if (fd < 0) {
     const int e = errno;
     out.error_number = e == ELOOP ? err::access_error : error_number_for_errno(e);

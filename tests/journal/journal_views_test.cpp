@@ -8,6 +8,7 @@
 
 #include "journal/journal_command.h"
 #include "platform/sqlite_journal.h"
+#include "support/read_back.h"
 #include "support/temp_folder.h"
 
 namespace korvane::testing {
@@ -132,6 +133,40 @@ TEST_F(JournalViews, a_void_number_shows_whom_its_sheet_was_for) {
             "\"address\":\"4 Rivet Row\",\"city\":\"Ogdenville\"}}\n]\n");
   EXPECT_NE(run({"--show", "2001"}).find("  TO: Bolt, Nut & Co\n  TO: 4 Rivet Row\n  TO: Ogdenville\n"),
             std::string::npos);
+}
+
+// Texts from anywhere (a hand-edited file, another program's rows): quotes,
+// commas and backslashes come back as they were through a strict CSV
+// reader, and the JSON is JSON.
+TEST_F(JournalViews, texts_that_need_quoting_read_back_as_they_were) {
+  const std::vector<std::string> names = {
+      "Say \"hello\"", "\"", "a,\"b\",c", "\"quoted, with a comma\"", "back\\slash \"q\"",
+      "\"\"\""};
+  double number = 1001;
+  for (const std::string& name : names) {
+    JournalDocument d = taxed(number, {});
+    d.customer_name = name;
+    d.customer_address = name + ",";
+    d.items[0].description = name;
+    print(d);
+    number += 1;
+  }
+  const auto rows = parse_csv(run({"--csv"}, false));
+  ASSERT_TRUE(rows) << run({"--csv"}, false);
+  ASSERT_EQ(rows->size(), names.size() + 1);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::vector<std::string>& row = (*rows)[i + 1];
+    ASSERT_EQ(row.size(), (*rows)[0].size()) << names[i];
+    EXPECT_EQ(row[3], names[i]);
+    EXPECT_EQ(row[4], names[i] + ",");
+  }
+  for (const char* view : {"--json", "--csv"}) {
+    const std::string text = run({view, "--summary", "month"}, false);
+    EXPECT_TRUE(view[2] == 'j' ? is_json(text) : parse_csv(text).has_value()) << text;
+  }
+  const std::string json = run({"--json"}, false);
+  EXPECT_TRUE(is_json(json)) << json;
+  EXPECT_NE(json.find("\"name\":\"Say \\\"hello\\\"\""), std::string::npos) << json;
 }
 
 }  // namespace
