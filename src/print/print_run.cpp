@@ -4,8 +4,8 @@
 
 #include "ui/colour_pairs.h"
 #include "ui/field_editor.h"
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 #include "print/journal_record.h"
 #include "print/labels.h"
 #include "print/printed_document.h"
@@ -92,10 +92,12 @@ Next run_print(Program& p) {
                      [&](RunTally& tally) {
     // Counted in double so that a huge number of copies cannot stall the count.
     for (double copy = 1; copy <= copies; ++copy) {
+      // Counted before its last lines: a kill, a power cut or a full disk
+      // then errs on the side of one copy more, never one fewer.
       const CopyResult result =
-          print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key);
+          print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key,
+                              [&] { copy_completed(p, tally, copy); });
       if (result == CopyResult::stopped) return RunEnd::stopped;
-      copy_completed(p, tally, copy);
     }
     tally.labels = labels_step(p);
     return RunEnd::complete;

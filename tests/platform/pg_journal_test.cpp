@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/journal_check.h"
 #include "support/pg_server.h"
 
@@ -38,7 +38,7 @@ TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
   j.connection().run("UPDATE korvane.meta SET version = 1");
   PgJournal again = station("a");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "2");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "3");
   const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
   again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
                    NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
@@ -59,7 +59,7 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 3");
+  j.connection().run("UPDATE korvane.meta SET version = 9");
   try {
     j.open();
     FAIL() << "a journal of another version was taken";
