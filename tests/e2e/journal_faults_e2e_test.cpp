@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/operator_keys.h"
 #include "support/pty_program.h"
 #include "support/run_binary.h"
 #include "support/temp_folder.h"
@@ -33,14 +34,14 @@ using testing::put_file;
 using testing::PtyProgram;
 using testing::TempFolder;
 using testing::VirtualTerminal;
-
-constexpr const char* f3 = "\x1bOR";
-
-bool shows(const VirtualTerminal& vt, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (testing::text_at(vt, row, 1, 80).find(text) != std::string::npos) return true;
-  return false;
-}
+using testing::add_a_line;
+using testing::at_menu;
+using testing::clear_entire;
+using testing::enter_a_sheet;
+using testing::print_one_copy;
+using testing::quit;
+using testing::shows;
+using testing::wait_for;
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -72,72 +73,6 @@ class JournalFaults : public ::testing::Test {
     const Outcome o = python("import sqlite3\nc = sqlite3.connect('korvane.db')\n" + lines +
                              "\nc.commit()\nc.close()\n");
     ASSERT_EQ(o.status, 0) << o.err;
-  }
-
-  static void at_menu(PtyProgram& p) { ASSERT_TRUE(p.wait_for_text(1, 38, "MENU")) << p.log; }
-
-  // The screen as text, for a failure's message.
-  static std::string screen(const VirtualTerminal& vt) {
-    std::string rows;
-    for (int row = 1; row <= 25; ++row) rows += testing::text_at(vt, row, 1, 80) + "\n";
-    return rows;
-  }
-
-  static void wait_for(PtyProgram& p, const std::string& text) {
-    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, text); }))
-        << text << " is not shown:\n" << screen(p.vt);
-  }
-
-  // The sheet display computes the totals the printout prints.
-  static void display_sheet(PtyProgram& p) {
-    p.type("E");
-    wait_for(p, "Press any key to continue");
-    p.type(" ");
-    wait_for(p, "[SPACEBAR] Menu");
-    p.type(" ");
-    at_menu(p);
-  }
-
-  static void enter_a_sheet(PtyProgram& p, const std::string& customer) {
-    at_menu(p);
-    p.type("N" + customer + "\r\r\r");
-    p.type("Item 1\r3\r2.50\r\x1b");
-    wait_for(p, customer);
-    at_menu(p);
-    display_sheet(p);
-  }
-
-  static void add_a_line(PtyProgram& p) {
-    p.type("A");
-    // Keys are taken in order: the display follows the new line.
-    p.type("Item 2\r1\r4.00\r\x1b");
-    display_sheet(p);
-  }
-
-  static void print_one_copy(PtyProgram& p) {
-    p.type("P");
-    wait_for(p, "Enter No. of Copies: ");
-    p.type("1\r");
-    wait_for(p, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    p.type("N");
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-      return !shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    }));
-    at_menu(p);
-  }
-
-  static void clear_entire(PtyProgram& p) {
-    p.type(f3);
-    wait_for(p, "[1] Clear entire invoice");
-    p.type("1");
-    at_menu(p);
-  }
-
-  static void quit(PtyProgram& p) {
-    p.type("Q");
-    const int status = p.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status << p.log;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << p.log;
   }
 
   // The program refuses to go on: it ends with status 1 and says `why`.
@@ -286,7 +221,7 @@ TEST_F(JournalFaults, ANumberThatCannotAdvanceIsNotGivenTwice) {
   put_file(shop / "INVN", "9007199254740992\r\n");
   PtyProgram p(shop, {"--no-journal"});
   enter_a_sheet(p, "Acme Tools");
-  p.type(f3);
+  p.type(testing::key_f3);
   wait_for(p, "[1] Clear entire invoice");
   p.type("1");
   error_shown(p, 6);
@@ -328,7 +263,7 @@ TEST_F(JournalFaults, AJournalDeletedOrReplacedWhileRunningStopsRunsUntilItIsBac
     error_shown(p, c.error);
     EXPECT_EQ(file_bytes(shop / "PRINTER.PRN"), paper) << c.name;
     EXPECT_TRUE(contains(log(), c.logged)) << c.name << ": " << log();
-    p.type(f3);
+    p.type(testing::key_f3);
     wait_for(p, "[1] Clear entire invoice");
     p.type("1");
     error_shown(p, c.error);
