@@ -165,7 +165,7 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
       {NumberEnd::cleared, RunOutcome::failed, true, false, EntryStatus::spoilt},
       {NumberEnd::cleared, RunOutcome::complete, true, true, EntryStatus::voided},
   };
-  double number = 2001;
+  double number = 1001;
   for (const Case& c : cases) {
     const bool spoilt = c.status == EntryStatus::spoilt;
     const std::string who = (spoilt ? "Spoilt Co " : "Void Co ") + std::to_string(number);
