@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "cli/command_text.h"
+#include "cli/journal_text.h"
+#include "console/cp437.h"
 #include "base/numbers.h"
 #include "journal/journal_time.h"
 
@@ -139,12 +140,12 @@ std::string trimmed(const std::string& text) {
 std::optional<std::string> entry_of(BookKind kind, const std::vector<std::string>& f,
                                     const std::string& time, BookEntry& e) {
   e.kind = kind;
-  e.name = utf8_to_cp437(f[0]);
+  e.name = utf8_text_to_cp437(f[0]);
   if (book_identity(kind, e.name).empty())
     return kind == BookKind::customer ? "the name is empty" : "the description is empty";
   if (kind == BookKind::customer) {
-    e.address = utf8_to_cp437(f[1]);
-    e.city = utf8_to_cp437(f[2]);
+    e.address = utf8_text_to_cp437(f[1]);
+    e.city = utf8_text_to_cp437(f[2]);
     for (const auto& [text, what] : {std::pair{&e.name, "the name"},
                                      std::pair{&e.address, "the address"},
                                      std::pair{&e.city, "the city"}})
@@ -305,7 +306,7 @@ int run_books_command(Books& books, const BooksCommand& c, const std::string& cs
     return 0;
   }
   if (c.forget) {
-    const std::string name = utf8_to_cp437(*c.forget);
+    const std::string name = utf8_text_to_cp437(*c.forget);
     if (!books.forget_book_entry(c.kind, book_identity(c.kind, name))) {
       std::fprintf(err, "korvane %s: '%s' is not in the %s\n", what, c.forget->c_str(),
                    c.kind == BookKind::customer ? "customer book" : "item list");

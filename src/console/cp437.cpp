@@ -1,7 +1,5 @@
 #include "console/cp437.h"
 
-#include <string>
-
 #include <algorithm>
 #include <array>
 
@@ -135,18 +133,17 @@ std::string cp437_text_to_utf8(std::string_view cp437) {
   out.reserve(cp437.size());
   for (const char ch : cp437) {
     const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == 0) {
+    if (byte == 0)
       out += "\xe2\x90\x80";
-    } else if (byte < 0x80) {
+    else if (byte < 0x80)
       out += ch;
-    } else {
+    else
       out += cp437_utf8(byte);
-    }
   }
   return out;
 }
 
-std::string cp437_text_from_utf8(std::string_view utf8) {
+std::string utf8_text_to_cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
@@ -155,18 +152,17 @@ std::string cp437_text_from_utf8(std::string_view utf8) {
       out += utf8[i++];
       continue;
     }
-    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
     char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
       cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3f);
     i += length;
-    if (cp == 0x2400) {
+    if (cp == 0x2400)
       out += '\0';
-    } else if (const auto byte = cp437_from_unicode(cp)) {
+    else if (const auto byte = cp437_from_unicode(cp))
       out += static_cast<char>(*byte);
-    } else {
-      out += '?';  // not written by Korvane
-    }
+    else
+      out += '?';
   }
   return out;
 }

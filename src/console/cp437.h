@@ -22,11 +22,11 @@ std::string_view cp437_utf8(std::uint8_t ch);
 // glyphs 1-31 stand for control codes, which typing must not produce).
 std::optional<std::uint8_t> cp437_from_unicode(char32_t cp);
 
-// A kept text as UTF-8 for a database: the glyph of every byte, so any
-// database encoding takes it; NUL, which no text may hold, as U+2400, which
-// no byte's glyph is. The reverse gives the same bytes back; a character
-// Korvane never wrote comes back as "?".
+// A text of the code page as UTF-8, for a database or another program: ASCII
+// as it is, every other byte its glyph, NUL (which no text may hold) as
+// U+2400. And back: exactly the bytes it was made from; a character no byte
+// draws (not written by Korvane) reads as "?".
 std::string cp437_text_to_utf8(std::string_view cp437);
-std::string cp437_text_from_utf8(std::string_view utf8);
+std::string utf8_text_to_cp437(std::string_view utf8);
 
 }  // namespace korvane
