@@ -644,5 +644,29 @@ TEST(JournalSession, EnterKeepsWhatWasTypedAndAPastDocumentStartsANewSheet) {
   EXPECT_EQ(typed.program().sheet.customer_name, "ha");
 }
 
+TEST(JournalSession, TheEditScreensNameAndDescriptionSuggestFromTheBooksToo) {
+  Session s(with_journal());
+  testing::prepare(s);
+  printed_sheet(s, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r",
+                "Toner cartridge, black, high yield", "89.95");
+  // A sheet for someone else, then line 1 of the edit screen of the other
+  // fields, and line 5 of item 1's.
+  s.type("N").type("Bolt & Nut\r1 Main St\rOgdenville\r");
+  testing::item(s, "Nails", "1", "4").type("N");
+  s.type("N");
+  s.type("N").type("N").type("N").type("N").type("N").type("N");
+  s.type(" ").type("O").type("1\r").type("harb").press(key::right);
+  s.type(" ").type("E").type("1\r").type("5\r").type("TON").press(key::right);
+  s.type(" ");
+  s.run();
+  const InvoiceSheet& sheet = s.program().sheet;
+  EXPECT_EQ(sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(sheet.customer_address, "88 Dock Street");
+  EXPECT_EQ(sheet.customer_city, "Astoria, OR 97103");
+  EXPECT_EQ(sheet.items[1].description, "Toner cartridge, black, high yield");
+  // The price is the line's own: the edit screen changes one field.
+  EXPECT_FLOAT_EQ(sheet.items[1].unit_price, 4.0f);
+}
+
 }  // namespace
 }  // namespace korvane
