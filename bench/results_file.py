@@ -21,7 +21,10 @@ ORDER = [
     "## Korvane beside dialog and whiptail",                          # bench/run
     "## korvane-preview beside the text-to-PDF tools",                # bench/preview
     "## The journal beside the program without it",                   # bench/journal
+    "## The journal's print run, each copy's count synced",          # bench/journal --runs-only
     "## The journal on a PostgreSQL server beside the SQLite journal",  # the server bench
+    "## SQLite's hot code layout on and off",                          # bench/sqlite_layout
+    "## The customer book and the item list beside the program without a book",  # bench/books
 ]
 DEFAULT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "RESULTS.md")
 

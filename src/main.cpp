@@ -2,7 +2,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "base/errors.h"
 #include "base/own_files.h"
 #include "files/serial_file.h"
+#include "cli/books_command.h"
 #include "cli/journal_command.h"
 #include "journal/journal_time.h"
 #include "platform/error_log_file.h"
@@ -74,7 +78,8 @@ constexpr const char* usage =
     "                          shared by several counters: postgresql://HOST/DB or\n"
     "                          \"host=HOST dbname=DB\" (libpq's PG variables honoured)\n"
     "  --no-journal            keep no journal\n"
-    "`korvane journal --help` describes the journal's views and reprint.\n";
+    "`korvane journal --help` describes the journal's views and reprint;\n"
+    "`korvane customers --help` and `korvane items --help` the customer book and item list.\n";
 
 struct Options {
   bool help = false;
@@ -201,14 +206,19 @@ std::string journal_path(const std::optional<std::string>& path, const std::stri
   return path.value_or(join_path(working_folder, std::string(own_file::journal)));
 }
 
+// korvane.db is the program's own file; a --journal PATH is the operator's.
+JournalPlace journal_place(const std::optional<std::string>& path) {
+  return path ? JournalPlace::named : JournalPlace::own_file;
+}
+
 // The journal --journal names: a file, or a PostgreSQL server when it reads
 // as a connection string. On a server the program is known by its working
 // folder (its station); `korvane journal` and `reprint` by a station of their
 // own, so that a reprint never takes a running program's open run for one a
 // killed program left.
 OpenedJournal open_journal(const std::string& where, JournalAccess access,
-                           const std::string& working_folder) {
-  if (!is_server_address(where)) return open_sqlite_journal(where, access);
+                           const std::string& working_folder, JournalPlace place) {
+  if (!is_server_address(where)) return open_sqlite_journal(where, access, place);
   OpenedJournal opened;
 #ifdef KORVANE_POSTGRESQL
   const std::string station = station_of(working_folder.empty() ? "." : working_folder);
@@ -291,8 +301,9 @@ int journal_main(int argc, char** argv) {
     return 0;
   }
   if (command.init_server) return init_server_main(command);
-  const OpenedJournal opened = open_journal(journal_path(command.journal_path, command.dir.value_or("")),
-                                            JournalAccess::read, command.dir.value_or(""));
+  const OpenedJournal opened =
+      open_journal(journal_path(command.journal_path, command.dir.value_or("")),
+                   JournalAccess::read, command.dir.value_or(""), journal_place(command.journal_path));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -329,7 +340,8 @@ int reprint_main(int argc, char** argv) {
   }
   const std::string working = options.dir.value_or("");
   const OpenedJournal opened =
-      open_journal(journal_path(options.journal, working), JournalAccess::write, working);
+      open_journal(journal_path(options.journal, working), JournalAccess::write, working,
+                   journal_place(options.journal));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -356,6 +368,67 @@ int reprint_main(int argc, char** argv) {
   return 0;
 }
 
+// `korvane customers ...` and `korvane items ...`: the books, listed,
+// imported from a CSV file or an entry forgotten.
+int books_main(int argc, char** argv, BookKind kind) {
+  const char* what = kind == BookKind::customer ? "customers" : "items";
+  const char* usage_text = kind == BookKind::customer ? customers_usage : items_usage;
+  BooksCommand command;
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (const auto problem = parse_books_command(kind, args, command)) {
+    std::fprintf(stderr, "korvane %s: %s\n%s", what, problem->c_str(), usage_text);
+    return 2;
+  }
+  if (command.help) {
+    std::fputs(usage_text, stdout);
+    return 0;
+  }
+  std::string csv;
+  if (command.import_file) {
+    std::ifstream in(*command.import_file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+      std::fprintf(stderr, "korvane %s: %s cannot be read\n", what, command.import_file->c_str());
+      return 1;
+    }
+    csv = text.str();
+  }
+  const std::string working = command.dir.value_or("");
+  const std::string where = journal_path(command.journal_path, working);
+  // An import may be a shop's first use: its journal file is made then. One
+  // that is there is written beside a program that may be running on it.
+  const bool make = command.import_file && !is_server_address(where) &&
+                    !std::filesystem::exists(where);
+  const JournalAccess access = make                                   ? JournalAccess::create
+                               : command.import_file || command.forget ? JournalAccess::write
+                                                                       : JournalAccess::read;
+  const OpenedJournal opened =
+      open_journal(where, access, working, journal_place(command.journal_path));
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  PosixClock clock;
+  const CalendarDate d = clock.today();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+  int status = 1;
+  try {
+    status = run_books_command(opened.journal->books(), command, csv,
+                               iso_time(date, clock.seconds_since_midnight()), stdout, stderr);
+  } catch (const RunError& e) {
+    std::fprintf(stderr, "korvane %s: the journal failed with error %d (%s)\n", what, e.number,
+                 e.detail.c_str());
+    return 1;
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "korvane: the standard output could not be written\n");
+    return 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,6 +441,9 @@ int main(int argc, char** argv) {
   argv = args.data();
   if (argc > 1 && std::string_view(argv[1]) == "journal") return journal_main(argc, argv);
   if (argc > 1 && std::string_view(argv[1]) == "reprint") return reprint_main(argc, argv);
+  if (argc > 1 && std::string_view(argv[1]) == "customers")
+    return books_main(argc, argv, BookKind::customer);
+  if (argc > 1 && std::string_view(argv[1]) == "items") return books_main(argc, argv, BookKind::item);
   Options options;
   if (const auto problem = parse(argc, argv, options)) {
     std::fprintf(stderr, "korvane: %s\n%s", problem->c_str(), usage);
@@ -438,7 +514,8 @@ int main(int argc, char** argv) {
   auto open_the_journal = [&]() -> Journal* {
     // The first screen is out: start-up's code goes before the database's comes.
     release_program_pages();
-    OpenedJournal opened = open_journal(journal_at, JournalAccess::create, setup_folder);
+    OpenedJournal opened =
+        open_journal(journal_at, JournalAccess::create, setup_folder, journal_place(options.journal));
     if (!opened.journal) throw JournalRefused{opened.refusal};
     journal = std::move(opened.journal);
     return journal.get();

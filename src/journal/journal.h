@@ -11,8 +11,8 @@
 // 75 no permission, 57 an I/O error), having changed nothing. A call that
 // reads throws RunError as well; nothing else throws.
 //
-// Texts are the program's own code page 437 bytes, stored and given back as
-// they are. Times are local time as ISO 8601 texts ("2026-12-25T17:30:05"), dates
+// Texts are the program's own code page 437 bytes; a database stores them as
+// UTF-8, converted at its edge, and gives them back as they were. Times are local time as ISO 8601 texts ("2026-12-25T17:30:05"), dates
 // "2026-12-25"; the caller gives them, so a test's clock is the journal's.
 #include <cstdint>
 #include <functional>
@@ -26,6 +26,7 @@
 namespace korvane {
 
 using EntryId = std::int64_t;
+class Books;
 using RunId = std::int64_t;
 
 // An amount as it went to paper: the text printed ("1,234.56") and its exact
@@ -46,10 +47,19 @@ struct JournalItem {
   bool operator==(const JournalItem&) const = default;
 };
 
+// The setup's three places for a sales tax, in the order they are printed.
+enum class TaxPlace { city, state, third };
+inline constexpr int tax_places = 3;
+
 struct JournalTax {
   std::string name;  // "City", "State", or the third tax's own name
   std::string rate;  // as the setup holds it ("5.000000074505806E-002"); shown shortest
   PrintedAmount amount;
+  TaxPlace place = TaxPlace::city;
+  // What it was reckoned on: the taxable lines less their share of the
+  // discount, to the cent as the money mask writes it (the sheet prints it
+  // nowhere).
+  PrintedAmount base;
   bool operator==(const JournalTax&) const = default;
 };
 
@@ -79,8 +89,10 @@ struct JournalDocument {
 enum class EntryStatus {
   open,     // the number on a sheet now, nothing of it printed yet
   issued,   // at least one copy was printed completely (ended or still on the sheet)
-  voided,   // ended without a complete copy
+  voided,   // ended with nothing of it ever sent to a printer
   skipped,  // the numbers a Reset Serial No. jumped over (a reset record)
+  spoilt,   // ended after a print run of it began, no complete copy known: the
+            // number may be on paper, so it is spent as an issued one is
 };
 
 // How a number's time on a sheet ended.
@@ -108,6 +120,7 @@ struct RunStart {
   double copies_asked = 0;  // 0 for a run of labels alone
   bool labels_only = false;
   std::string destination;  // where it went, for the reader ("PRINTER.PRN", "lp -o raw")
+  bool reprint = false;  // `korvane reprint`: a reprint whatever the number's state
 };
 
 struct RunFinish {
@@ -168,21 +181,17 @@ struct JournalFilter {
   std::optional<SerialNumber> number_from;  // numbers, inclusive
   std::optional<SerialNumber> number_to;
   std::optional<std::string> customer;  // found anywhere in the three lines, any case
-  enum class Status { all, issued, voided } status = Status::all;
+  // `all`: every number; `reset`: the resets alone.
+  enum class Status { all, issued, voided, spoilt, reset } status = Status::all;
+  // With `all`: the resets too, among the numbers in the order they happened.
+  bool with_resets = false;
 };
 
-enum class SummaryPeriod { day, month, year };
-
-// The issued documents of one day, month or year, summed from the cents printed.
-struct SummaryRow {
-  std::string period;  // "2026-12-25", "2026-12", "2026"
-  std::int64_t documents = 0;
-  std::int64_t taxable_cents = 0;
-  std::int64_t non_taxable_cents = 0;
-  std::int64_t discount_cents = 0;
-  std::vector<std::pair<std::string, std::int64_t>> taxes;  // by name, in name order
-  std::int64_t shipping_cents = 0;
-  std::int64_t total_cents = 0;
+// How much of each entry's document list_entries reads.
+enum class EntryDetail {
+  list,     // the document's two names, the customer's three lines and the total
+  figures,  // every field but the items and the comment (amount texts left empty)
+  whole,    // everything
 };
 
 // A run whose stored bytes do not add up, or that is still open.
@@ -205,11 +214,16 @@ class Journal {
   // Where the journal lives, for messages ("korvane.db", "postgresql://...").
   virtual std::string name() const = 0;
 
+  // The customer book and item list kept beside the documents (journal/books.h).
+  virtual Books& books() = 0;
+
   // --- Recording (the program) ---
 
-  // At start-up: every run left open (a program killed during it) becomes
-  // interrupted, its bytes and its count of complete copies as far as they
-  // got; copies complete count for its entry as end_run counts them. Gives how many.
+  // At start-up: every run left open (a program killed during it, or the
+  // power cut) becomes interrupted, its bytes and its count of complete
+  // copies as far as they got; copies complete count for its entry as
+  // end_run counts them. Gives how many. The entry stays as it was: the
+  // program's start-up ends it (print_run_began in journal_check).
   virtual int close_interrupted_runs(std::string_view time) = 0;
 
   // The number is on a sheet now. Gives its entry: the latest entry of the
@@ -226,19 +240,23 @@ class Journal {
   virtual RunId begin_run(EntryId entry, const JournalDocument& document,
                           const RunStart& start) = 0;
   // The next bytes the run sent, in order, and how many copies are complete
-  // so far; each call is committed, without waiting for the disk (the end's
-  // commit makes it lasting; a killed program's count survives). The caller
-  // sends them in pieces of a bounded size as the run goes, and at each
-  // copy's end.
+  // so far; each call is committed. A call that raises the count of complete
+  // copies waits for the disk, since the copy is on paper once its last line
+  // is out and the caller makes that call before it; one that only adds
+  // bytes does not (the next lasting commit makes it lasting; a killed
+  // program's bytes survive). The caller sends them in pieces of a bounded
+  // size as the run goes, and at each copy's end.
   virtual void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) = 0;
   // After the last byte: `last_bytes` (the ones not yet added) and the end,
   // in one commit. A run with a complete copy makes its entry issued, and
   // while the entry is open its document becomes the entry's.
   virtual void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) = 0;
 
-  // The number's end: issued if a copy was completed, else void, `how`
-  // saying why, and the void keeping `sheet`. Ending an entry already ended
-  // changes nothing (a retry after INVN could not be saved).
+  // The number's end: issued if a copy was completed, else spoilt if a
+  // print run of it (not of its labels alone) began, else void; `how` saying
+  // why; a void entry keeps `sheet`, a spoilt one the document its last run
+  // began to print. Ending an entry already ended changes nothing (a retry
+  // after INVN could not be saved).
   virtual void end_number(EntryId entry, NumberEnd how, std::string_view time,
                           const SheetCustomer& sheet) = 0;
 
@@ -270,12 +288,11 @@ class Journal {
 
   // --- Reading (the command line) ---
 
-  // The entries (not the resets) the filter selects, oldest first; with
-  // `with_documents` each with its whole document, without it with a
-  // document that holds only its print name, the customer's three lines and
-  // the total (none for a number never printed): all a list needs, read
-  // from the entry alone; a void with its sheet. Streams: nothing is gathered.
-  virtual void list_entries(const JournalFilter& filter, bool with_documents,
+  // The entries the filter selects (the resets only when it asks for them),
+  // oldest first, each with as much of its document as `detail` says (none
+  // for a number never printed); a void with its sheet. Streams: nothing is
+  // gathered.
+  virtual void list_entries(const JournalFilter& filter, EntryDetail detail,
                             const std::function<void(const JournalEntry&)>& each) = 0;
   // The latest entry or reset of the numbering sequence (loaded documents'
   // numbers left out), without its document; none in a new journal. Start-up
@@ -290,7 +307,6 @@ class Journal {
   virtual std::vector<JournalRun> runs_of(EntryId entry) = 0;
   // The run's stored bytes, in order, in pieces.
   virtual void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) = 0;
-  virtual std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) = 0;
   // Runs still open, and runs whose stored bytes are not whole.
   virtual std::vector<RunProblem> unsound_runs() = 0;
 };

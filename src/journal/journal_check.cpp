@@ -13,6 +13,7 @@ std::string number_text(SerialNumber n) { return n.file_form(); }
 std::vector<std::string> check_journal(Journal& journal) {
   std::vector<std::string> problems;
   std::optional<SerialNumber> expected;
+  std::optional<SerialNumber> previous;  // the number before, where the counter last stood
   std::optional<JournalEntry> unended;  // an open entry with others after it
   journal.each_in_order([&](const JournalEntry& e) {
     if (!e.in_sequence) return;
@@ -23,9 +24,19 @@ std::vector<std::string> check_journal(Journal& journal) {
     }
     if (e.status == EntryStatus::skipped) {
       expected = e.reset_to;
+      previous.reset();
       return;
     }
-    if (expected && !(e.number == *expected)) {
+    // A shared counter starts where --init-server was told to.
+    if (!expected && !journal.owns_counter() && e.number.value() > first_serial_number.value())
+      problems.push_back("the journal begins at number " + number_text(e.number) +
+                         ": the numbers before it were given out without it");
+    // A number at or below the one before it came twice, also where the
+    // counter stood still (2^53 and beyond, where adding one changes nothing).
+    if (previous && e.number.value() <= previous->value()) {
+      problems.push_back("number " + number_text(e.number) +
+                         " was given out again without a reset");
+    } else if (expected && !(e.number == *expected)) {
       if (e.number.value() > expected->value()) {
         const SerialNumber last_missing(e.number.value() - 1);
         problems.push_back(last_missing == *expected
@@ -38,6 +49,7 @@ std::vector<std::string> check_journal(Journal& journal) {
       }
     }
     expected = e.number.next();
+    previous = e.number;
     // On a shared counter every program holds a number of its own, not yet
     // ended while later ones go to the others.
     if (e.ended.empty() && !journal.owns_counter()) unended = e;
@@ -46,6 +58,14 @@ std::vector<std::string> check_journal(Journal& journal) {
     problems.push_back("run " + std::to_string(r.run) + " of number " + number_text(r.number) +
                        " " + r.what);
   return problems;
+}
+
+bool print_run_began(Journal& journal, const JournalEntry& entry) {
+  // Counted copies need no look at the runs.
+  if (entry.copies > 0) return true;
+  for (const JournalRun& run : journal.runs_of(entry.id))
+    if (!run.labels_only) return true;
+  return false;
 }
 
 std::optional<SerialNumber> journal_next_number(Journal& journal) {

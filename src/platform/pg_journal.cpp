@@ -11,6 +11,7 @@
 
 #include "console/cp437.h"
 #include "base/errors.h"
+#include "journal/books.h"
 #include "journal/journal_names.h"
 #include "platform/path_text.h"
 
@@ -18,8 +19,12 @@ namespace korvane {
 
 namespace {
 
-// Version 2 keeps the sheet of a void number (whom it was for).
-constexpr int schema_version = 2;
+// Version 2 keeps the sheet of a void number (whom it was for). Version 3:
+// a number whose print run began and that has no complete copy ends as
+// 'spoilt'; no table changes, but a program of version 2 would read the word
+// as an open number and give it again, so it is kept away. Version 4 gives
+// each tax its place and its base. Version 5 adds the books.
+constexpr int schema_version = 5;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
 
@@ -30,6 +35,44 @@ constexpr const char* sheet_columns =
     " ADD COLUMN IF NOT EXISTS sheet_name text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_address text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_city text NOT NULL DEFAULT ''";
+
+// Each tax's place in the setup and what it was reckoned on, added by version 4.
+constexpr const char* tax_columns =
+    "ALTER TABLE korvane.run_tax"
+    " ADD COLUMN IF NOT EXISTS place text NOT NULL DEFAULT '',"
+    " ADD COLUMN IF NOT EXISTS base_cents bigint NOT NULL DEFAULT 0,"
+    " ADD COLUMN IF NOT EXISTS base_text text NOT NULL DEFAULT ''";
+
+// The taxes written before version 4: the place from the name and the
+// order, the base from the taxable sales less the discount's share.
+constexpr const char* tax_places_of_old =
+    "UPDATE korvane.run_tax t SET"
+    " place = CASE WHEN t.name = 'City' AND t.position = 1 THEN 'city'"
+    "  WHEN t.name = 'State' AND t.position <= 2 THEN 'state' ELSE 'third' END,"
+    " base_cents = round(r.taxable_cents - r.taxable_cents *"
+    "  coalesce(nullif(substring(r.discount_percent from '^-?[0-9.]+'), '')::numeric, 0) / 100)"
+    " FROM korvane.run r WHERE r.id = t.run AND t.place = ''";
+
+// Version 5: the customer book and the item list (journal/books.h). The
+// keys compare byte by byte, so that a prefix is a range of the index.
+constexpr const char* book_statements[] = {
+    "CREATE TABLE IF NOT EXISTS korvane.book_entry ("
+    " id bigserial PRIMARY KEY, kind integer NOT NULL, identity text NOT NULL,"
+    " name text NOT NULL, address text NOT NULL, city text NOT NULL,"
+    " price_cents bigint NOT NULL, price_text text NOT NULL, non_taxable boolean NOT NULL,"
+    " uses bigint NOT NULL, last_used text NOT NULL, rank bigint NOT NULL,"
+    " UNIQUE (kind, identity))",
+    "CREATE INDEX IF NOT EXISTS book_entry_rank ON korvane.book_entry (kind, rank)",
+    // The one index holds the whole row, so a range of keys is read from it
+    // alone; an entry's keys are found by its name's keys.
+    "CREATE TABLE IF NOT EXISTS korvane.book_key ("
+    " kind integer NOT NULL, key text COLLATE \"C\" NOT NULL, rank bigint NOT NULL,"
+    " entry bigint NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS book_key_find ON korvane.book_key (kind, key, rank, entry)",
+    "CREATE TABLE IF NOT EXISTS korvane.book_document ("
+    " customer bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE,"
+    " entry bigint NOT NULL REFERENCES korvane.entry (id), PRIMARY KEY (customer, entry))",
+};
 
 // The journal lives in a schema of its own, so that it can share a database.
 // Times and dates are the programs' own local-time texts, numbers doubles
@@ -94,6 +137,7 @@ constexpr const char* schema_statements[] = {
     " run bigint NOT NULL REFERENCES korvane.run (id), position integer NOT NULL,"
     " name text NOT NULL, rate text NOT NULL, cents bigint NOT NULL, amount_text text NOT NULL,"
     " PRIMARY KEY (run, position))",
+    tax_columns,
     "CREATE TABLE IF NOT EXISTS korvane.run_bytes ("
     " run bigint NOT NULL REFERENCES korvane.run (id), piece integer NOT NULL,"
     " bytes bytea NOT NULL, PRIMARY KEY (run, piece))",
@@ -129,48 +173,9 @@ const std::string& text_of(const std::optional<std::string>& text) {
   return text ? *text : none;
 }
 
-// The glyph of every byte, so any database encoding takes it; NUL, which no
-// text may hold, as U+2400, which no byte's glyph is.
-std::string to_server(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (const char ch : cp437) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == 0) {
-      out += "\xe2\x90\x80";
-    } else if (byte < 0x80) {
-      out += ch;
-    } else {
-      out += cp437_utf8(byte);
-    }
-  }
-  return out;
-}
+std::string to_server(std::string_view cp437) { return cp437_text_to_utf8(cp437); }
 
-std::string from_server(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out += utf8[i++];
-      continue;
-    }
-    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3f);
-    i += length;
-    if (cp == 0x2400) {
-      out += '\0';
-    } else if (const auto byte = cp437_from_unicode(cp)) {
-      out += static_cast<char>(*byte);
-    } else {
-      out += '?';  // not written by Korvane
-    }
-  }
-  return out;
-}
+std::string from_server(std::string_view utf8) { return utf8_text_to_cp437(utf8); }
 
 std::string from_server(const std::optional<std::string>& text) {
   return from_server(std::string_view(text_of(text)));
@@ -215,17 +220,18 @@ PgParam or_null(const std::optional<PgParam>& p) {
   return p ? *p : PgParam();
 }
 
-// The filter's parameters, $2 to $7, as every view's statement takes them.
+// The filter's parameters, $2 to $8, as every view's statement takes them.
 std::vector<PgParam> filter_params(const JournalFilter& f) {
-  const char* status = f.status == JournalFilter::Status::issued   ? "issued"
-                       : f.status == JournalFilter::Status::voided ? "void"
-                                                                  : nullptr;
+  const std::optional<EntryStatus> status = selected_status(f.status);
+  const bool resets = f.status == JournalFilter::Status::reset ||
+                      (f.status == JournalFilter::Status::all && f.with_resets);
   return {or_null(maybe_text(f.from)),
           or_null(maybe_text(f.to)),
           f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
           f.customer ? PgParam(to_server(*f.customer)) : PgParam(),
-          status ? PgParam(status) : PgParam()};
+          status ? PgParam(std::string(status_name(*status))) : PgParam(),
+          PgParam(resets ? "t" : "f")};
 }
 
 constexpr const char* filter_clause =
@@ -234,7 +240,7 @@ constexpr const char* filter_clause =
     " AND ($6::text IS NULL OR strpos(lower(coalesce(r.customer_name, e.sheet_name) || E'\\n' ||"
     "  coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
     "  coalesce(r.customer_city, e.sheet_city)), lower($6)) > 0)"
-    " AND ($7::text IS NULL OR e.status = $7)";
+    " AND ($7::text IS NULL OR e.status = $7) AND (e.kind = 'number' OR $8::boolean)";
 
 // What a run's complete copies do to its entry, for a run that ended and
 // for one found open alike: issued, the copies counted, and while the entry
@@ -244,7 +250,10 @@ constexpr const char* issue_counted =
     "UPDATE korvane.entry e SET status = 'issued', copies = e.copies + c.copies,"
     " document_run = CASE WHEN e.ended = '' THEN c.run ELSE e.document_run END,"
     " date = CASE WHEN e.ended = '' THEN c.doc_date ELSE e.date END"
-    " FROM counted c WHERE e.id = c.entry";
+    " FROM counted c WHERE e.id = c.entry"
+    // The subquery reads the entry as it was before this statement.
+    " RETURNING e.id AS entry, c.run,"
+    " (SELECT s.status FROM korvane.entry s WHERE s.id = e.id) AS before";
 
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
@@ -275,16 +284,29 @@ void PgJournal::open() {
                                             " holds no Korvane journal (korvane journal "
                                             "--init-server makes one)"};
   const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
-  if (rows[0][0] && std::atoi(rows[0][0]->c_str()) == 1) {
-    // Version 1 lacks the void's sheet; adding its columns leaves every row.
+  const int found = rows[0][0] ? std::atoi(rows[0][0]->c_str()) : 0;
+  if (found >= 1 && found < schema_version) {
+    // Each step adds what its version lacks and fills it; every row stays
+    // (version 3 only raised its number). The first program of this version
+    // does it; the others wait for it at the lock and find it done.
     PgConnection::Transaction t(c_);
     c_.run("SELECT pg_advisory_xact_lock(7262031)");
-    c_.run(sheet_columns);
+    const auto again = c_.run("SELECT max(version) FROM korvane.meta");
+    const int now = again[0][0] ? std::atoi(again[0][0]->c_str()) : 0;
+    if (now < 2) c_.run(sheet_columns);
+    if (now < 4) {
+      c_.run(tax_columns);
+      c_.run(tax_places_of_old);
+    }
+    if (now < 5) {
+      for (const char* statement : book_statements) c_.run(statement);
+      fill_books();
+    }
     c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
     t.commit();
     return;
   }
-  if (!rows[0][0] || std::atoi(rows[0][0]->c_str()) != schema_version)
+  if (found != schema_version)
     throw RunError{err::journal_server,
                    c_.server_name() + " holds a Korvane journal of another version (" +
                        rows[0][0].value_or("none") + ")"};
@@ -295,6 +317,7 @@ bool PgJournal::init_server(SerialNumber start) {
   // Two programs making the schema at once wait for each other here.
   c_.run("SELECT pg_advisory_xact_lock(7262031)");
   for (const char* statement : schema_statements) c_.run(statement);
+  for (const char* statement : book_statements) c_.run(statement);
   c_.run("INSERT INTO korvane.meta (version) SELECT $1::integer "
          "WHERE NOT EXISTS (SELECT 1 FROM korvane.meta)",
          {std::to_string(schema_version)});
@@ -402,6 +425,7 @@ int PgJournal::close_interrupted_runs(std::string_view time) {
 int PgJournal::close_open_runs(std::string_view time) {
   // The copies a run completed before it was cut short count for its entry,
   // as at its end; the document is that of the entry's last such run.
+  PgConnection::Transaction t(c_);
   const auto rows = c_.run(
       "WITH p AS (UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
       "  WHERE outcome = 'open' AND station = $1"
@@ -409,9 +433,14 @@ int PgJournal::close_open_runs(std::string_view time) {
       " counted AS (SELECT DISTINCT ON (entry) id AS run, entry, doc_date,"
       "  sum(copies_completed) OVER (PARTITION BY entry) AS copies"
       "  FROM p WHERE copies_completed >= 1 ORDER BY entry, id DESC),"
-      " issued AS (" + std::string(issue_counted) + " RETURNING 1)"
-      " SELECT count(*) FROM p",
+      " issued AS (" + std::string(issue_counted) + ")"
+      " SELECT count(*)::text, NULL, NULL FROM p"
+      " UNION ALL SELECT entry::text, run::text, before FROM issued",
       {station_, std::string(time)});
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (text_of(rows[i][2]) != "issued")
+      store_issue(text_of(rows[i][0]), text_of(rows[i][1]), time);
+  t.commit();
   return static_cast<int>(int_of(rows.at(0)[0]));
 }
 
@@ -466,8 +495,12 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
     extension_cents.push_back(std::to_string(item.extension.cents));
     extension_text.push_back(to_server(item.extension.text));
   }
-  std::vector<std::string> tax_name, tax_rate, tax_cents, tax_text;
+  std::vector<std::string> tax_name, tax_rate, tax_cents, tax_text, tax_place, tax_base_cents,
+      tax_base_text;
   for (const auto& tax : d.taxes) {
+    tax_place.emplace_back(place_name(tax.place));
+    tax_base_cents.push_back(std::to_string(tax.base.cents));
+    tax_base_text.push_back(to_server(tax.base.text));
     tax_name.push_back(to_server(tax.name));
     tax_rate.push_back(to_server(tax.rate));
     tax_cents.push_back(std::to_string(tax.amount.cents));
@@ -484,6 +517,7 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "   shipping_text, taxable_cents, taxable_text, non_taxable_cents, non_taxable_text,"
       "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text)"
       "  SELECT $1::bigint, $2, $3, $4::float8, $5::boolean, $6,"
+      "   $42::boolean OR"
       "   coalesce((SELECT status = 'issued' FROM korvane.entry WHERE id = $1::bigint), false),"
       "   $7::float8, $8, $9, $10, $11, $12, $13, $14, $15::bigint, $16, $17, $18::bigint, $19,"
       "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29"
@@ -496,10 +530,12 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "    $35::boolean[], $36::bigint[], $37::text[])"
       "   WITH ORDINALITY AS u(q, g, d, uc, ut, nt, ec, et, ord)),"
       " t AS ("
-      "  INSERT INTO korvane.run_tax (run, position, name, rate, cents, amount_text)"
-      "  SELECT r.id, u.ord, u.n, u.ra, u.c, u.a FROM r,"
-      "   unnest($38::text[], $39::text[], $40::bigint[], $41::text[])"
-      "   WITH ORDINALITY AS u(n, ra, c, a, ord))"
+      "  INSERT INTO korvane.run_tax (run, position, name, rate, cents, amount_text, place,"
+      "   base_cents, base_text)"
+      "  SELECT r.id, u.ord, u.n, u.ra, u.c, u.a, u.p, u.bc, u.bt FROM r,"
+      "   unnest($38::text[], $39::text[], $40::bigint[], $41::text[], $43::text[],"
+      "    $44::bigint[], $45::text[])"
+      "   WITH ORDINALITY AS u(n, ra, c, a, p, bc, bt, ord))"
       " SELECT id FROM r",
       std::vector<PgParam>{std::to_string(entry),
                            station_,
@@ -541,7 +577,11 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
                            text_array(tax_name),
                            text_array(tax_rate),
                            plain_array(tax_cents),
-                           text_array(tax_text)});
+                           text_array(tax_text),
+                           start.reprint ? "t" : "f",
+                           text_array(tax_place),
+                           plain_array(tax_base_cents),
+                           text_array(tax_base_text)});
   return int_of(rows.at(0)[0]);
 }
 
@@ -567,8 +607,10 @@ void PgJournal::write_pending_end() {
   const RunId run = pending_end_->run;
   const std::string& last_bytes = pending_end_->last_bytes;
   const RunFinish& end = pending_end_->end;
-  // The last bytes, the end, and what a complete copy does to the entry: one statement.
-  c_.run(
+  // The last bytes, the end, and what a complete copy does to the entry: one
+  // statement; a first issue's books in the same transaction.
+  PgConnection::Transaction t(c_);
+  const auto issued = c_.run(
       "WITH p AS ("
       "  UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
       "   pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
@@ -585,6 +627,9 @@ void PgJournal::write_pending_end() {
                            number_text(end.copies_completed), end.labels ? "t" : "f",
                            std::string(outcome_name(end.outcome)),
                            std::to_string(end.printer_error)});
+  for (const PgRow& row : issued)
+    if (text_of(row[2]) != "issued") store_issue(text_of(row[0]), text_of(row[1]), end.time);
+  t.commit();
   pending_end_.reset();
 }
 
@@ -592,17 +637,27 @@ void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time,
                            const SheetCustomer& sheet) {
   write_pending_end();
   if (held_ && held_->entry == entry) held_.reset();
-  // A void keeps the sheet, so that the list says whom it was for.
-  c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
-         " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
-         " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
-         " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
-         " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
-         " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
-         " WHERE id = $1::bigint AND ended = ''",
-         {std::to_string(entry), std::string(end_name(how)), std::string(time),
-          to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
-          to_server(sheet.city)});
+  // A void number keeps the sheet, so that the list says whom it was for. A
+  // number of which a print run began is spent even without a copy:
+  // spoilt, it takes the document its last run began to print.
+  c_.run(
+      "WITH last AS (SELECT id, doc_date FROM korvane.run"
+      "  WHERE entry = $1::bigint AND NOT labels_only ORDER BY id DESC LIMIT 1)"
+      " UPDATE korvane.entry e SET how_ended = $2, ended = $3,"
+      " document_run = CASE WHEN status = 'open' THEN (SELECT id FROM last)"
+      "  ELSE document_run END,"
+      " date = CASE WHEN status = 'open' THEN coalesce((SELECT doc_date FROM last), date)"
+      "  ELSE date END,"
+      " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
+      " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
+      " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
+      " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
+      " status = CASE WHEN status <> 'open' THEN status"
+      "  WHEN EXISTS (SELECT 1 FROM last) THEN 'spoilt' ELSE 'void' END"
+      " WHERE id = $1::bigint AND ended = ''",
+      {std::to_string(entry), std::string(end_name(how)), std::string(time),
+       to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
+       to_server(sheet.city)});
 }
 
 void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {
@@ -662,10 +717,12 @@ JournalDocument PgJournal::document_of(const std::string& run) {
     d.items.push_back({from_server(i[0]), bool_of(i[1]), from_server(i[2]),
                        {int_of(i[3]), from_server(i[4])}, bool_of(i[5]),
                        {int_of(i[6]), from_server(i[7])}});
-  for (const auto& t : c_.run("SELECT name, rate, cents, amount_text FROM korvane.run_tax"
-                              " WHERE run = $1::bigint ORDER BY position",
+  for (const auto& t : c_.run("SELECT name, rate, cents, amount_text, place, base_cents, base_text"
+                              " FROM korvane.run_tax WHERE run = $1::bigint ORDER BY position",
                               {run}))
-    d.taxes.push_back({from_server(t[0]), from_server(t[1]), {int_of(t[2]), from_server(t[3])}});
+    d.taxes.push_back({from_server(t[0]), from_server(t[1]), {int_of(t[2]), from_server(t[3])},
+                       place_from_name(text_of(t[4])).value_or(TaxPlace::third),
+                       {int_of(t[5]), from_server(t[6])}});
   return d;
 }
 
@@ -678,7 +735,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   e.status = status_from_name(text_of(row[4])).value_or(EntryStatus::open);
   e.how_ended = end_from_name(text_of(row[5])).value_or(NumberEnd::none);
   e.in_sequence = bool_of(row[6]);
-  if (e.status == EntryStatus::voided)
+  if (e.status == EntryStatus::voided || e.status == EntryStatus::spoilt)
     e.sheet = {from_server(row[12]), from_server(row[13]), from_server(row[14]),
                from_server(row[15])};
   e.opened = text_of(row[7]);
@@ -688,11 +745,11 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   return e;
 }
 
-void PgJournal::list_entries(const JournalFilter& filter, bool /*with_documents*/,
+void PgJournal::list_entries(const JournalFilter& filter, EntryDetail /*detail*/,
                              const std::function<void(const JournalEntry&)>& each) {
   const std::string sql = std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
                           "FROM korvane.entry e LEFT JOIN korvane.run r ON r.id = e.document_run"
-                          " WHERE e.kind = 'number' AND e.id > $1::bigint" +
+                          " WHERE e.id > $1::bigint" +
                           filter_clause + " ORDER BY e.id LIMIT " + std::to_string(page_rows);
   std::vector<PgParam> params = filter_params(filter);
   params.insert(params.begin(), PgParam("0"));
@@ -781,43 +838,6 @@ void PgJournal::read_run_bytes(RunId run, const std::function<void(std::string_v
   }
 }
 
-std::vector<SummaryRow> PgJournal::summarise(SummaryPeriod period, const JournalFilter& filter) {
-  const std::string length = period == SummaryPeriod::day ? "10" : period == SummaryPeriod::month ? "7" : "4";
-  const std::string joins = " FROM korvane.entry e JOIN korvane.run r ON r.id = e.document_run";
-  const std::string where = " WHERE e.kind = 'number' AND e.status = 'issued' AND $1::integer > 0" +
-                            std::string(filter_clause);
-  std::vector<PgParam> params = filter_params(filter);
-  params.insert(params.begin(), PgParam(length));
-  std::vector<SummaryRow> rows;
-  std::map<std::string, std::size_t> at;
-  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, count(*),"
-                              " sum(r.taxable_cents), sum(r.non_taxable_cents), sum(r.discount_cents),"
-                              " sum(r.shipping_cents), sum(r.total_cents)" +
-                                  joins + where + " GROUP BY p ORDER BY p",
-                              params)) {
-    SummaryRow row;
-    row.period = text_of(r[0]);
-    row.documents = int_of(r[1]);
-    row.taxable_cents = int_of(r[2]);
-    row.non_taxable_cents = int_of(r[3]);
-    row.discount_cents = int_of(r[4]);
-    row.shipping_cents = int_of(r[5]);
-    row.total_cents = int_of(r[6]);
-    at[row.period] = rows.size();
-    rows.push_back(std::move(row));
-  }
-  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, t.name, sum(t.cents)" +
-                                  joins + " JOIN korvane.run_tax t ON t.run = r.id" + where +
-                                  " GROUP BY p, t.name",
-                              params)) {
-    const auto found = at.find(text_of(r[0]));
-    if (found != at.end()) rows[found->second].taxes.emplace_back(from_server(r[1]), int_of(r[2]));
-  }
-  // In the order of the names' own bytes, as every journal gives them.
-  for (auto& row : rows) std::sort(row.taxes.begin(), row.taxes.end());
-  return rows;
-}
-
 std::vector<RunProblem> PgJournal::unsound_runs() {
   std::vector<RunProblem> problems;
   for (const auto& r : c_.run(
@@ -838,6 +858,162 @@ std::vector<RunProblem> PgJournal::unsound_runs() {
     problems.push_back(std::move(p));
   }
   return problems;
+}
+
+// --- The books ---
+
+namespace {
+
+BookEntry book_entry_of(const PgRow& row, BookKind kind, std::size_t first) {
+  BookEntry e;
+  e.kind = kind;
+  e.name = from_server(row[first]);
+  e.address = from_server(row[first + 1]);
+  e.city = from_server(row[first + 2]);
+  e.price = {int_of(row[first + 3]), text_of(row[first + 4])};
+  e.non_taxable = bool_of(row[first + 5]);
+  e.uses = int_of(row[first + 6]);
+  e.last_used = text_of(row[first + 7]);
+  return e;
+}
+
+#define KORVANE_BOOK_COLUMNS \
+  "e.name, e.address, e.city, e.price_cents, e.price_text, e.non_taxable, e.uses, e.last_used"
+
+}  // namespace
+
+Books& PgJournal::books() {
+  return *this;
+}
+
+std::string PgJournal::store_book_row(const BookRow& row) {
+  const std::string kind = std::to_string(static_cast<int>(row.entry.kind));
+  const std::string identity = to_server(row.identity);
+  // Made first if missing, so that two programs storing the same entry at
+  // once wait for each other at its row.
+  c_.run("INSERT INTO korvane.book_entry (kind, identity, name, address, city, price_cents,"
+         " price_text, non_taxable, uses, last_used, rank)"
+         " VALUES ($1::integer, $2, '', '', '', 0, '', false, 0, '', 0) ON CONFLICT DO NOTHING",
+         {kind, identity});
+  const auto found = c_.run("SELECT e.id, " KORVANE_BOOK_COLUMNS
+                            " FROM korvane.book_entry e WHERE kind = $1::integer AND"
+                            " identity = $2 FOR UPDATE",
+                            {kind, identity});
+  const std::string id = text_of(found.at(0)[0]);
+  const BookEntry stored = book_entry_of(found[0], row.entry.kind, 1);
+  std::vector<std::string> old_keys;
+  for (const std::string& k : book_keys(stored.name)) old_keys.push_back(to_server(k));
+  const BookEntry merged = book_merge(stored, row.entry);
+  const std::string rank = std::to_string(book_rank(merged.uses, merged.last_used));
+  c_.run("UPDATE korvane.book_entry SET name = $2, address = $3, city = $4,"
+         " price_cents = $5::bigint, price_text = $6, non_taxable = $7::boolean,"
+         " uses = $8::bigint, last_used = $9, rank = $10::bigint WHERE id = $1::bigint",
+         {id, to_server(merged.name), to_server(merged.address), to_server(merged.city),
+          std::to_string(merged.price.cents), merged.price.text, merged.non_taxable ? "t" : "f",
+          std::to_string(merged.uses), merged.last_used, rank});
+  std::vector<std::string> keys;
+  for (const std::string& k : book_keys(merged.name)) keys.push_back(to_server(k));
+  c_.run("WITH gone AS (DELETE FROM korvane.book_key WHERE kind = $2::integer"
+         "  AND key = ANY ($5::text[]) AND entry = $1::bigint)"
+         " INSERT INTO korvane.book_key (kind, key, rank, entry)"
+         " SELECT $2::integer, k, $3::bigint, $1::bigint FROM unnest($4::text[]) AS k",
+         {id, kind, rank, text_array(keys), text_array(old_keys)});
+  return id;
+}
+
+void PgJournal::store_issue(const std::string& entry, const std::string& run,
+                            std::string_view time) {
+  for (const BookRow& row : book_rows_of(document_of(run), time)) {
+    const std::string id = store_book_row(row);
+    if (row.entry.kind == BookKind::customer)
+      c_.run("INSERT INTO korvane.book_document (customer, entry)"
+             " VALUES ($1::bigint, $2::bigint) ON CONFLICT DO NOTHING",
+             {id, entry});
+  }
+}
+
+void PgJournal::fill_books() {
+  // In the order they were issued, so that the latest address wins.
+  const auto issued = c_.run(
+      "SELECT e.id::text, e.document_run::text, r.ended FROM korvane.entry e"
+      " JOIN korvane.run r ON r.id = e.document_run"
+      " WHERE e.kind = 'number' AND e.status = 'issued' ORDER BY e.id");
+  for (const PgRow& row : issued)
+    store_issue(text_of(row[0]), text_of(row[1]), text_of(row[2]));
+}
+
+std::vector<BookEntry> PgJournal::book_matches(BookKind kind, std::string_view key, bool whole,
+                                               int limit) {
+  const std::string k = to_server(key);
+  const std::string kind_text = std::to_string(static_cast<int>(kind));
+  // Above every key that starts with it: U+FFFF is above every glyph.
+  const auto rows =
+      whole ? c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_key k"
+                     " JOIN korvane.book_entry e ON e.id = k.entry"
+                     " WHERE k.kind = $1::integer AND k.key = $2"
+                     " ORDER BY k.rank DESC LIMIT $3::integer",
+                     {kind_text, k, std::to_string(limit)})
+            // The best keys first, from the index alone; only their entries are read.
+            : c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM (SELECT entry, rank"
+                     " FROM korvane.book_key WHERE kind = $1::integer AND key >= $2"
+                     " AND key < $4 ORDER BY rank DESC LIMIT $3::integer) k"
+                     " JOIN korvane.book_entry e ON e.id = k.entry ORDER BY k.rank DESC",
+                     {kind_text, k, std::to_string(limit), k + "\xef\xbf\xbf"});
+  std::vector<BookEntry> out;
+  for (const PgRow& row : rows) out.push_back(book_entry_of(row, kind, 0));
+  return out;
+}
+
+std::vector<BookDocument> PgJournal::customer_documents(std::string_view identity, int limit) {
+  const auto rows = c_.run(
+      "SELECT x.id, x.number, x.date, r.total_cents, r.total_text FROM korvane.book_entry b"
+      " JOIN korvane.book_document d ON d.customer = b.id"
+      " JOIN korvane.entry x ON x.id = d.entry JOIN korvane.run r ON r.id = x.document_run"
+      " WHERE b.kind = 1 AND b.identity = $1 AND x.status = 'issued'"
+      " ORDER BY x.id DESC LIMIT $2::integer",
+      {to_server(identity), std::to_string(limit)});
+  std::vector<BookDocument> out;
+  for (const PgRow& row : rows)
+    out.push_back({int_of(row[0]), SerialNumber(double_of(row[1])), text_of(row[2]),
+                   {int_of(row[3]), text_of(row[4])}});
+  return out;
+}
+
+void PgJournal::each_book_entry(BookKind kind,
+                                const std::function<void(const BookEntry&)>& each) {
+  const auto rows = c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_entry e"
+                           " WHERE kind = $1::integer ORDER BY rank DESC, id",
+                           {std::to_string(static_cast<int>(kind))});
+  for (const PgRow& row : rows) each(book_entry_of(row, kind, 0));
+}
+
+void PgJournal::import_book(const std::vector<BookRow>& rows) {
+  write_pending_end();
+  PgConnection::Transaction t(c_);
+  for (const BookRow& row : rows) store_book_row(row);
+  t.commit();
+}
+
+bool PgJournal::forget_book_entry(BookKind kind, std::string_view identity) {
+  write_pending_end();
+  PgConnection::Transaction t(c_);
+  const std::string kind_text = std::to_string(static_cast<int>(kind));
+  const auto found = c_.run("SELECT e.id, " KORVANE_BOOK_COLUMNS
+                            " FROM korvane.book_entry e WHERE kind = $1::integer AND"
+                            " identity = $2 FOR UPDATE",
+                            {kind_text, to_server(identity)});
+  if (found.empty()) return false;
+  const std::string id = text_of(found[0][0]);
+  std::vector<std::string> keys;
+  for (const std::string& k : book_keys(book_entry_of(found[0], kind, 1).name))
+    keys.push_back(to_server(k));
+  c_.run("WITH d AS (DELETE FROM korvane.book_document WHERE customer = $1::bigint),"
+         " k AS (DELETE FROM korvane.book_key WHERE kind = $2::integer"
+         "  AND key = ANY ($3::text[]) AND entry = $1::bigint)"
+         " DELETE FROM korvane.book_entry WHERE id = $1::bigint",
+         {id, kind_text, text_array(keys)});
+  t.commit();
+  return true;
 }
 
 }  // namespace korvane

@@ -20,12 +20,13 @@
 #include <string>
 
 #include "base/serial_value.h"
+#include "journal/books.h"
 #include "journal/journal.h"
 #include "platform/pg_connection.h"
 
 namespace korvane {
 
-class PgJournal : public Journal {
+class PgJournal : public Journal, public Books {
  public:
   PgJournal(std::string conninfo, std::string station);
 
@@ -47,6 +48,14 @@ class PgJournal : public Journal {
   const std::string& station() const { return station_; }
 
   std::string name() const override;
+  Books& books() override;
+
+  std::vector<BookEntry> book_matches(BookKind kind, std::string_view key, bool whole,
+                                      int limit) override;
+  std::vector<BookDocument> customer_documents(std::string_view identity, int limit) override;
+  void each_book_entry(BookKind kind, const std::function<void(const BookEntry&)>& each) override;
+  void import_book(const std::vector<BookRow>& rows) override;
+  bool forget_book_entry(BookKind kind, std::string_view identity) override;
 
   int close_interrupted_runs(std::string_view time) override;
   EntryId open_number(SerialNumber number, std::string_view time) override;
@@ -69,18 +78,22 @@ class PgJournal : public Journal {
   void note_number_written(SerialNumber number) override;
 
   std::optional<JournalEntry> last_in_sequence() override;
-  void list_entries(const JournalFilter& filter, bool with_documents,
+  void list_entries(const JournalFilter& filter, EntryDetail detail,
                     const std::function<void(const JournalEntry&)>& each) override;
   void each_in_order(const std::function<void(const JournalEntry&)>& each) override;
   std::vector<JournalEntry> entries_of(SerialNumber number) override;
   std::vector<JournalRun> runs_of(EntryId entry) override;
   void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override;
-  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override;
   std::vector<RunProblem> unsound_runs() override;
 
  private:
   JournalEntry entry_of(const PgRow& row);
   JournalDocument document_of(const std::string& run);
+  // The books: a row merged in (gives its id), a document's first issue,
+  // and once, at the upgrade, every document issued before.
+  std::string store_book_row(const BookRow& row);
+  void store_issue(const std::string& entry, const std::string& run, std::string_view time);
+  void fill_books();
 
   // A run's end that the server did not take is written before anything
   // else once it is back, so no run stays open behind a program that goes on.

@@ -1,19 +1,25 @@
 #include "platform/sqlite_journal.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "base/errors.h"
+#include "console/cp437.h"
+#include "journal/books.h"
 #include "journal/journal_names.h"
 #include "platform/os_errors.h"
+#include "platform/path_text.h"
 
 namespace korvane {
 
@@ -21,6 +27,9 @@ namespace {
 
 // The marker that tells a Korvane journal from any other SQLite file.
 constexpr const char* format_marker = "korvane journal";
+// The file's own mark in its header ("Korv"), set on every journal made, so
+// that a file another program marked is never taken for a new journal.
+constexpr std::int64_t korvane_application_id = 0x4B6F7276;
 
 // The error number the operator sees for what SQLite met; the disk's own
 // errno when there was one, as for a failed save.
@@ -89,12 +98,19 @@ class Statement {
     return *this;
   }
   Statement& bind(int i, SerialNumber v) { return bind(i, v.value()); }
+  // Texts are stored as UTF-8, so that every SQLite tool reads them.
   Statement& bind(int i, std::string_view v) {
-    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    const std::string utf8 = cp437_text_to_utf8(v);
+    sqlite3_bind_text(stmt_, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
   Statement& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
+  // A text that is UTF-8 already, bound as it is (a bound of a range of texts).
+  Statement& bind_utf8(int i, std::string_view v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
   Statement& bind_blob(int i, std::string_view v) {
     sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
@@ -125,7 +141,8 @@ class Statement {
   bool is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(stmt_, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+    return p ? utf8_text_to_cp437(
+                   std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))))
              : std::string();
   }
   std::string_view blob(int col) const {
@@ -231,8 +248,79 @@ constexpr const char* schema_v3 = R"sql(
 CREATE INDEX entries_by_customer ON entries(customer_key);
 )sql";
 
+// Version 4: a number whose print run began and that has no complete copy
+// ends as 'spoilt'. No table changes; the version keeps an older Korvane,
+// which would read the word as an open number and give it again, away.
+constexpr const char* schema_v4 = "SELECT 1";
+
+// Version 5: each tax knows its place in the setup and what it was reckoned
+// on (for the journals before, the taxable sales less the discount's share);
+// texts are UTF-8 (korvane_utf8 turns the code page's bytes into their
+// glyphs). The summary's index goes: the views sum the rows they read.
+constexpr const char* schema_v5 = R"sql(
+ALTER TABLE taxes ADD COLUMN place TEXT NOT NULL DEFAULT '';
+ALTER TABLE taxes ADD COLUMN base_cents INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE taxes ADD COLUMN base_text TEXT NOT NULL DEFAULT '';
+UPDATE taxes SET
+  place = CASE WHEN name = 'City' AND line = 1 THEN 'city'
+               WHEN name = 'State' AND line <= 2 THEN 'state' ELSE 'third' END,
+  base_cents = (SELECT CAST(round(d.taxable_cents -
+                    d.taxable_cents * CAST(d.discount_percent AS REAL) / 100) AS INTEGER)
+                FROM documents d WHERE d.id = taxes.document);
+DROP INDEX IF EXISTS entries_issued;
+UPDATE documents SET screen_name = korvane_utf8(screen_name),
+  print_name = korvane_utf8(print_name), customer_name = korvane_utf8(customer_name),
+  customer_address = korvane_utf8(customer_address), customer_city = korvane_utf8(customer_city),
+  discount_percent = korvane_utf8(discount_percent), comment = korvane_utf8(comment)
+  WHERE (screen_name || print_name || customer_name || customer_address || customer_city ||
+         discount_percent || comment) GLOB '*[^ -~]*';
+UPDATE items SET quantity = korvane_utf8(quantity), description = korvane_utf8(description)
+  WHERE (quantity || description) GLOB '*[^ -~]*';
+UPDATE taxes SET name = korvane_utf8(name), rate = korvane_utf8(rate)
+  WHERE (name || rate) GLOB '*[^ -~]*';
+UPDATE entries SET document_name = korvane_utf8(document_name),
+  customer_name = korvane_utf8(customer_name), customer_address = korvane_utf8(customer_address),
+  customer_city = korvane_utf8(customer_city), customer_key = korvane_utf8(customer_key),
+  tax1_name = korvane_utf8(tax1_name), tax2_name = korvane_utf8(tax2_name),
+  tax3_name = korvane_utf8(tax3_name)
+  WHERE (document_name || customer_name || customer_address || customer_city || customer_key ||
+         tax1_name || tax2_name || tax3_name) GLOB '*[^ -~]*';
+UPDATE runs SET destination = korvane_utf8(destination) WHERE destination GLOB '*[^ -~]*';
+)sql";
+
+// The code page's text of a row written before version 5, as UTF-8.
+void utf8_function(sqlite3_context* context, int, sqlite3_value** argv) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_blob(argv[0]));
+  const std::string utf8 = cp437_text_to_utf8(
+      p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))
+        : std::string_view());
+  sqlite3_result_text(context, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Version 6: the customer book and the item list (journal/books.h), their
+// texts UTF-8 as a server stores them; each entry is found by its keys in
+// rank order, and a customer's documents by the entries they were issued as.
+constexpr const char* schema_v6 = R"sql(
+CREATE TABLE book_entries(
+  id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, identity TEXT NOT NULL,
+  name TEXT NOT NULL, address TEXT NOT NULL, city TEXT NOT NULL,
+  price_cents INTEGER NOT NULL, price_text TEXT NOT NULL, non_taxable INTEGER NOT NULL,
+  uses INTEGER NOT NULL, last_used TEXT NOT NULL, rank INTEGER NOT NULL,
+  UNIQUE(kind, identity));
+CREATE INDEX book_entries_by_rank ON book_entries(kind, rank);
+CREATE TABLE book_keys(
+  kind INTEGER NOT NULL, key TEXT NOT NULL, rank INTEGER NOT NULL,
+  entry INTEGER NOT NULL REFERENCES book_entries(id),
+  PRIMARY KEY(kind, key, rank, entry)) WITHOUT ROWID;
+CREATE TABLE book_documents(
+  customer INTEGER NOT NULL REFERENCES book_entries(id),
+  entry INTEGER NOT NULL REFERENCES entries(id),
+  PRIMARY KEY(customer, entry)) WITHOUT ROWID;
+)sql";
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3};
+constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3,
+                                      schema_v4, schema_v5, schema_v6};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
 std::string lower_ascii(std::string_view text) {
@@ -251,16 +339,241 @@ std::string customer_key(const JournalDocument& d) {
   return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
-class SqliteJournal final : public Journal {
+
+// --- The books: rows and keys stored as the rules (journal/books.h) make them ---
+
+BookEntry book_entry_of(const Statement& s, BookKind kind, int first) {
+  BookEntry e;
+  e.kind = kind;
+  e.name = s.text(first);
+  e.address = s.text(first + 1);
+  e.city = s.text(first + 2);
+  e.price = {s.integer(first + 3), s.text(first + 4)};
+  e.non_taxable = s.integer(first + 5) != 0;
+  e.uses = s.integer(first + 6);
+  e.last_used = s.text(first + 7);
+  return e;
+}
+
+constexpr const char* book_entry_columns =
+    "name, address, city, price_cents, price_text, non_taxable, uses, last_used";
+
+// The keys of a stored entry, found by their own index: those of its name.
+template <typename Prepare>
+void delete_book_keys(Prepare&& prepare, std::int64_t id, const BookEntry& stored) {
+  Statement& gone =
+      prepare("DELETE FROM book_keys WHERE kind = ?1 AND key = ?2 AND rank = ?3 AND entry = ?4");
+  const std::int64_t rank = book_rank(stored.uses, stored.last_used);
+  for (const std::string& k : book_keys(stored.name))
+    gone.bind(1, static_cast<std::int64_t>(stored.kind))
+        .bind(2, k)
+        .bind(3, rank)
+        .bind(4, id)
+        .run();
+}
+
+// The row merged into the stored entry of its identity, or added; its keys
+// made again with the rank. Gives the entry's id. `prepare` gives a
+// statement kept for the connection or one of the migration's own.
+template <typename Prepare>
+std::int64_t store_book_row(sqlite3* db, Prepare&& prepare, const BookRow& row) {
+  const auto kind = static_cast<std::int64_t>(row.entry.kind);
+  const std::string identity = row.identity;
+  Statement& find = prepare(
+      "SELECT id, name, address, city, price_cents, price_text, non_taxable, uses, last_used "
+      "FROM book_entries WHERE kind = ?1 AND identity = ?2");
+  std::int64_t id = 0;
+  BookEntry merged = row.entry;
+  std::optional<BookEntry> stored;
+  {
+    Rows r{find.bind(1, kind).bind(2, identity)};
+    if (find.step()) {
+      id = find.integer(0);
+      stored = book_entry_of(find, row.entry.kind, 1);
+      merged = book_merge(*stored, row.entry);
+    }
+  }
+  const std::int64_t rank = book_rank(merged.uses, merged.last_used);
+  if (id == 0) {
+    prepare(
+        "INSERT INTO book_entries(kind, identity, name, address, city, price_cents, price_text, "
+        "non_taxable, uses, last_used, rank) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+        .bind(1, kind)
+        .bind(2, identity)
+        .bind(3, merged.name)
+        .bind(4, merged.address)
+        .bind(5, merged.city)
+        .bind(6, merged.price.cents)
+        .bind(7, merged.price.text)
+        .bind(8, merged.non_taxable)
+        .bind(9, merged.uses)
+        .bind(10, merged.last_used)
+        .bind(11, rank)
+        .run();
+    id = sqlite3_last_insert_rowid(db);
+  } else {
+    prepare(
+        "UPDATE book_entries SET name = ?2, address = ?3, city = ?4, price_cents = ?5, "
+        "price_text = ?6, non_taxable = ?7, uses = ?8, last_used = ?9, rank = ?10 WHERE id = ?1")
+        .bind(1, id)
+        .bind(2, merged.name)
+        .bind(3, merged.address)
+        .bind(4, merged.city)
+        .bind(5, merged.price.cents)
+        .bind(6, merged.price.text)
+        .bind(7, merged.non_taxable)
+        .bind(8, merged.uses)
+        .bind(9, merged.last_used)
+        .bind(10, rank)
+        .run();
+    delete_book_keys(prepare, id, *stored);
+  }
+  Statement& key = prepare("INSERT INTO book_keys(kind, key, rank, entry) VALUES(?1, ?2, ?3, ?4)");
+  for (const std::string& k : book_keys(merged.name))
+    key.bind(1, kind).bind(2, k).bind(3, rank).bind(4, id).run();
+  return id;
+}
+
+// What an issued document does to the books: its customer and items, and
+// the document under its customer.
+template <typename Prepare>
+void store_issue(sqlite3* db, Prepare&& prepare, EntryId entry, const JournalDocument& d,
+                 std::string_view time) {
+  for (const BookRow& row : book_rows_of(d, time)) {
+    const std::int64_t id = store_book_row(db, prepare, row);
+    if (row.entry.kind == BookKind::customer)
+      prepare("INSERT OR IGNORE INTO book_documents(customer, entry) VALUES(?1, ?2)")
+          .bind(1, id)
+          .bind(2, entry)
+          .run();
+  }
+}
+
+// Which file a descriptor or a path reaches.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+class SqliteJournal final : public Journal, public Books {
  public:
-  SqliteJournal(std::string path, sqlite3* db, bool full_sync)
-      : path_(std::move(path)), db_(db), full_sync_(full_sync) {}
+  // `hold` is the program's descriptor of the file (see hold_journal_file),
+  // or -1 for the command line's.
+  SqliteJournal(std::string path, sqlite3* db, bool full_sync, int hold)
+      : path_(std::move(path)), db_(db), full_sync_(full_sync), hold_(hold) {
+    struct stat st {};
+    if (hold_ >= 0 && ::fstat(hold_, &st) == 0) held_ = {st.st_dev, st.st_ino};
+  }
   ~SqliteJournal() override {
     statements_.clear();
     sqlite3_close_v2(db_);
+    // Only now: closing any descriptor of the file drops SQLite's own locks on it.
+    if (hold_ >= 0) ::close(hold_);
   }
 
   std::string name() const override { return path_; }
+
+  Books& books() override { return *this; }
+
+  std::vector<BookEntry> book_matches(BookKind kind, std::string_view key, bool whole,
+                                      int limit) override {
+    const std::string k(key);
+    Statement& s =
+        whole ? prepare("SELECT e.name, e.address, e.city, e.price_cents, e.price_text, "
+                        "e.non_taxable, e.uses, e.last_used FROM book_keys k JOIN book_entries e "
+                        "ON e.id = k.entry WHERE k.kind = ?1 AND k.key = ?2 "
+                        "ORDER BY k.rank DESC LIMIT ?3")
+              // The best keys first, from the index alone; only their entries are read.
+              : prepare("SELECT e.name, e.address, e.city, e.price_cents, e.price_text, "
+                        "e.non_taxable, e.uses, e.last_used FROM (SELECT entry, rank FROM "
+                        "book_keys WHERE kind = ?1 AND key >= ?2 AND key < ?4 "
+                        "ORDER BY rank DESC LIMIT ?3) k JOIN book_entries e ON e.id = k.entry "
+                        "ORDER BY k.rank DESC");
+    s.bind(1, static_cast<std::int64_t>(kind)).bind(2, k).bind(3, limit);
+    // Above every key that starts with it: no UTF-8 text holds the byte 0xFF.
+    if (!whole) s.bind_utf8(4, cp437_text_to_utf8(k) + "\xff");
+    Rows r{s};
+    std::vector<BookEntry> out;
+    while (s.step()) out.push_back(book_entry_of(s, kind, 0));
+    return out;
+  }
+
+  std::vector<BookDocument> customer_documents(std::string_view identity, int limit) override {
+    Statement& s = prepare(
+        "SELECT d.entry, x.number, x.date, x.total_cents, x.total_text FROM book_entries b "
+        "JOIN book_documents d ON d.customer = b.id JOIN entries x ON x.id = d.entry "
+        "WHERE b.kind = 1 AND b.identity = ?1 AND x.status = 'issued' "
+        "ORDER BY d.entry DESC LIMIT ?2");
+    Rows r{s.bind(1, identity).bind(2, limit)};
+    std::vector<BookDocument> out;
+    while (s.step())
+      out.push_back({s.integer(0), SerialNumber(s.real(1)), s.text(2), {s.integer(3), s.text(4)}});
+    return out;
+  }
+
+  void each_book_entry(BookKind kind, const std::function<void(const BookEntry&)>& each) override {
+    Statement s(db_, (std::string("SELECT ") + book_entry_columns +
+                      " FROM book_entries WHERE kind = ?1 ORDER BY rank DESC, id")
+                         .c_str());
+    s.bind(1, static_cast<std::int64_t>(kind));
+    while (s.step()) each(book_entry_of(s, kind, 0));
+  }
+
+  void import_book(const std::vector<BookRow>& rows) override {
+    Transaction t(*this);
+    for (const BookRow& row : rows) store_book_row(db_, preparer(), row);
+    t.commit();
+  }
+
+  bool forget_book_entry(BookKind kind, std::string_view identity) override {
+    Transaction t(*this);
+    Statement& find = prepare((std::string("SELECT id, ") + book_entry_columns +
+                               " FROM book_entries WHERE kind = ?1 AND identity = ?2")
+                                  .c_str());
+    std::int64_t id = 0;
+    BookEntry stored;
+    {
+      Rows r{find.bind(1, static_cast<std::int64_t>(kind)).bind(2, identity)};
+      if (!find.step()) return false;
+      id = find.integer(0);
+      stored = book_entry_of(find, kind, 1);
+    }
+    delete_book_keys(preparer(), id, stored);
+    prepare("DELETE FROM book_documents WHERE customer = ?1").bind(1, id).run();
+    prepare("DELETE FROM book_entries WHERE id = ?1").bind(1, id).run();
+    t.commit();
+    return true;
+  }
+
+  // Once, as this version first opens a journal: the books from every
+  // document issued before it. The mark is written in the same commit.
+  void fill_books_once() {
+    {
+      Statement& done = prepare("SELECT 1 FROM korvane_meta WHERE key = 'books_filled'");
+      Rows r{done};
+      if (done.step()) return;
+    }
+    Transaction t(*this);
+    struct Issued {
+      EntryId entry;
+      std::int64_t doc;
+      std::string time;
+    };
+    std::vector<Issued> issued;
+    {
+      // A document's time is its run's end; in the order they were issued,
+      // so that the latest address wins.
+      Statement s(db_,
+                  "SELECT e.id, e.document, coalesce((SELECT max(r.ended) FROM runs r WHERE "
+                  "r.document = e.document), e.date) FROM entries e WHERE e.status = 'issued' "
+                  "AND e.document IS NOT NULL ORDER BY e.id");
+      while (s.step()) issued.push_back({s.integer(0), s.integer(1), s.text(2)});
+    }
+    for (const Issued& i : issued) store_issue(db_, preparer(), i.entry, read_document(i.doc), i.time);
+    prepare("INSERT INTO korvane_meta(key, value) VALUES('books_filled', 1)").run();
+    t.commit();
+  }
 
   int close_interrupted_runs(std::string_view time) override {
     // Most starts find none; they then write nothing, and wait for no disk.
@@ -287,7 +600,7 @@ class SqliteJournal final : public Journal {
     // In the order they ran, so that an entry's document is its last run's.
     std::sort(left.begin(), left.end(),
               [](const Left& a, const Left& b) { return a.run < b.run; });
-    for (const Left& l : left) count_complete_copies(l.entry, l.doc, l.copies);
+    for (const Left& l : left) count_complete_copies(l.entry, l.doc, l.copies, time);
     t.commit();
     for (const Left& l : left) running_.erase(l.run);
     return static_cast<int>(left.size());
@@ -303,13 +616,14 @@ class SqliteJournal final : public Journal {
 
   RunId begin_run(EntryId entry, const JournalDocument& document,
                   const RunStart& start) override {
+    still_at_its_path();
     Transaction t(*this);
     Statement& status = prepare("SELECT status FROM entries WHERE id = ?1");
     bool reprint = false;
     {
       Rows r{status.bind(1, entry)};
       if (!status.step()) throw RunError{err::illegal_function_call, "journal: no entry"};
-      reprint = status.text(0) == "issued";
+      reprint = start.reprint || status.text(0) == "issued";
     }
     const std::int64_t doc = insert_document(document);
     Statement& s = prepare(
@@ -332,14 +646,17 @@ class SqliteJournal final : public Journal {
 
   void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) override {
     // A piece in the middle of a run waits for no disk: the log is written
-    // in order, so the sync of the run's end makes every piece before it
-    // lasting too, and a run cut short by a power cut is found open with its
-    // pieces as far as the last sync. A killed program's are in the system's
-    // hands already, its count of complete copies with them.
-    Transaction t(*this, Wait::not_for_disk);
+    // in order, so the next sync makes every piece before it lasting too,
+    // and a killed program's pieces are in the system's hands already. A
+    // higher count of complete copies waits: it is stored before the copy's
+    // last line goes out, and a power cut must not leave fewer copies in the
+    // journal than on paper.
+    const bool more_copies = copies_completed > running_[run].copies;
+    Transaction t(*this, more_copies ? Wait::for_disk : Wait::not_for_disk);
     store_bytes(run, bytes, copies_completed);
     t.commit();
     commit_running(run, bytes);
+    running_[run].copies = copies_completed;
   }
 
   void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override {
@@ -362,7 +679,7 @@ class SqliteJournal final : public Journal {
       entry = s.integer(0);
       doc = s.integer(1);
     }
-    count_complete_copies(entry, doc, end.copies_completed);
+    count_complete_copies(entry, doc, end.copies_completed, end.time);
     t.commit();
     commit_running(run, last_bytes);
     running_.erase(run);
@@ -370,18 +687,23 @@ class SqliteJournal final : public Journal {
 
   void end_number(EntryId entry, NumberEnd how, std::string_view time,
                   const SheetCustomer& sheet) override {
+    still_at_its_path();
     Transaction t(*this);
-    // An issued entry keeps its printed document's customer; a void takes
-    // the sheet's, so that the list says whom it was for.
+    // An issued entry keeps its printed document's customer; a void one
+    // takes the sheet's, so that the list says whom it was for. A number of
+    // which a print run began is spent even without a copy: spoilt, it takes
+    // the document its last run began to print.
     Statement& s = prepare(
-        "UPDATE entries SET status = CASE WHEN copies > 0 THEN 'issued' ELSE 'void' END, "
+        "UPDATE entries SET status = CASE WHEN copies > 0 THEN 'issued' "
+        "WHEN EXISTS (SELECT 1 FROM runs WHERE runs.entry = entries.id AND NOT labels_only) "
+        "THEN 'spoilt' ELSE 'void' END, "
         "how_ended = ?2, ended = ?3, "
         "document_name = CASE WHEN copies > 0 THEN document_name ELSE ?4 END, "
         "customer_name = CASE WHEN copies > 0 THEN customer_name ELSE ?5 END, "
         "customer_address = CASE WHEN copies > 0 THEN customer_address ELSE ?6 END, "
         "customer_city = CASE WHEN copies > 0 THEN customer_city ELSE ?7 END, "
         "customer_key = CASE WHEN copies > 0 THEN customer_key ELSE ?8 END "
-        "WHERE id = ?1 AND ended = ''");
+        "WHERE id = ?1 AND ended = '' RETURNING status, document IS NULL");
     s.bind(1, entry)
         .bind(2, end_name(how))
         .bind(3, time)
@@ -389,8 +711,23 @@ class SqliteJournal final : public Journal {
         .bind(5, sheet.name)
         .bind(6, sheet.address)
         .bind(7, sheet.city)
-        .bind(8, customer_key(sheet.name, sheet.address, sheet.city))
-        .run();
+        .bind(8, customer_key(sheet.name, sheet.address, sheet.city));
+    bool spoilt = false;
+    {
+      Rows r{s};
+      spoilt = s.step() && s.text(0) == status_name(EntryStatus::spoilt) && s.integer(1) != 0;
+    }
+    if (spoilt) {
+      Statement& last = prepare(
+          "SELECT document FROM runs WHERE entry = ?1 AND NOT labels_only AND document IS NOT NULL "
+          "ORDER BY id DESC LIMIT 1");
+      std::optional<std::int64_t> doc;
+      {
+        Rows r{last.bind(1, entry)};
+        if (last.step()) doc = last.integer(0);
+      }
+      if (doc) adopt_document(entry, *doc);
+    }
     t.commit();
     // The log is copied into the database between sheets, so that a print
     // run seldom meets a checkpoint of its own.
@@ -439,21 +776,35 @@ class SqliteJournal final : public Journal {
     t.commit();
   }
 
-  void list_entries(const JournalFilter& filter, bool with_documents,
+  void list_entries(const JournalFilter& filter, EntryDetail detail,
                     const std::function<void(const JournalEntry&)>& each) override {
-    std::string sql = std::string(entry_columns) +
-                      ", document_name, customer_name, customer_address, customer_city, "
-                      "total_cents, total_text FROM entries WHERE status <> 'skipped'";
+    // The figures come with the entry's row: its document's and its
+    // taxes' rows are found by their keys in the same statement.
+    std::string sql = std::string(entry_columns_of_e) +
+                      ", e.document_name, e.customer_name, e.customer_address, e.customer_city, "
+                      "e.total_cents, e.total_text";
+    if (detail == EntryDetail::figures)
+      sql +=
+          ", d.screen_name, d.discount_percent, d.discount_cents, d.shipping_cents, "
+          "d.taxable_cents, d.non_taxable_cents, d.subtotal_cents, d.net_cents, "
+          "t1.place, t1.name, t1.rate, t1.cents, t1.base_cents, "
+          "t2.place, t2.name, t2.rate, t2.cents, t2.base_cents, "
+          "t3.place, t3.name, t3.rate, t3.cents, t3.base_cents FROM entries e "
+          "LEFT JOIN documents d ON d.id = e.document "
+          "LEFT JOIN taxes t1 ON t1.document = e.document AND t1.line = 1 "
+          "LEFT JOIN taxes t2 ON t2.document = e.document AND t2.line = 2 "
+          "LEFT JOIN taxes t3 ON t3.document = e.document AND t3.line = 3 WHERE 1";
+    else
+      sql += ", (SELECT screen_name FROM documents WHERE id = e.document) FROM entries e WHERE 1";
     const int binds = add_filter(sql, filter);
-    sql += " ORDER BY id";
+    sql += " ORDER BY e.id";
     Statement s(db_, sql.c_str());
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
-      if (e.status == EntryStatus::voided)
-        e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
+      if (keeps_sheet(e.status)) e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column)) {
-        if (with_documents) {
+        if (detail == EntryDetail::whole) {
           e.document = read_document(s.integer(entry_document_column));
         } else {
           JournalDocument& d = e.document.emplace();
@@ -464,6 +815,26 @@ class SqliteJournal final : public Journal {
           d.customer_address = s.text(13);
           d.customer_city = s.text(14);
           d.total = {s.integer(15), s.text(16)};
+          d.screen_name = s.text(17);
+          if (detail == EntryDetail::figures) {
+            d.discount_percent = s.text(18);
+            d.discount_amount.cents = s.integer(19);
+            d.shipping.cents = s.integer(20);
+            d.taxable_sales.cents = s.integer(21);
+            d.non_taxable_sales.cents = s.integer(22);
+            d.subtotal.cents = s.integer(23);
+            d.net_price.cents = s.integer(24);
+            for (int t = 0; t < tax_places; ++t) {
+              const int c = 25 + 5 * t;
+              if (s.is_null(c)) break;
+              JournalTax& tax = d.taxes.emplace_back();
+              tax.place = place_from_name(s.text(c)).value_or(TaxPlace::third);
+              tax.name = s.text(c + 1);
+              tax.rate = s.text(c + 2);
+              tax.amount.cents = s.integer(c + 3);
+              tax.base.cents = s.integer(c + 4);
+            }
+          }
         }
       }
       each(e);
@@ -493,7 +864,7 @@ class SqliteJournal final : public Journal {
     std::vector<JournalEntry> out;
     while (s.step()) {
       out.push_back(entry_of(s));
-      if (out.back().status == EntryStatus::voided)
+      if (keeps_sheet(out.back().status))
         out.back().sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column))
         out.back().document = read_document(s.integer(entry_document_column));
@@ -534,52 +905,6 @@ class SqliteJournal final : public Journal {
     while (s.step()) each(s.blob(0));
   }
 
-  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override {
-    const std::size_t length =
-        period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
-    JournalFilter issued = filter;
-    issued.status = JournalFilter::Status::all;
-    // One pass over the covering index, summed per day and set of tax
-    // names in the index's own order (no sorting); the days are then added
-    // up into the periods.
-    std::string sql =
-        "SELECT date, tax1_name, tax2_name, tax3_name, count(*), sum(taxable_cents), "
-        "sum(non_taxable_cents), sum(discount_cents), sum(shipping_cents), sum(total_cents), "
-        "sum(tax1_cents), sum(tax2_cents), sum(tax3_cents) FROM entries INDEXED BY "
-        "entries_issued WHERE status = 'issued'";
-    const int binds = add_filter(sql, issued);
-    sql += " GROUP BY date, tax1_name, tax2_name, tax3_name ORDER BY date";
-    Statement s(db_, sql.c_str());
-    bind_filter(s, issued, binds);
-    std::vector<SummaryRow> out;
-    std::map<std::string, std::int64_t> taxes;
-    auto close_period = [&] {
-      if (out.empty()) return;
-      for (const auto& [name, cents] : taxes) out.back().taxes.emplace_back(name, cents);
-      taxes.clear();
-    };
-    while (s.step()) {
-      const std::string key = s.text(0).substr(0, length);
-      if (out.empty() || out.back().period != key) {
-        close_period();
-        out.emplace_back().period = key;
-      }
-      SummaryRow& row = out.back();
-      row.documents += s.integer(4);
-      row.taxable_cents += s.integer(5);
-      row.non_taxable_cents += s.integer(6);
-      row.discount_cents += s.integer(7);
-      row.shipping_cents += s.integer(8);
-      row.total_cents += s.integer(9);
-      for (int t = 0; t < 3; ++t) {
-        const std::string name = s.text(1 + t);
-        if (!name.empty()) taxes[name] += s.integer(10 + t);
-      }
-    }
-    close_period();
-    return out;
-  }
-
   std::vector<RunProblem> unsound_runs() override {
     std::vector<RunProblem> out;
     Statement s(db_,
@@ -614,10 +939,33 @@ class SqliteJournal final : public Journal {
   }
 
  private:
+  // The journal deleted, moved away or replaced while the program runs:
+  // what it would record next would go to a file no one reads, or the next
+  // start would make a new journal over numbers already given. Nothing more
+  // is printed or ended until the file the program opened is at its path again.
+  void still_at_its_path() const {
+    if (hold_ < 0) return;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+      const int e = errno;
+      throw RunError{e == ENOENT ? err::file_not_found : error_number_for_errno(e),
+                     "journal " + path_ + ": no longer there (deleted or moved away while "
+                     "the program ran)"};
+    }
+    if (!(FileIdentity{st.st_dev, st.st_ino} == held_))
+      throw RunError{err::access_error, "journal " + path_ +
+                                            ": another file is there now, not the journal "
+                                            "the program opened"};
+  }
+
   struct RunningRun {
     std::uint64_t hash = fnv_basis;
     std::int64_t chunks = 0;
+    double copies = 0;  // the count of complete copies committed
   };
+
+  // The entries whose customer columns hold the sheet as the number ended.
+  static bool keeps_sheet(EntryStatus status) { return status == EntryStatus::voided; }
 
   // BEGIN IMMEDIATE: the write lock is taken at once, so a second writer (a
   // reprint beside a running program) waits for it rather than failing half-way.
@@ -654,6 +1002,13 @@ class SqliteJournal final : public Journal {
       "SELECT id, number, reset_to, status, how_ended, in_sequence, opened, ended, date, "
       "copies, document";
   static constexpr int entry_document_column = 10;
+  static constexpr const char* entry_columns_of_e =
+      "SELECT e.id, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, "
+      "e.ended, e.date, e.copies, e.document";
+
+  std::function<Statement&(const char*)> preparer() {
+    return [this](const char* sql) -> Statement& { return prepare(sql); };
+  }
 
   Statement& prepare(const char* sql) {
     auto it = statements_.find(sql);
@@ -743,8 +1098,8 @@ class SqliteJournal final : public Journal {
           .run();
     }
     Statement& tax = prepare(
-        "INSERT INTO taxes(document, line, name, rate, cents, text) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        "INSERT INTO taxes(document, line, name, rate, cents, text, place, base_cents, "
+        "base_text) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     for (std::size_t i = 0; i < d.taxes.size(); ++i) {
       const JournalTax& t = d.taxes[i];
       tax.bind(1, doc)
@@ -753,6 +1108,9 @@ class SqliteJournal final : public Journal {
           .bind(4, t.rate)
           .bind(5, t.amount.cents)
           .bind(6, t.amount.text)
+          .bind(7, place_name(t.place))
+          .bind(8, t.base.cents)
+          .bind(9, t.base.text)
           .run();
     }
     return doc;
@@ -761,16 +1119,25 @@ class SqliteJournal final : public Journal {
   // A run's complete copies are its entry's: at least one makes it issued,
   // with the run's document (adopt_document). For a run that ended and for
   // one a killed program left open alike.
-  void count_complete_copies(EntryId entry, std::int64_t doc, double copies) {
+  void count_complete_copies(EntryId entry, std::int64_t doc, double copies,
+                             std::string_view time) {
     if (!(copies >= 1)) return;
+    // The books count a document once: as it is first issued.
+    bool first_issue = false;
+    {
+      Statement& status = prepare("SELECT status FROM entries WHERE id = ?1");
+      Rows r{status.bind(1, entry)};
+      first_issue = status.step() && status.text(0) != "issued";
+    }
     prepare(
         "UPDATE entries SET copies = copies + ?2, "
-        "status = CASE WHEN status IN ('open', 'void') THEN 'issued' ELSE status END "
+        "status = CASE WHEN status IN ('open', 'void', 'spoilt') THEN 'issued' ELSE status END "
         "WHERE id = ?1")
         .bind(1, entry)
         .bind(2, copies)
         .run();
     adopt_document(entry, doc);
+    if (first_issue) store_issue(db_, preparer(), entry, read_document(doc), time);
   }
 
   // While the entry is not yet ended, the document of its last complete run
@@ -858,11 +1225,14 @@ class SqliteJournal final : public Journal {
         d.items.push_back(std::move(it));
       }
     }
-    Statement& taxes =
-        prepare("SELECT name, rate, cents, text FROM taxes WHERE document = ?1 ORDER BY line");
+    Statement& taxes = prepare(
+        "SELECT name, rate, cents, text, place, base_cents, base_text FROM taxes "
+        "WHERE document = ?1 ORDER BY line");
     Rows r{taxes.bind(1, doc)};
     while (taxes.step())
-      d.taxes.push_back({taxes.text(0), taxes.text(1), {taxes.integer(2), taxes.text(3)}});
+      d.taxes.push_back({taxes.text(0), taxes.text(1), {taxes.integer(2), taxes.text(3)},
+                         place_from_name(taxes.text(4)).value_or(TaxPlace::third),
+                         {taxes.integer(5), taxes.text(6)}});
     return d;
   }
 
@@ -911,6 +1281,9 @@ class SqliteJournal final : public Journal {
 
   // The filter's conditions, each a fixed piece of text with its own
   // parameters (numbered from `first`); gives the number of parameters.
+  // The filter's conditions on the entries `e`, each a fixed piece of text
+  // with its own parameters (numbered from `first`); gives the number of
+  // parameters.
   static int add_filter(std::string& sql, const JournalFilter& f, int first = 1) {
     int n = first;
     auto cond = [&](const char* column_op) {
@@ -918,17 +1291,19 @@ class SqliteJournal final : public Journal {
       sql += column_op;
       sql += " ?" + std::to_string(n++);
     };
-    if (f.from) cond("date >=");
-    if (f.to) cond("date <=");
-    if (f.number_from) cond("number >=");
-    if (f.number_to) cond("number <=");
+    if (f.from) cond("e.date >=");
+    if (f.to) cond("e.date <=");
+    if (f.number_from) cond("e.number >=");
+    if (f.number_to) cond("e.number <=");
     if (f.customer) {
       // Found in the narrow index of the keys, then read by id.
-      sql += " AND id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
+      sql += " AND e.id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
              std::to_string(n++) + ") > 0)";
     }
-    if (f.status == JournalFilter::Status::issued) sql += " AND status = 'issued'";
-    if (f.status == JournalFilter::Status::voided) sql += " AND status = 'void'";
+    if (f.status == JournalFilter::Status::all && !f.with_resets)
+      sql += " AND e.status <> 'skipped'";
+    else if (selected_status(f.status))
+      cond("e.status =");
     return n - first;
   }
 
@@ -939,11 +1314,14 @@ class SqliteJournal final : public Journal {
     if (f.number_from) s.bind(n++, *f.number_from);
     if (f.number_to) s.bind(n++, *f.number_to);
     if (f.customer) s.bind(n++, lower_ascii(*f.customer));
+    if (const auto status = selected_status(f.status)) s.bind(n++, status_name(*status));
   }
 
   std::string path_;
   sqlite3* db_;
   bool full_sync_;
+  int hold_;
+  FileIdentity held_;
   Wait waiting_ = Wait::for_disk;  // as the connection was opened
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<RunId, RunningRun> running_;
@@ -954,17 +1332,30 @@ class SqliteJournal final : public Journal {
 struct Inspection {
   bool ours = false;
   bool empty = false;  // a database without tables: new
+  bool foreign = false;  // marked as another program's
   int version = 0;
 };
 
+std::int64_t pragma_value(sqlite3* db, const char* pragma) {
+  Statement s(db, pragma);
+  s.step();
+  return s.integer(0);
+}
+
 Inspection inspect(sqlite3* db) {
   Inspection in;
+  const std::int64_t application_id = pragma_value(db, "PRAGMA application_id");
+  in.version = static_cast<int>(pragma_value(db, "PRAGMA user_version"));
   {
     Statement tables(db, "SELECT count(*) FROM sqlite_master");
     tables.step();
     in.empty = tables.integer(0) == 0;
   }
-  if (in.empty) return in;
+  // Another program's file, even one without a table yet, carries its own
+  // mark or version; an empty file of ours carries neither.
+  if (application_id != 0 && application_id != korvane_application_id) in.foreign = true;
+  if (in.empty && in.version != 0) in.foreign = true;
+  if (in.empty || in.foreign) return in;
   Statement marker(db,
                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                    "name = 'korvane_meta'");
@@ -972,13 +1363,12 @@ Inspection inspect(sqlite3* db) {
   if (marker.integer(0) == 0) return in;
   Statement format(db, "SELECT value FROM korvane_meta WHERE key = 'format'");
   in.ours = format.step() && format.text(0) == format_marker;
-  Statement version(db, "PRAGMA user_version");
-  version.step();
-  in.version = static_cast<int>(version.integer(0));
   return in;
 }
 
 void migrate(sqlite3* db, int from) {
+  sqlite3_create_function(db, "korvane_utf8", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          utf8_function, nullptr, nullptr);
   exec(db, "BEGIN IMMEDIATE");
   try {
     for (int v = from; v < sqlite_journal_version; ++v) exec(db, migrations[v]);
@@ -986,8 +1376,9 @@ void migrate(sqlite3* db, int from) {
       Statement marker(db, "INSERT INTO korvane_meta(key, value) VALUES('format', ?1)");
       marker.bind(1, format_marker).run();
     }
-    // PRAGMA takes no parameters; the version is this program's own constant.
+    // PRAGMA takes no parameters; the version and the mark are this program's constants.
     exec(db, ("PRAGMA user_version = " + std::to_string(sqlite_journal_version)).c_str());
+    exec(db, ("PRAGMA application_id = " + std::to_string(korvane_application_id)).c_str());
     exec(db, "COMMIT");
     // A migration may have written much: the log goes into the database at
     // once, so that no later start has to read it.
@@ -998,34 +1389,110 @@ void migrate(sqlite3* db, int from) {
   }
 }
 
+// The program's hold on its journal: an advisory lock (flock) on a
+// descriptor of its own, so that one journal file serves one program at a
+// time, whichever folder it runs in. On Linux flock and the fcntl locks
+// SQLite takes on the same file do not meet. Gives the descriptor, or -1
+// with `out` saying why not.
+int hold_journal_file(const std::string& path, JournalPlace place, OpenedJournal& out) {
+  const int nofollow = place == JournalPlace::own_file ? O_NOFOLLOW : 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | nofollow);
+  if (fd < 0 && errno == ENOENT)
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | nofollow, 0644);
+  if (fd < 0) {
+    const int e = errno;
+    out.error_number = e == ELOOP ? err::access_error : error_number_for_errno(e);
+    out.refusal = e == ELOOP ? path + " is a symbolic link, never followed for the program's "
+                                      "own journal (error 75)"
+                             : path + ": the journal cannot be opened (" + std::strerror(e) + ")";
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    out.refusal = "another Korvane is running with the journal " + real_path(path);
+    return -1;
+  }
+  return fd;
+}
+
+// A path as an SQLite URI, for the parameters a plain name cannot carry.
+std::string file_uri(const std::string& path, const char* parameters) {
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 0x7F || c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", u);
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + parameters;
+}
+
 }  // namespace
 
-OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access) {
+OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
+                                  JournalPlace place) {
   OpenedJournal out;
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const bool own_file = place == JournalPlace::own_file;
+  const int found = own_file ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  const bool exists = found == 0;
   const bool makes = access == JournalAccess::create || access == JournalAccess::bulk;
   if (!exists && !makes) {
     out.refusal = path + ": there is no journal here";
     out.error_number = err::file_not_found;
     return out;
   }
+  if (exists && S_ISLNK(st.st_mode)) {
+    // The journal would be made or kept wherever the link leads.
+    out.refusal = path + " is a symbolic link, never followed for the program's own journal "
+                         "(error 75)";
+    out.error_number = err::access_error;
+    return out;
+  }
   if (exists && !S_ISREG(st.st_mode)) {
     out.refusal = path + " is not a Korvane journal (not a file)";
     return out;
   }
+  // The program holds its journal for its whole run; `korvane journal` and
+  // reprint read and write beside it.
+  int hold = -1;
+  if (access == JournalAccess::create) {
+    hold = hold_journal_file(path, place, out);
+    if (hold < 0) return out;
+  }
+  // A refused file is closed by SQLite before the program lets go of it.
+  auto refuse = [&](sqlite3* db) -> OpenedJournal {
+    sqlite3_close_v2(db);
+    if (hold >= 0) ::close(hold);
+    return std::move(out);
+  };
   // A reader opens a journal it may write as a writer would, so that one of
-  // an older version is brought up to date; a file it may not write, read-only.
-  const bool read_only = access == JournalAccess::read && ::access(path.c_str(), W_OK) != 0;
+  // an older version is brought up to date; a file it may not write, or one
+  // in a folder it may not write (no log can be made beside it: a read-only
+  // mount, an archive), read-only. Without a log beside it, nothing is
+  // writing it, and it is read as it stands (immutable): SQLite then needs
+  // no file of its own there.
+  const std::string folder = parent_folder(path).empty() ? "." : parent_folder(path);
+  const bool folder_writable = ::access(folder.c_str(), W_OK) == 0;
+  const bool read_only =
+      access == JournalAccess::read && (::access(path.c_str(), W_OK) != 0 || !folder_writable);
+  const bool immutable =
+      read_only && !folder_writable && ::access((path + "-wal").c_str(), F_OK) != 0;
   int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (!exists) flags |= SQLITE_OPEN_CREATE;
+  if (own_file) flags |= SQLITE_OPEN_NOFOLLOW;
+  if (immutable) flags |= SQLITE_OPEN_URI;
+  const std::string name = immutable ? file_uri(path, "immutable=1") : path;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     out.error_number = error_number_for(db, rc);
     out.refusal = path + ": the journal cannot be opened (" + sqlite3_errstr(rc) + ")";
-    sqlite3_close_v2(db);
-    return out;
+    return refuse(db);
   }
   sqlite3_extended_result_codes(db, 1);
   // The program only appends and looks up single rows: a small page cache
@@ -1039,7 +1506,7 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
   sqlite3_busy_timeout(db, 5000);
   try {
     const Inspection in = inspect(db);
-    if (!in.ours && !in.empty) {
+    if (in.foreign || (!in.ours && !in.empty)) {
       out.refusal = path + " is not a Korvane journal";
     } else if (in.version > sqlite_journal_version) {
       out.refusal = path + " is a journal of a newer Korvane (version " +
@@ -1048,18 +1515,14 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     } else if (in.empty && access == JournalAccess::read) {
       out.refusal = path + " is an empty journal";
     }
-    if (!out.refusal.empty()) {
-      sqlite3_close_v2(db);
-      return out;
-    }
+    if (!out.refusal.empty()) return refuse(db);
     if (!read_only) {
       exec(db, "PRAGMA journal_mode = WAL");
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
     } else if (in.version < sqlite_journal_version) {
       out.refusal = path + " is a journal of an older Korvane; it is brought up to date when "
                     "it may be written";
-      sqlite3_close_v2(db);
-      return out;
+      return refuse(db);
     }
     exec(db, access == JournalAccess::bulk ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL");
     exec(db, "PRAGMA foreign_keys = ON");
@@ -1071,10 +1534,20 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     out.error_number = foreign ? 0 : e.number;
     out.refusal = foreign ? path + " is not a Korvane journal"
                           : path + ": the journal cannot be read (" + sqlite3_errmsg(db) + ")";
-    sqlite3_close_v2(db);
-    return out;
+    return refuse(db);
   }
-  out.journal = std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk);
+  auto journal =
+      std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk, hold);
+  if (!read_only) {
+    try {
+      journal->fill_books_once();
+    } catch (const RunError& e) {
+      out.error_number = e.number;
+      out.refusal = path + ": the journal cannot be brought up to date (" + e.detail + ")";
+      return out;
+    }
+  }
+  out.journal = std::move(journal);
   return out;
 }
 

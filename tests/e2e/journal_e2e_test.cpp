@@ -3,19 +3,24 @@
 // terminal, their CSV and JSON read back by Python's own parsers, and the
 // database checked by SQLite itself. Kills during a run leave a journal the
 // next start mends and --check passes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/operator_keys.h"
+#include "support/pdf_tools.h"
 #include "support/pty_program.h"
 #include "support/run_binary.h"
 #include "support/temp_folder.h"
@@ -31,15 +36,12 @@ using testing::put_file;
 using testing::PtyProgram;
 using testing::TempFolder;
 using testing::VirtualTerminal;
-
-constexpr const char* f1 = "\x1bOP";
-constexpr const char* f3 = "\x1bOR";
-
-bool shows(const VirtualTerminal& vt, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (testing::text_at(vt, row, 1, 80).find(text) != std::string::npos) return true;
-  return false;
-}
+using testing::at_menu;
+using testing::clear_entire;
+using testing::enter_a_sheet;
+using testing::print_one_copy;
+using testing::quit;
+using testing::shows;
 
 class JournalOfTheProgram : public ::testing::Test {
  protected:
@@ -56,57 +58,6 @@ class JournalOfTheProgram : public ::testing::Test {
   Outcome python(const std::string& script) {
     put_file(shop / "read_back.py", script);
     return testing::run_binary("/usr/bin/python3", {"read_back.py"}, shop);
-  }
-
-  static void at_menu(PtyProgram& p) { ASSERT_TRUE(p.wait_for_text(1, 38, "MENU")) << p.log; }
-
-  // A sheet for `customer` with one item, from the main menu back to it.
-  static void enter_a_sheet(PtyProgram& p, const std::string& customer) {
-    at_menu(p);
-    p.type("N" + customer + "\r\r\r");
-    p.type("Item 1\r3\r2.50\r\x1b");
-    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, customer); }));
-    at_menu(p);
-    // The sheet display computes the totals the printout prints.
-    p.type("E");
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "Press any key to continue"); }));
-    p.type(" ");
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "[SPACEBAR] Menu"); }));
-    p.type(" ");
-    at_menu(p);
-  }
-
-  static void print_one_copy(PtyProgram& p) {
-    p.type("P");
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
-    p.type("1\r");
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-      return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    }));
-    p.type("N");
-    // The menu's top rows stand through the run: the run is over once the
-    // question has gone.
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-      return !shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    }));
-    at_menu(p);
-  }
-
-  static void clear_entire(PtyProgram& p) {
-    p.type(f3);
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
-    p.type("1");
-    at_menu(p);
-  }
-
-  static void quit(PtyProgram& p) {
-    p.type("Q");
-    const int status = p.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    ASSERT_EQ(WEXITSTATUS(status), 0);
   }
 
   TempFolder temp{"korvane-journal-e2e"};
@@ -155,12 +106,11 @@ from decimal import Decimal
 with open("list.csv", newline="") as f:
     rows = list(csv.DictReader(f))
 for r in rows:
-    print(r["number"], r["status"], r["customer"], r["total"], r["copies"])
+    print(r["number"], r["status"], r["customer_name"], r["total"], r["copies"])
 docs = json.load(open("list.json"))
 issued = [d for d in docs if d["status"] == "issued"]
-print("json", len(docs), issued[0]["total"], issued[0]["items"][0]["extension"])
-items = sum(Decimal(i["extension"]) for i in issued[0]["items"])
-print("items", items == Decimal(issued[0]["subtotal"]))
+print("json", len(docs), issued[0]["total"], issued[0]["taxable_sales"])
+print("same", [list(d.keys()) for d in docs][0] == list(rows[0].keys()))
 with open("summary.csv", newline="") as f:
     s = list(csv.DictReader(f))
 print("summary", s[0]["documents"], Decimal(s[0]["total"]) == sum(Decimal(r["total"]) for r in rows if r["status"] == "issued"))
@@ -171,7 +121,7 @@ print("integrity", sqlite3.connect("korvane.db").execute("PRAGMA integrity_check
                           "1002 void Bolt, Nut & Co  0\n"
                           "1003 open   0\n"
                           "json 3 " + total + " 7.50\n"
-                          "items True\n"
+                          "same True\n"
                           "summary 1 True\n"
                           "integrity ok\n");
 
@@ -184,6 +134,56 @@ print("integrity", sqlite3.connect("korvane.db").execute("PRAGMA integrity_check
   const Outcome show = korvane({"journal", "--show", "1001"});
   ASSERT_EQ(show.status, 0);
   EXPECT_NE(show.out.find("(reprint): complete"), std::string::npos) << show.out;
+  EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
+}
+
+// A print to a PDF folder and its reprint there: the reprint's file named
+// and titled as the print's, marked as a reprint, its bytes the print's.
+TEST_F(JournalOfTheProgram, AReprintToAPdfFolderIsNamedAndTitledAsThePrintMarkedAsAReprint) {
+  const fs::path out = shop / "out";
+  auto pdfs = [&] {
+    std::vector<std::string> names;
+    if (fs::exists(out))
+      for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".pdf") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  {
+    PtyProgram p(shop, {"--pdf-dir", out.string()});
+    enter_a_sheet(p, "Acme Tools");
+    print_one_copy(p);
+    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) { return pdfs().size() == 1; }));
+    clear_entire(p);
+    quit(p);
+  }
+  const std::string printed = pdfs().at(0);
+  EXPECT_TRUE(printed.starts_with("INVOICE-1001-")) << printed;
+  const Outcome again = korvane({"reprint", "1001", "--pdf-dir", out.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const std::vector<std::string> names = pdfs();
+  ASSERT_EQ(names.size(), 2u);
+  const std::string reprinted = names[0] == printed ? names[1] : names[0];
+  EXPECT_TRUE(reprinted.starts_with("INVOICE-1001-")) << reprinted;
+  EXPECT_TRUE(reprinted.ends_with("-reprint.pdf")) << reprinted;
+  EXPECT_NE(testing::pdf_info(out / reprinted).find("Title:           INVOICE 1001, Acme Tools (reprint)\n"),
+            std::string::npos)
+      << testing::pdf_info(out / reprinted);
+  EXPECT_NE(testing::pdf_info(out / printed).find("Title:           INVOICE 1001, Acme Tools\n"),
+            std::string::npos);
+  EXPECT_EQ(testing::pdf_page_text(out / reprinted, 1), testing::pdf_page_text(out / printed, 1));
+  // The journal holds both runs, the same bytes sent.
+  const Outcome show = korvane({"journal", "--show", "1001"});
+  ASSERT_EQ(show.status, 0);
+  const std::size_t first = show.out.find("  run ");
+  const std::size_t second = show.out.find("  run ", first + 1);
+  ASSERT_NE(second, std::string::npos) << show.out;
+  auto bytes_of = [&](std::size_t at) {
+    const std::size_t end = show.out.find(" bytes", at);
+    return show.out.substr(show.out.rfind(' ', end - 1) + 1, end - show.out.rfind(' ', end - 1) - 1);
+  };
+  EXPECT_EQ(bytes_of(first), bytes_of(second)) << show.out;
+  EXPECT_NE(show.out.find("(reprint): complete", second), std::string::npos) << show.out;
   EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
 }
 
@@ -205,7 +205,12 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
   const Case cases[] = {
       {{"journal", "--from", "2026-02-30"}, 2, "--from needs a date YYYY-MM-DD, not '2026-02-30'"},
       {{"journal", "--to", "25.12.2026"}, 2, "--to needs a date"},
-      {{"journal", "--status", "paid"}, 2, "--status needs issued, void or all"},
+      {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt, reset or all"},
+      {{"journal", "--csv", "--json"}, 2, "--csv and --json cannot be used together"},
+      {{"journal", "--ledger", "--csv"}, 2, "--csv goes with the list, --summary or --taxes"},
+      {{"journal", "--taxes", "week"}, 2, "--taxes needs day, month or year"},
+      {{"journal", "--account", "sales=a;b", "--ledger"}, 2, "a ledger file cannot carry"},
+      {{"journal", "--account", "bank=assets", "--ledger"}, 2, "no account 'bank'"},
       {{"journal", "--summary", "week"}, 2, "--summary needs day, month or year"},
       {{"journal", "--show", "9999"}, 1, "has no number 9999"},
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
@@ -243,7 +248,7 @@ TEST_F(JournalOfTheProgram, AJournalUnderAnotherNameCannotBeDeletedFromTheProgra
   {
     PtyProgram p(shop, {"--journal", "books.db"});
     at_menu(p);
-    p.type(f1);
+    p.type(testing::key_f1);
     ASSERT_TRUE(p.wait_until(
         [](const VirtualTerminal& vt) { return shows(vt, "Press (A, B, C, D) for Drive"); }));
     p.type("C");
@@ -408,8 +413,15 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   EXPECT_EQ(file_bytes(shop / "INVN"), "1002\r\n");
   const Outcome check = korvane({"journal", "--check"});
   EXPECT_EQ(check.status, 0) << check.out;
+  // A copy is counted before its last lines go out: the count is the whole
+  // copies on paper, or one more when the program waited in the last lines
+  // of the next; never fewer.
   const Outcome show = korvane({"journal", "--show", "1001"});
-  EXPECT_NE(show.out.find(": interrupted, " + std::to_string(copies) + " of 100000 copies"),
+  const std::size_t counted = show.out.find(": interrupted, " + std::to_string(copies + 1) +
+                                            " of 100000 copies") != std::string::npos
+                                  ? copies + 1
+                                  : copies;
+  EXPECT_NE(show.out.find(": interrupted, " + std::to_string(counted) + " of 100000 copies"),
             std::string::npos)
       << show.out;
   EXPECT_NE(show.out.find("Number 1001: issued, ended by interrupted"), std::string::npos)
@@ -419,7 +431,8 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   const std::size_t row = list.out.find("\n1001,");
   ASSERT_NE(row, std::string::npos) << list.out;
   const std::string line = list.out.substr(row + 1, list.out.find('\n', row + 1) - row - 1);
-  const std::string fate = ",issued,interrupted," + std::to_string(copies) + "\r";
+  EXPECT_EQ(line.substr(0, 12), "1001,issued,") << line;
+  const std::string fate = "," + std::to_string(counted) + ",interrupted,\r";
   EXPECT_EQ(line.substr(line.size() - std::min(line.size(), fate.size())), fate) << line;
   EXPECT_NE(list.out.find("\n1002,"), std::string::npos) << list.out;
   // What the journal kept of the run went to paper, byte for byte.
@@ -433,8 +446,10 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
 }
 
 // A spooler is given its job only at the run's end: a program killed part-way
-// (its spooler command with it) put nothing on paper, and its number stays.
-TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndKeepsTheNumber) {
+// (its spooler command with it) counts no copy. Whether anything reached
+// paper is not known, so the number is spent all the same: spoilt, and the
+// next start goes on from the next.
+TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndSpendsTheNumber) {
   const fs::path job = shop / "job";
   const fs::path spooler = shop / "spool.sh";
   put_file(spooler, "#!/bin/sh\ncat > '" + job.string() + ".part' && mv '" + job.string() +
@@ -459,14 +474,15 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndKee
   {
     PtyProgram p(shop, args);
     at_menu(p);
-    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1001"); }))
+    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
         << p.log;
     quit(p);
   }
-  EXPECT_EQ(file_bytes(shop / "INVN"), "1001\r\n");
+  EXPECT_EQ(file_bytes(shop / "INVN"), "1002\r\n");
   EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
   const Outcome show = korvane({"journal", "--show", "1001"});
-  EXPECT_NE(show.out.find("Number 1001: open"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("Number 1001: spoilt, ended by interrupted"), std::string::npos)
+      << show.out;
   EXPECT_NE(show.out.find(": interrupted, 0 of 100000 copies"), std::string::npos) << show.out;
 }
 
@@ -474,7 +490,7 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) 
   {
     PtyProgram p(shop);
     enter_a_sheet(p, "Acme Tools");
-    p.type(f3);
+    p.type(testing::key_f3);
     ASSERT_TRUE(p.wait_until(
         [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
     p.type("1");
@@ -488,6 +504,319 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) 
   }
   const Outcome check = korvane({"journal", "--check"});
   EXPECT_EQ(check.status, 0) << check.out;
+}
+
+// ---- A number on paper is never given out again
+
+// The folder's numbers as `korvane journal --csv` lists them, in order.
+std::vector<std::string> listed_numbers(const fs::path& folder) {
+  const Outcome csv = testing::run_binary(KORVANE_BINARY, {"journal", "--csv"}, folder);
+  std::vector<std::string> out;
+  std::size_t at = csv.out.find('\n');
+  while (at != std::string::npos && at + 1 < csv.out.size()) {
+    out.push_back(csv.out.substr(at + 1, csv.out.find(',', at + 1) - at - 1));
+    at = csv.out.find('\n', at + 1);
+  }
+  return out;
+}
+
+// A spooler that reads its whole job and then kills the program that gave
+// it: the run's end is never stored. For --spool and --pdf-spool alike, with
+// or without a PDF folder (where the PDF has its name by then).
+TEST_F(JournalOfTheProgram, AProgramKilledAfterTheHandOverNeverGivesTheNumberAgain) {
+  const fs::path spooler = shop / "spool-and-kill.sh";
+  put_file(spooler, "#!/bin/sh\ncat > \"$0.job\"\nkill -9 $PPID\n");
+  fs::permissions(spooler, fs::perms::owner_all);
+  const fs::path pdfs = shop / "pdf";
+  fs::create_directory(pdfs);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"--spool", {"--spool", spooler.string()}},
+      {"--pdf-spool", {"--pdf-spool", spooler.string()}},
+      {"--pdf-dir and --pdf-spool", {"--pdf-dir", pdfs.string(), "--pdf-spool", spooler.string()}},
+  };
+  int number = 1001;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string killed = std::to_string(number);
+    {
+      PtyProgram p(shop, c.args);
+      enter_a_sheet(p, "Customer " + killed);
+      ASSERT_TRUE(
+          p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, "Number: " + killed); }));
+      p.type("P");
+      ASSERT_TRUE(p.wait_until(
+          [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+      p.type("1\r");
+      ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+        return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
+      }));
+      p.type("N");
+      const int status = p.wait_exit();
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(spooler.string() + ".job", ec), 0u) << "the spooler had the whole run";
+    const std::string next = std::to_string(number + 1);
+    {
+      PtyProgram p(shop, c.args);
+      at_menu(p);
+      EXPECT_TRUE(p.wait_until([&](const VirtualTerminal& vt) {
+        return shows(vt, "Number: " + next);
+      })) << p.log;
+      quit(p);
+    }
+    EXPECT_EQ(file_bytes(shop / "INVN"), next + "\r\n");
+    const Outcome check = korvane({"journal", "--check"});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("no problems found"), std::string::npos) << check.out;
+    const Outcome show = korvane({"journal", "--show", killed});
+    EXPECT_NE(show.out.find("Number " + killed + ": spoilt, ended by interrupted"),
+              std::string::npos)
+        << show.out;
+    const Outcome spoilt = korvane({"journal", "--status", "spoilt", "--csv"});
+    EXPECT_NE(spoilt.out.find("\n" + killed + ","), std::string::npos) << spoilt.out;
+    // Listed with the document its run began to print.
+    EXPECT_NE(spoilt.out.find(",Customer " + killed + ","), std::string::npos) << spoilt.out;
+    number += 1;
+  }
+  // No number twice, and one PDF of the killed run's number in the folder.
+  EXPECT_EQ(listed_numbers(shop), (std::vector<std::string>{"1001", "1002", "1003", "1004"}));
+  int pdfs_of_1003 = 0;
+  for (const auto& f : fs::directory_iterator(pdfs))
+    if (f.path().filename().string().find("-1003-") != std::string::npos) ++pdfs_of_1003;
+  EXPECT_EQ(pdfs_of_1003, 1);
+}
+
+// `command` and its arguments run with no terminal; true when it ends with 0.
+bool run_ok(const std::vector<std::string>& command, std::string* err = nullptr) {
+  const Outcome o = testing::run_binary(command[0], {command.begin() + 1, command.end()});
+  if (err) *err = o.out + o.err;
+  return o.status == 0;
+}
+
+// A file system mounted for one test, unmounted with it.
+class Mount {
+ public:
+  Mount(const std::vector<std::string>& command, fs::path at) : at_(std::move(at)) {
+    fs::create_directories(at_);
+    mounted_ = run_ok(command, &why_);
+  }
+  ~Mount() { unmount(); }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  void unmount() {
+    if (mounted_) run_ok({"/usr/bin/umount", at_.string()});
+    mounted_ = false;
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// Mounting needs root; CI runs the tests as root.
+#define SKIP_UNLESS_ROOT() \
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root"
+
+void put_shop(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const char* name : {"INVSETUP", "INVN"})
+    fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder / name);
+}
+
+// The power fails at the labels question, three copies of 1001 on paper: the
+// disk holds only what was synced. The image of a loop-mounted ext4 is copied
+// as the device has it (read past the page cache of the mounted file system,
+// which is never synced), and the program started on the copy.
+TEST_F(JournalOfTheProgram, APowerCutDuringARunSpendsTheNumberAndKeepsTheCopiesOnPaper) {
+  SKIP_UNLESS_ROOT();
+  const std::string mkfs =
+      fs::exists("/usr/sbin/mkfs.ext4") ? "/usr/sbin/mkfs.ext4" : "/sbin/mkfs.ext4";
+  if (!fs::exists(mkfs))
+    GTEST_SKIP() << "mkfs.ext4 is missing (tools/install-deps installs e2fsprogs)";
+  if (!fs::exists("/dev/loop-control")) GTEST_SKIP() << "this kernel gives no loop devices";
+  const fs::path image = shop / "disk.img";
+  const fs::path copy = shop / "after-the-cut.img";
+  {
+    std::FILE* f = std::fopen(image.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    fs::resize_file(image, 64u << 20);
+  }
+  std::string why;
+  ASSERT_TRUE(run_ok({mkfs, "-q", "-F", image.string()}, &why)) << why;
+  // No periodic commit of the file system's own: only the program's syncs
+  // put anything on the device while it runs.
+  Mount disk({"/usr/bin/mount", "-o", "loop,commit=600", image.string(), (shop / "disk").string()},
+             shop / "disk");
+  ASSERT_TRUE(disk.mounted()) << disk.why();
+  const fs::path till = shop / "disk" / "till";
+  put_shop(till);
+  {
+    // The folder as it stood long before the run.
+    const int fd = ::open(till.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::syncfs(fd), 0);
+    ::close(fd);
+  }
+  {
+    PtyProgram p(till);
+    enter_a_sheet(p, "Acme Tools");
+    p.type("P");
+    ASSERT_TRUE(
+        p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+    p.type("3\r");
+    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+      return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
+    }));
+    ASSERT_NE(file_bytes(till / "PRINTER.PRN").find("COPY 3 of 3"), std::string::npos);
+    // What the device holds at this moment, read with O_DIRECT.
+    ASSERT_TRUE(run_ok({"/usr/bin/dd", "if=" + image.string(), "of=" + copy.string(), "bs=1M",
+                        "iflag=direct", "status=none"},
+                       &why))
+        << why;
+    ::kill(p.pid(), SIGKILL);
+    p.wait_exit();
+  }
+  disk.unmount();
+  Mount after({"/usr/bin/mount", "-o", "loop", copy.string(), (shop / "after").string()},
+              shop / "after");
+  ASSERT_TRUE(after.mounted()) << after.why();
+  const fs::path restarted = shop / "after" / "till";
+  {
+    PtyProgram p(restarted);
+    at_menu(p);
+    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
+        << p.log;
+    quit(p);
+  }
+  const Outcome show =
+      testing::run_binary(KORVANE_BINARY, {"journal", "--show", "1001"}, restarted);
+  // Each copy's count was synced before its last lines went out.
+  EXPECT_NE(show.out.find("Number 1001: issued, ended by interrupted"), std::string::npos)
+      << show.out;
+  EXPECT_NE(show.out.find(": interrupted, 3 of 3 copies"), std::string::npos) << show.out;
+  const Outcome check = testing::run_binary(KORVANE_BINARY, {"journal", "--check"}, restarted);
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_EQ(listed_numbers(restarted), (std::vector<std::string>{"1001", "1002"}));
+}
+
+// The disk of the folder fills while copy 1 of 2 goes out: the copy's count
+// cannot be stored, and the run stops there with the disk's error, nothing
+// more sent. The number is spent: F3 ends it spoilt, not void, and a start
+// after a kill goes on from the next.
+TEST_F(JournalOfTheProgram, ADiskFullDuringARunStopsItAndTheNumberIsNeverGivenAgain) {
+  SKIP_UNLESS_ROOT();
+  enum class After { clear, kill };
+  for (const After after : {After::clear, After::kill}) {
+    SCOPED_TRACE(after == After::clear ? "cleared with F3" : "killed and started again");
+    TempFolder case_temp{"korvane-disk-full"};
+    const fs::path place = fs::canonical(case_temp.path());
+    Mount disk(
+        {"/usr/bin/mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", (place / "disk").string()},
+        place / "disk");
+    ASSERT_TRUE(disk.mounted()) << disk.why();
+    const fs::path till = place / "disk" / "till";
+    put_shop(till);
+    // The printer is a pipe the test fills first, so that the program waits
+    // on its first line, its run's start stored.
+    const fs::path lp = place / "lp";
+    ASSERT_EQ(::mkfifo(lp.c_str(), 0644), 0);
+    const int paper_fd = ::open(lp.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(paper_fd, 0);
+    const int filler_fd = ::open(lp.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler_fd, 0);
+    ::fcntl(filler_fd, F_SETPIPE_SZ, 4096);
+    std::size_t junk = 0;
+    for (;;) {
+      const ssize_t n = ::write(filler_fd, "........", 8);
+      if (n <= 0) break;
+      junk += static_cast<std::size_t>(n);
+    }
+    ::close(filler_fd);
+    std::string paper;
+    auto read_paper = [&] {
+      char buf[8192];
+      for (;;) {
+        const ssize_t n = ::read(paper_fd, buf, sizeof buf);
+        if (n <= 0) return;
+        paper.append(buf, static_cast<std::size_t>(n));
+      }
+    };
+    const std::vector<std::string> args{"--printer", lp.string()};
+    {
+      PtyProgram p(till, args);
+      enter_a_sheet(p, "Acme Tools");
+      p.type("P");
+      ASSERT_TRUE(p.wait_until(
+          [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+      p.type("2\r");
+      // The program has opened the printer: it waits on the full pipe.
+      const std::string fd_folder = "/proc/" + std::to_string(p.pid()) + "/fd";
+      auto holds_printer = [&] {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator(fd_folder, ec))
+          if (fs::read_symlink(fd.path(), ec) == lp) return true;
+        return false;
+      };
+      ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) { return holds_printer(); }));
+      ::usleep(200000);
+      // The disk fills up.
+      const fs::path hog = place / "disk" / "hog";
+      {
+        const int fd = ::open(hog.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+      }
+      ASSERT_TRUE(p.wait_until([&](const VirtualTerminal& vt) {
+        read_paper();
+        return shows(vt, "Error No. 61");
+      })) << p.log;
+      ::usleep(200000);
+      read_paper();
+      fs::remove(hog);
+      ASSERT_GT(paper.size(), junk);
+      paper.erase(0, junk);
+      // Copy 1 stopped before its last lines: no total on paper, no copy 2.
+      EXPECT_NE(paper.find("COPY 1 of 2"), std::string::npos) << paper;
+      EXPECT_EQ(paper.find(" TOTAL"), std::string::npos) << paper;
+      EXPECT_EQ(paper.find("COPY 2 of 2"), std::string::npos);
+      p.type("\r");
+      at_menu(p);
+      if (after == After::clear) {
+        clear_entire(p);
+        EXPECT_TRUE(
+            p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }));
+        quit(p);
+      } else {
+        ::kill(p.pid(), SIGKILL);
+        p.wait_exit();
+      }
+    }
+    ::close(paper_fd);
+    {
+      PtyProgram p(till, args);
+      at_menu(p);
+      EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
+          << p.log;
+      quit(p);
+    }
+    const Outcome show = testing::run_binary(KORVANE_BINARY, {"journal", "--show", "1001"}, till);
+    EXPECT_NE(show.out.find("Number 1001: spoilt"), std::string::npos) << show.out;
+    const Outcome check = testing::run_binary(KORVANE_BINARY, {"journal", "--check"}, till);
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(listed_numbers(till), (std::vector<std::string>{"1001", "1002"}));
+  }
 }
 
 }  // namespace

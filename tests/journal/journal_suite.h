@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "cli/document_export.h"
+#include "cli/journal_command.h"
+#include "cli/tax_views.h"
+#include "journal/books.h"
 #include "journal/journal.h"
 #include "journal/journal_check.h"
 
@@ -74,7 +78,8 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     d.discount_percent = "10";
     d.discount_amount = amount(552, "5.52");
     d.comment = "Thank you, \"valued\" customer";
-    d.taxes = {{"City", "1.5", amount(34, ".34")}, {"State", "6.25", amount(140, "1.40")}};
+    d.taxes = {{"City", "1.5", amount(34, ".34"), TaxPlace::city, amount(2241, "22.41")},
+               {"State", "6.25", amount(140, "1.40"), TaxPlace::state, amount(2241, "22.41")}};
     d.shipping = amount(500, "5.00");
     d.taxable_sales = amount(2490, "24.90");
     d.non_taxable_sales = amount(3025, "30.25");
@@ -102,9 +107,10 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     return out;
   }
 
-  std::vector<JournalEntry> listed(const JournalFilter& filter = {}, bool documents = false) {
+  std::vector<JournalEntry> listed(const JournalFilter& filter = {},
+                                   EntryDetail detail = EntryDetail::list) {
     std::vector<JournalEntry> out;
-    journal().list_entries(filter, documents, [&](const JournalEntry& e) { out.push_back(e); });
+    journal().list_entries(filter, detail, [&](const JournalEntry& e) { out.push_back(e); });
     return out;
   }
 
@@ -142,43 +148,68 @@ TEST_P(JournalSuite, a_printed_number_is_issued_with_what_was_printed_and_its_by
   EXPECT_TRUE(check_journal(journal()).empty());
 }
 
-TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how) {
+// A number of which a print run began may be on paper: without a complete
+// copy it ends spoilt, never void, whatever became of the run, with the
+// document its run began to print. A void number keeps its sheet. A run of
+// the labels alone prints no number.
+TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run_began_else_void) {
   struct Case {
     NumberEnd how;
     RunOutcome run;  // none when nothing was printed
     bool printed;
+    bool labels_only;
+    EntryStatus status;
   };
   const Case cases[] = {
-      {NumberEnd::cleared_keep_customer, RunOutcome::open, false},
-      {NumberEnd::quit, RunOutcome::stopped, true},
-      {NumberEnd::cleared, RunOutcome::failed, true},
+      {NumberEnd::cleared_keep_customer, RunOutcome::open, false, false, EntryStatus::voided},
+      {NumberEnd::quit, RunOutcome::stopped, true, false, EntryStatus::spoilt},
+      {NumberEnd::cleared, RunOutcome::failed, true, false, EntryStatus::spoilt},
+      {NumberEnd::cleared, RunOutcome::complete, true, true, EntryStatus::voided},
   };
-  double number = 2001;
+  double number = 1001;
   for (const Case& c : cases) {
+    const bool spoilt = c.status == EntryStatus::spoilt;
+    const std::string who = (spoilt ? "Spoilt Co " : "Void Co ") + std::to_string(number);
+    const JournalDocument printed = document(number, "2026-12-23", who);
     const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T09:00:00");
     if (c.printed) {
-      const RunId run =
-          journal().begin_run(e, document(number), {"2026-12-24T09:01:00", 3, false, "lp"});
-      journal().end_run(run, "half a cop",
-                        {"2026-12-24T09:01:02", 0, false, c.run, c.run == RunOutcome::failed ? 27 : 0});
+      const RunId run = journal().begin_run(
+          e, printed, {"2026-12-24T09:01:00", c.labels_only ? 0.0 : 3.0, c.labels_only, "lp"});
+      journal().end_run(
+          run, "half a cop",
+          {"2026-12-24T09:01:02", 0, c.labels_only, c.run, c.run == RunOutcome::failed ? 27 : 0});
     }
-    // The sheet as it ended says whom the void number was for.
+    // The sheet as it ended says whom a void number was for.
     const SheetCustomer sheet{"I N V O I C E", "Void Co " + std::to_string(number),
                               "1 Side Street", "Shelbyville"};
     journal().end_number(e, c.how, "2026-12-24T09:02:00", sheet);
     const auto entries = reopen().entries_of(SerialNumber(number));
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].status, EntryStatus::voided) << number;
+    EXPECT_EQ(entries[0].status, c.status) << number;
+    EXPECT_EQ(print_run_began(journal(), entries[0]), c.status == EntryStatus::spoilt) << number;
     EXPECT_EQ(entries[0].how_ended, c.how) << number;
-    EXPECT_FALSE(entries[0].document) << number;
-    EXPECT_EQ(entries[0].sheet, sheet) << number;
-    for (const bool documents : {false, true}) {
+    EXPECT_EQ(entries[0].copies, 0) << number;
+    if (spoilt) {
+      ASSERT_TRUE(entries[0].document) << number;
+      EXPECT_EQ(*entries[0].document, printed) << number;
+      EXPECT_EQ(entries[0].date, "2026-12-23") << number;
+    } else {
+      EXPECT_FALSE(entries[0].document) << number;
+      EXPECT_EQ(entries[0].sheet, sheet) << number;
+    }
+    for (const EntryDetail documents : {EntryDetail::list, EntryDetail::figures, EntryDetail::whole}) {
       JournalFilter f;
-      f.customer = "void co " + std::to_string(number);
+      f.customer = (spoilt ? "spoilt co " : "void co ") + std::to_string(number);
       const auto found = listed(f, documents);
       ASSERT_EQ(found.size(), 1u) << number;
       EXPECT_EQ(found[0].number, SerialNumber(number));
-      EXPECT_EQ(found[0].sheet, sheet) << number;
+      if (spoilt) {
+        ASSERT_TRUE(found[0].document) << number;
+        EXPECT_EQ(found[0].document->customer_name, who);
+        EXPECT_EQ(found[0].document->total, printed.total);
+      } else {
+        EXPECT_EQ(found[0].sheet, sheet) << number;
+      }
     }
     if (c.printed) {
       const auto runs = journal().runs_of(e);
@@ -189,6 +220,11 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how
     number += 1;
   }
   EXPECT_TRUE(check_journal(journal()).empty());
+  // Neither counts in the summary of issued documents.
+  const auto days = summarise(journal(), SummaryPeriod::day, {});
+  ASSERT_EQ(days.size(), 1u);  // the totals alone
+  EXPECT_EQ(days[0].documents, 0);
+  EXPECT_TRUE(tax_return(journal(), SummaryPeriod::day, {}).empty());
 }
 
 TEST_P(JournalSuite, an_open_number_is_shown_again_and_ending_it_twice_leaves_one_entry) {
@@ -230,11 +266,18 @@ TEST_P(JournalSuite, a_run_left_open_by_a_killed_program_is_interrupted_at_the_n
   EXPECT_EQ(runs[0].copies_completed, 0);
   EXPECT_EQ(stored_bytes(run), "first piece;second piece");
   EXPECT_TRUE(check_journal(journal()).empty());
-  // Nothing of it went to paper whole: the number is still only open.
-  const auto entries = journal().entries_of(SerialNumber(7));
+  // Nothing of it went to paper whole: the number is still only open, but
+  // spent: its end makes it spoilt.
+  auto entries = journal().entries_of(SerialNumber(7));
   EXPECT_EQ(entries[0].status, EntryStatus::open);
   EXPECT_EQ(entries[0].copies, 0);
   EXPECT_FALSE(entries[0].document);
+  EXPECT_TRUE(print_run_began(journal(), entries[0]));
+  journal().end_number(e, NumberEnd::interrupted, "2026-12-24T09:31:00", {});
+  entries = journal().entries_of(SerialNumber(7));
+  EXPECT_EQ(entries[0].status, EntryStatus::spoilt);
+  EXPECT_EQ(journal_next_number(journal()), SerialNumber(8));
+  EXPECT_TRUE(check_journal(journal()).empty());
 }
 
 TEST_P(JournalSuite, the_complete_copies_of_a_run_left_open_issue_its_number_at_the_next_start) {
@@ -268,7 +311,7 @@ TEST_P(JournalSuite, the_complete_copies_of_a_run_left_open_issue_its_number_at_
   issued.customer = "killed mid run";
   ASSERT_EQ(listed(issued).size(), 1u);
   EXPECT_EQ(listed(issued)[0].document->total, printed.total);
-  EXPECT_EQ(journal().summarise(SummaryPeriod::day, {}).at(0).total_cents, printed.total.cents);
+  EXPECT_EQ(summarise(journal(), SummaryPeriod::day, {}).at(0).total_cents, printed.total.cents);
   // Counted once: a second start finds nothing open.
   EXPECT_EQ(reopen().close_interrupted_runs("2026-12-24T09:31:00"), 0);
   EXPECT_EQ(journal().entries_of(SerialNumber(8))[0].copies, 2);
@@ -375,6 +418,13 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
     if (d.printed) print(e, document(d.number, d.date, d.customer), 1, "x");
     journal().end_number(e, NumberEnd::cleared, std::string(d.date) + "T09:00:00", {});
   }
+  // A run stopped before its first copy was whole: spoilt, listed with the
+  // document it began to print.
+  const EntryId stopped = journal().open_number(SerialNumber(6), "2027-01-02T08:00:00");
+  const RunId run = journal().begin_run(stopped, document(6, "2027-01-02", "Stopped Press Ltd"),
+                                        {"2027-01-02T08:01:00", 1, false, "f"});
+  journal().end_run(run, "part", {"2027-01-02T08:01:01", 0, false, RunOutcome::stopped, 0});
+  journal().end_number(stopped, NumberEnd::cleared, "2027-01-02T09:00:00", {});
   auto numbers = [&](const JournalFilter& f) {
     std::vector<double> out;
     for (const JournalEntry& e : listed(f)) out.push_back(e.number.value());
@@ -398,10 +448,14 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   JournalFilter voided;
   voided.status = JournalFilter::Status::voided;
   EXPECT_EQ(numbers(voided), (std::vector<double>{3}));
+  JournalFilter spoilt;
+  spoilt.status = JournalFilter::Status::spoilt;
+  EXPECT_EQ(numbers(spoilt), (std::vector<double>{6}));
+  EXPECT_TRUE(check_journal(journal()).empty());
   JournalFilter city;
   city.customer = "springfield";
   city.from = "2026-12-01";
-  EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5}));
+  EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5, 6}));
 
   // Without the documents, what a list shows all the same.
   const auto plain = listed(december);
@@ -413,7 +467,7 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   EXPECT_EQ(plain[0].document->total, amount(5637, "56.37"));
   EXPECT_FALSE(plain[1].document);
 
-  const auto with_docs = listed(december, true);
+  const auto with_docs = listed(december, EntryDetail::whole);
   ASSERT_EQ(with_docs.size(), 3u);
   ASSERT_TRUE(with_docs[0].document);
   EXPECT_EQ(with_docs[0].document->items.size(), 2u);
@@ -430,12 +484,14 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
   for (const auto& d : docs) {
     const EntryId e = journal().open_number(SerialNumber(d.number), "2026-11-30T08:00:00");
     JournalDocument doc = document(d.number, d.date);
-    if (d.number == 4) doc.taxes.push_back({"Hotel", "2", amount(100, "1.00")});
+    if (d.number == 4)
+      doc.taxes.push_back({"Hotel", "2", amount(100, "1.00"), TaxPlace::third, amount(2241, "22.41")});
+    if (d.number == 2) doc.taxes[0].rate = "1.75";  // the city's rate changed
     if (d.printed) print(e, doc, 1, "x");
     journal().end_number(e, NumberEnd::cleared, "2026-12-31T18:00:00", {});
   }
-  const auto months = journal().summarise(SummaryPeriod::month, {});
-  ASSERT_EQ(months.size(), 2u);
+  const auto months = summarise(journal(), SummaryPeriod::month, {});
+  ASSERT_EQ(months.size(), 3u);
   EXPECT_EQ(months[0].period, "2026-11");
   EXPECT_EQ(months[0].documents, 1);
   EXPECT_EQ(months[1].period, "2026-12");
@@ -445,18 +501,123 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
   EXPECT_EQ(months[1].discount_cents, 2 * 552);
   EXPECT_EQ(months[1].shipping_cents, 2 * 500);
   EXPECT_EQ(months[1].total_cents, 2 * 5637);
-  using Taxes = std::vector<std::pair<std::string, std::int64_t>>;
-  EXPECT_EQ(months[1].taxes, (Taxes{{"City", 68}, {"Hotel", 100}, {"State", 280}}));
+  EXPECT_EQ(months[1].net_cents, 2 * 4963);
+  EXPECT_EQ(months[1].tax_cents, 68 + 100 + 280);
+  EXPECT_EQ(months[2].period, "total");
+  EXPECT_EQ(months[2].documents, 3);
+  EXPECT_EQ(months[2].total_cents, 3 * 5637);
 
   JournalFilter from_december;
   from_december.from = "2026-12-01";
-  const auto days = journal().summarise(SummaryPeriod::day, from_december);
-  ASSERT_EQ(days.size(), 2u);
+  const auto days = summarise(journal(), SummaryPeriod::day, from_december);
+  ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[0].period, "2026-12-01");
   EXPECT_EQ(days[1].period, "2026-12-31");
-  const auto years = journal().summarise(SummaryPeriod::year, {});
-  ASSERT_EQ(years.size(), 1u);
+  const auto years = summarise(journal(), SummaryPeriod::year, {});
+  ASSERT_EQ(years.size(), 2u);
   EXPECT_EQ(years[0].documents, 3);
+
+  // The tax return: each tax at each rate on its own row, with its base.
+  struct Row {
+    std::string period, name, rate;
+    std::int64_t documents, base, tax;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
+  for (const TaxRow& r : tax_return(journal(), SummaryPeriod::month, {}))
+    rows.push_back({r.period, r.name, r.rate, r.documents, r.base_cents, r.tax_cents});
+  EXPECT_EQ(rows, (std::vector<Row>{{"2026-11", "City", "1.5", 1, 2241, 34},
+                                    {"2026-11", "State", "6.25", 1, 2241, 140},
+                                    {"2026-12", "City", "1.5", 1, 2241, 34},
+                                    {"2026-12", "City", "1.75", 1, 2241, 34},
+                                    {"2026-12", "State", "6.25", 2, 4482, 280},
+                                    {"2026-12", "Hotel", "2", 1, 2241, 100},
+                                    {"total", "City", "1.5", 2, 4482, 68},
+                                    {"total", "City", "1.75", 1, 2241, 34},
+                                    {"total", "State", "6.25", 3, 6723, 420},
+                                    {"total", "Hotel", "2", 1, 2241, 100}}));
+}
+
+TEST_P(JournalSuite, the_resets_are_listed_among_the_numbers_when_asked_and_the_figures_come_whole) {
+  const EntryId v = journal().open_number(SerialNumber(1), "2026-12-24T08:00:00");
+  journal().end_number(v, NumberEnd::quit, "2026-12-24T08:01:00", {"I N V O I C E", "Void Co", "", ""});
+  journal().record_reset(SerialNumber(2), SerialNumber(10), "2026-12-24T08:02:00");
+  const EntryId e = journal().open_number(SerialNumber(10), "2026-12-24T08:03:00");
+  const JournalDocument d = document(10);
+  print(e, d, 1, "x");
+  JournalFilter all;
+  EXPECT_EQ(listed(all).size(), 2u);
+  all.with_resets = true;
+  const auto every = listed(all);
+  ASSERT_EQ(every.size(), 3u);
+  EXPECT_EQ(every[0].status, EntryStatus::voided);
+  EXPECT_EQ(every[1].status, EntryStatus::skipped);
+  EXPECT_EQ(every[1].number, SerialNumber(2));
+  EXPECT_EQ(every[1].reset_to, SerialNumber(10));
+  EXPECT_EQ(every[1].opened, "2026-12-24T08:02:00");
+  EXPECT_EQ(every[2].status, EntryStatus::issued);
+  const struct {
+    JournalFilter::Status status;
+    std::size_t found;
+  } cases[] = {{JournalFilter::Status::reset, 1}, {JournalFilter::Status::voided, 1},
+               {JournalFilter::Status::issued, 1}, {JournalFilter::Status::spoilt, 0}};
+  for (const auto& c : cases) {
+    JournalFilter f;
+    f.status = c.status;
+    EXPECT_EQ(listed(f).size(), c.found) << static_cast<int>(c.status);
+  }
+  JournalFilter issued;
+  issued.status = JournalFilter::Status::issued;
+  const auto figures = listed(issued, EntryDetail::figures);
+  ASSERT_EQ(figures.size(), 1u);
+  ASSERT_TRUE(figures[0].document);
+  const JournalDocument& f = *figures[0].document;
+  EXPECT_EQ(f.taxes.size(), d.taxes.size());
+  for (std::size_t i = 0; i < f.taxes.size(); ++i) {
+    EXPECT_EQ(f.taxes[i].place, d.taxes[i].place);
+    EXPECT_EQ(f.taxes[i].name, d.taxes[i].name);
+    EXPECT_EQ(f.taxes[i].rate, d.taxes[i].rate);
+    EXPECT_EQ(f.taxes[i].amount.cents, d.taxes[i].amount.cents);
+    EXPECT_EQ(f.taxes[i].base.cents, d.taxes[i].base.cents);
+  }
+  EXPECT_EQ(f.screen_name, d.screen_name);
+  for (const auto& [got, want] : {std::pair{f.subtotal, d.subtotal}, {f.net_price, d.net_price},
+                                  {f.discount_amount, d.discount_amount}, {f.shipping, d.shipping},
+                                  {f.taxable_sales, d.taxable_sales}, {f.total, d.total}})
+    EXPECT_EQ(got.cents, want.cents);
+  EXPECT_EQ(f.discount_percent, d.discount_percent);
+}
+
+// The views are made above the databases: both give the same bytes.
+TEST_P(JournalSuite, the_export_and_the_tax_return_are_the_same_whatever_the_database) {
+  const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T08:00:00");
+  print(e, document(1001, "2026-12-24", "Caf\x82 \"M\x81ller\", Ltd"), 1, "x");
+  journal().end_number(e, NumberEnd::cleared, "2026-12-24T08:05:00", {});
+  const EntryId v = journal().open_number(SerialNumber(1002), "2026-12-24T08:06:00");
+  journal().end_number(v, NumberEnd::quit, "2026-12-24T08:07:00", {"I N V O I C E", "Void Co", "", ""});
+  auto view = [&](const std::vector<std::string>& args) {
+    JournalCommand c;
+    EXPECT_EQ(parse_journal_command(args, c), std::nullopt);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    EXPECT_EQ(run_journal_command(journal(), c, false, out, stderr), 0);
+    std::fclose(out);
+    std::string s(text, size);
+    std::free(text);
+    return s;
+  };
+  EXPECT_EQ(view({"--csv"}).substr(view({"--csv"}).find('\n') + 1),
+            "1001,issued,2026-12-24,INVOICE,I N V O I C E,\"Caf\u00e9 \"\"M\u00fcller\"\", Ltd\","
+            "12 Main Street,\"Springfield, IL 62701\",55.15,24.90,30.25,10,5.52,49.63,"
+            "City,1.5,22.41,0.34,State,6.25,22.41,1.40,,,,,5.00,56.37,1,cleared,\r\n"
+            "1002,void,2026-12-24,,I N V O I C E,Void Co,,,,,,,,,,,,,,,,,,,,,,,0,quit,\r\n");
+  EXPECT_EQ(view({"--taxes", "year", "--csv"}),
+            "period,place,tax,rate,documents,base,tax_amount\r\n"
+            "2026,city,City,1.5,1,22.41,0.34\r\n2026,state,State,6.25,1,22.41,1.40\r\n"
+            "total,city,City,1.5,1,22.41,0.34\r\ntotal,state,State,6.25,1,22.41,1.40\r\n");
+  EXPECT_EQ(view({"--customer", "m\u00fcLLER"}),
+            "1001\t2026-12-24\tINVOICE\tCaf\u00e9 \"M\u00fcller\", Ltd\t56.37\tissued\t1\n");
 }
 
 TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
@@ -495,5 +656,82 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   EXPECT_EQ(journal().take_next_number(), ahead);
   EXPECT_TRUE(check_journal(journal()).empty());
 }
+
+// --- The books ---
+
+TEST_P(JournalSuite, an_issued_document_fills_the_books_once_and_the_latest_address_wins) {
+  JournalDocument first = document(1001, "2026-12-20", "Harbor Marine Repair");
+  first.items[0].description = "Toner cartridge, black, high yield";
+  first.items[0].unit_price = amount(8995, "89.95");
+  const EntryId a = journal().open_number(SerialNumber(1001), "2026-12-20T09:00:00");
+  print(a, first, 1, "one", "2026-12-20T09:05:00");
+  // A reprint of the same number is no second use.
+  print(a, first, 1, "one", "2026-12-20T09:06:00");
+  JournalDocument second = document(1002, "2026-12-21", "HARBOR  marine repair");
+  second.customer_address = "90 Pier Road";
+  const EntryId b = journal().open_number(SerialNumber(1002), "2026-12-21T09:00:00");
+  print(b, second, 1, "two", "2026-12-21T09:05:00");
+  const EntryId c = journal().open_number(SerialNumber(1003), "2026-12-21T10:00:00");
+  print(c, document(1003, "2026-12-21", "Cash Sale"), 1, "three", "2026-12-21T10:05:00");
+
+  Books& books = reopen().books();
+  const std::vector<BookEntry> found = book_suggestions(books, BookKind::customer, "ha", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "HARBOR  marine repair");
+  EXPECT_EQ(found[0].address, "90 Pier Road");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(found[0].last_used, "2026-12-21T09:05:00");
+  EXPECT_TRUE(book_suggestions(books, BookKind::customer, "cash", 8).empty());
+
+  const std::vector<BookEntry> items = book_suggestions(books, BookKind::item, "ton", 8);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].name, "Toner cartridge, black, high yield");
+  EXPECT_EQ(items[0].price, amount(8995, "89.95"));
+  EXPECT_EQ(items[0].uses, 1);
+  // A word inside, any case, and a long prefix through the range of keys.
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "BLACK", 8).size(), 1u);
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "toner cartridge, b", 8).size(), 1u);
+  EXPECT_TRUE(book_suggestions(books, BookKind::item, "toner x", 8).empty());
+  // Assembly was on all three documents.
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "assembly", 8).at(0).uses, 3);
+
+  const std::vector<BookDocument> docs = books.customer_documents("HARBOR MARINE REPAIR", 3);
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[0].number, SerialNumber(1002));
+  EXPECT_EQ(docs[0].entry, b);
+  EXPECT_EQ(docs[1].number, SerialNumber(1001));
+  EXPECT_EQ(docs[0].total, amount(5637, "56.37"));
+}
+
+TEST_P(JournalSuite, the_books_rank_by_uses_then_by_the_last_use_and_import_and_forget) {
+  auto entry = [](std::string name, std::int64_t uses, std::string last) {
+    BookEntry e;
+    e.kind = BookKind::customer;
+    e.name = std::move(name);
+    e.city = "Astoria, OR 97103";
+    e.uses = uses;
+    e.last_used = std::move(last);
+    return book_row(e);
+  };
+  Books& books = journal().books();
+  books.import_book({entry("Hale & Sons", 1, "2026-12-01T10:00:00"),
+                     entry("Harbor Marine Repair", 3, "2026-11-01T10:00:00"),
+                     entry("Hazel Bakery", 1, "2026-12-05T10:00:00"),
+                     entry("Dock Hands Harbor", 1, "2026-10-05T10:00:00")});
+  std::vector<std::string> names;
+  for (const BookEntry& e : book_suggestions(books, BookKind::customer, "ha", 8))
+    names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbor Marine Repair", "Hazel Bakery",
+                                             "Hale & Sons", "Dock Hands Harbor"}));
+  // An import of a known customer adds its uses; the later lines win.
+  books.import_book({entry("HALE & SONS", 5, "2026-12-10T10:00:00")});
+  EXPECT_EQ(book_suggestions(reopen().books(), BookKind::customer, "ha", 1).at(0).name,
+            "HALE & SONS");
+  EXPECT_TRUE(journal().books().forget_book_entry(BookKind::customer, "HALE & SONS"));
+  EXPECT_FALSE(journal().books().forget_book_entry(BookKind::customer, "HALE & SONS"));
+  EXPECT_EQ(book_suggestions(journal().books(), BookKind::customer, "hal", 8).size(), 0u);
+  EXPECT_EQ(book_suggestions(journal().books(), BookKind::customer, "ha", 8).size(), 3u);
+}
+
 
 }  // namespace korvane::testing

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "base/errors.h"
+#include "journal/books.h"
 #include "journal/journal_check.h"
 #include "support/pg_server.h"
 
@@ -38,7 +39,7 @@ TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
   j.connection().run("UPDATE korvane.meta SET version = 1");
   PgJournal again = station("a");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "2");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
   const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
   again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
                    NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
@@ -46,6 +47,76 @@ TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].status, EntryStatus::voided);
   EXPECT_EQ(entries[0].sheet, sheet);
+}
+
+TEST_F(PgCounter, AVersion2JournalGetsItsBooksFromItsDocumentsOnceAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1001)));
+  j.open();
+  for (const char* customer : {"Harbor Marine Repair", "Cash Sale", "harbor  marine repair"}) {
+    JournalDocument d;
+    d.number = j.take_next_number();
+    d.date = "2026-12-24";
+    d.customer_name = customer;
+    d.customer_address = "Dock " + std::to_string(static_cast<int>(d.number.value()));
+    d.items = {{"1", true, "Toner", {8995, "89.95"}, false, {8995, "89.95"}}};
+    const EntryId e = j.open_number(d.number, "2026-12-24T09:00:00");
+    const RunId run = j.begin_run(e, d, {"2026-12-24T09:00:00", 1, false, "f"});
+    j.end_run(run, "x", {"2026-12-24T09:30:00", 1, false, RunOutcome::complete, 0});
+    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:00", {});
+  }
+  j.connection().run("DROP TABLE korvane.book_document, korvane.book_key, korvane.book_entry");
+  j.connection().run("UPDATE korvane.meta SET version = 2");
+  PgJournal again = station("b");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  const std::vector<BookEntry> found =
+      book_suggestions(again.books(), BookKind::customer, "harbor m", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "harbor  marine repair");
+  EXPECT_EQ(found[0].address, "Dock 1003");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(again.books().customer_documents("HARBOR MARINE REPAIR", 5).size(), 2u);
+  EXPECT_EQ(book_suggestions(again.books(), BookKind::item, "TON", 8).at(0).uses, 3);
+  // A second program of this version finds it done.
+  PgJournal third = station("c");
+  third.open();
+  EXPECT_EQ(book_suggestions(third.books(), BookKind::item, "ton", 8).at(0).uses, 3);
+}
+
+// Version 3 knew neither a tax's place nor its base: the start brings it
+// to 4, the places read off the names and the base off the taxable sales
+// less the discount's share.
+TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1)));
+  j.open();
+  const EntryId e = j.open_number(j.take_next_number(), "2026-12-24T10:00:00");
+  JournalDocument d;
+  d.number = SerialNumber(1);
+  d.date = "2026-12-24";
+  d.discount_percent = "10.00";
+  d.taxable_sales = {10000, "100.00"};
+  d.taxes = {{"City", "0.05", {450, "4.50"}, TaxPlace::city, {9000, "90.00"}},
+             {"Transit", "0.01", {90, ".90"}, TaxPlace::third, {9000, "90.00"}}};
+  const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
+  j.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
+  j.connection().run(
+      "ALTER TABLE korvane.run_tax DROP COLUMN place, DROP COLUMN base_cents,"
+      " DROP COLUMN base_text");
+  j.connection().run("UPDATE korvane.meta SET version = 3");
+  PgJournal again = station("a");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  const auto entries = again.entries_of(SerialNumber(1));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].document);
+  const auto& taxes = entries[0].document->taxes;
+  ASSERT_EQ(taxes.size(), 2u);
+  EXPECT_EQ(taxes[0].place, TaxPlace::city);
+  EXPECT_EQ(taxes[1].place, TaxPlace::third);
+  EXPECT_EQ(taxes[0].base.cents, 9000);
+  EXPECT_EQ(taxes[1].base.cents, 9000);
 }
 
 TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
@@ -59,7 +130,7 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 3");
+  j.connection().run("UPDATE korvane.meta SET version = 9");
   try {
     j.open();
     FAIL() << "a journal of another version was taken";
@@ -160,7 +231,7 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   d.customer_name = std::string("M\x81ller \x9c 5 \"x\" \\ {a,b}", 22);
   d.customer_address = std::string("\x01\x7f\xff\0 end", 8);
   d.items = {{"1", true, "\xb3 box \xc4\xc4", {100, "1.00"}, false, {100, "1.00"}}};
-  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}}};
+  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}, TaxPlace::third, {100, "1.00"}}};
   const RunId run = a.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
   a.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
   const auto entries = a.entries_of(SerialNumber(1));
@@ -169,11 +240,12 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   EXPECT_EQ(*entries[0].document, d);
   JournalFilter f;
   f.customer = "m\x81LLER";
-  const auto years = a.summarise(SummaryPeriod::year, f);
-  ASSERT_EQ(years.size(), 1u);
-  EXPECT_EQ(years[0].taxes, (std::vector<std::pair<std::string, std::int64_t>>{{d.taxes[0].name, 1}}));
   std::size_t found = 0;
-  a.list_entries(f, false, [&](const JournalEntry&) { ++found; });
+  a.list_entries(f, EntryDetail::figures, [&](const JournalEntry& entry) {
+    ++found;
+    ASSERT_TRUE(entry.document);
+    EXPECT_EQ(entry.document->taxes, d.taxes);
+  });
   EXPECT_EQ(found, 1u);
 }
 

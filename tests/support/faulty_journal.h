@@ -15,6 +15,8 @@ class FaultyJournal final : public Journal {
   void fail_runs_with(int error) { run_error_ = error; }
 
   std::string name() const override { return real_.name(); }
+  // The books are read as the real journal's; their writes come with its runs.
+  Books& books() override { return real_.books(); }
   int close_interrupted_runs(std::string_view time) override {
     check();
     return real_.close_interrupted_runs(time);
@@ -66,7 +68,7 @@ class FaultyJournal final : public Journal {
     check();
     real_.note_number_written(number);
   }
-  void list_entries(const JournalFilter& f, bool docs,
+  void list_entries(const JournalFilter& f, EntryDetail docs,
                     const std::function<void(const JournalEntry&)>& each) override {
     real_.list_entries(f, docs, each);
   }
@@ -80,9 +82,6 @@ class FaultyJournal final : public Journal {
   std::vector<JournalRun> runs_of(EntryId entry) override { return real_.runs_of(entry); }
   void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override {
     real_.read_run_bytes(run, each);
-  }
-  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& f) override {
-    return real_.summarise(period, f);
   }
   std::vector<RunProblem> unsound_runs() override { return real_.unsound_runs(); }
 
