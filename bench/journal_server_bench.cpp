@@ -70,7 +70,8 @@ JournalDocument document(SerialNumber n) {
   for (int i = 0; i < 25; ++i)
     d.items.push_back({"10", true, "Widgets, blue, item " + std::to_string(i), {249, "2.49"}, false,
                        {2490, "24.90"}});
-  d.taxes = {{"City", "1.5", {934, "9.34"}}, {"State", "6.25", {3891, "38.91"}}};
+  d.taxes = {{"City", "1.5", {934, "9.34"}, TaxPlace::city, {62250, "622.50"}},
+             {"State", "6.25", {3891, "38.91"}, TaxPlace::state, {62250, "622.50"}}};
   d.total = {66975, "669.75"};
   return d;
 }
