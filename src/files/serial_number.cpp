@@ -35,6 +35,9 @@ bool shared_counter(const Program& p) {
 // ended already and leaves it so.
 void end_running_entry(Program& p, SerialNumber running, NumberEnd how) {
   if (!p.journal) return;
+  // A shared counter gave this program no number (a take failed): there is
+  // none to end, and the number on the screen may be another's.
+  if (shared_counter(p) && !p.state.number_taken) return;
   // The sheet on screen is the running number's own unless a loaded
   // document is shown; a void keeps it, to say whom the number was for.
   SheetCustomer sheet;
@@ -80,6 +83,11 @@ void take_next_running_number(Program& p, SerialNumber next) {
     save_running_number(p, next);
     return;
   }
+  // The number just ended is never shown for a sheet again: until the take
+  // has returned, the sheet holds none, and its next print or clear takes one.
+  p.state.serial_number = SerialNumber();
+  p.state.number_taken = false;
+  p.state.running_number_printed = false;
   const SerialNumber taken = p.journal->take_next_number();
   p.state.serial_number = taken;
   p.state.number_taken = true;

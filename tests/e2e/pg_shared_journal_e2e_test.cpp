@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pg_connection.h"
 #include "support/pg_server.h"
 #include "support/pty_program.h"
 #include "support/run_binary.h"
@@ -193,6 +194,63 @@ TEST_F(SharedJournal, ServerAwayDuringWorkIsError68AndTheSheetWaitsForTheRetry) 
   EXPECT_EQ(journal({"--journal", server_->uri(), "--check"}).status, 0);
   // The server's words are kept in the log, without a password.
   EXPECT_NE(testing::file_bytes(shop.folder / "korvane.log").find("68"), std::string::npos);
+}
+
+// The server refuses the take of the next number after the end of the one
+// printed: the sheet is left holding no number, and the next print takes one
+// first, so the ended number never gets a second entry.
+TEST_F(SharedJournal, ATakeRefusedAfterANumberEndedLeavesNoNumberToPrintAgain) {
+  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server", "--start", "500"}).status, 0);
+  Shop shop;
+  PtyProgram p(shop.folder.path(), {"--journal", server_->uri()});
+  print_and_clear(p, "Acme Tools");
+  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "501"; }))
+      << p.log;
+  PgConnection sql(server_->conninfo());
+  sql.run("CREATE FUNCTION public.no_take() RETURNS trigger LANGUAGE plpgsql AS"
+          " $$ BEGIN RAISE EXCEPTION 'the counter is shut'; END $$");
+  sql.run("CREATE TRIGGER no_take BEFORE UPDATE ON korvane.counter"
+          " FOR EACH ROW EXECUTE FUNCTION public.no_take()");
+  p.type("N");
+  ASSERT_TRUE(waits_for(p, "Customer's  Name:")) << p.log;
+  p.type("Bolt Co\r\r\rItem 1\r1\r2\r\x1b");
+  ASSERT_TRUE(waits_for(p, "Customer  :  Bolt Co")) << p.log;
+  p.type("P");
+  ASSERT_TRUE(waits_for(p, "Enter No. of Copies:")) << p.log;
+  p.type("1\r");
+  ASSERT_TRUE(waits_for(p, "Print cut-and-paste labels")) << p.log;
+  p.type("N");
+  ASSERT_TRUE(p.wait_until(at_main_menu)) << p.log;
+  p.type("\x1bOR");
+  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return !at_main_menu(vt); })) << p.log;
+  p.type("1");
+  // 501 ended; the take of the next failed.
+  ASSERT_TRUE(p.wait_for_text(25, 1, "Error No. 68 has occured.")) << p.log;
+  p.type("\r");
+  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+    return at_main_menu(vt) && !shown_number(vt).empty();
+  })) << p.log;
+  EXPECT_NE(shown_number(p.vt), "501") << p.log;
+
+  sql.run("DROP TRIGGER no_take ON korvane.counter");
+  p.type("P");
+  ASSERT_TRUE(waits_for(p, "Enter No. of Copies:")) << p.log;
+  p.type("1\r");
+  ASSERT_TRUE(waits_for(p, "Print cut-and-paste labels")) << p.log;
+  p.type("N");
+  ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "502"; }))
+      << p.log;
+  p.type("Q");
+  EXPECT_EQ(p.wait_exit(), 0);
+  const Outcome check = journal({"--journal", server_->uri(), "--check"});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  const Outcome csv = journal({"--journal", server_->uri(), "--csv", "--status", "issued"});
+  std::vector<std::string> numbers;
+  std::istringstream lines(csv.out);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) numbers.push_back(line.substr(0, line.find(',')));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"500", "501", "502"})) << csv.out;
 }
 
 }  // namespace
