@@ -185,11 +185,18 @@ struct SummaryRow {
   std::int64_t total_cents = 0;
 };
 
-// A run whose stored bytes do not add up, or that is still open.
-struct RunProblem {
+// What a database holds of a run for `korvane journal --check`: what the run
+// recorded of its bytes as they went (journal/journal_check decides whether
+// the pieces stored agree with it).
+struct StoredRun {
   RunId run = 0;
-  SerialNumber number;
-  std::string what;  // "is still open", "has 1200 of its 1500 bytes", ...
+  SerialNumber number;  // its entry's
+  RunOutcome outcome = RunOutcome::open;
+  std::int64_t byte_count = 0;  // the bytes it recorded sending
+  std::int64_t pieces = 0;      // the pieces it recorded storing
+  // The checksum of its bytes (journal/journal_check); none in a run stored
+  // before the database kept one.
+  std::optional<std::int64_t> checksum;
 };
 
 // A journal the program cannot keep: not a Korvane journal, of a newer
@@ -291,8 +298,12 @@ class Journal {
   // The run's stored bytes, in order, in pieces.
   virtual void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) = 0;
   virtual std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) = 0;
-  // Runs still open, and runs whose stored bytes are not whole.
-  virtual std::vector<RunProblem> unsound_runs() = 0;
+  // Every run, in the order they began.
+  virtual void each_stored_run(const std::function<void(const StoredRun&)>& each) = 0;
+  // The run's stored pieces in the order of their positions, each with its
+  // position as stored, counted from 0.
+  virtual void read_run_pieces(
+      RunId run, const std::function<void(std::int64_t position, std::string_view bytes)>& each) = 0;
 };
 
 }  // namespace korvane

@@ -11,6 +11,8 @@
 
 #include "console/cp437.h"
 #include "console/errors.h"
+#include "journal/customer_key.h"
+#include "journal/journal_check.h"
 #include "journal/journal_names.h"
 #include "platform/path_text.h"
 
@@ -18,8 +20,9 @@ namespace korvane {
 
 namespace {
 
-// Version 2 keeps the sheet of a void number (whom it was for).
-constexpr int schema_version = 2;
+// Version 2 keeps the sheet of a void number (whom it was for); version 3
+// the checksum of each run's bytes.
+constexpr int schema_version = 3;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
 
@@ -30,6 +33,14 @@ constexpr const char* sheet_columns =
     " ADD COLUMN IF NOT EXISTS sheet_name text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_address text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_city text NOT NULL DEFAULT ''";
+
+// A run's checksum of its bytes, added by version 3; none in a run before it.
+constexpr const char* checksum_column =
+    "ALTER TABLE korvane.run ADD COLUMN IF NOT EXISTS checksum bigint";
+
+// upgrades[v - 1] brings a journal of version v to v + 1.
+constexpr const char* upgrades[] = {sheet_columns, checksum_column};
+static_assert(std::size(upgrades) == schema_version - 1);
 
 // The journal lives in a schema of its own, so that it can share a database.
 // Times and dates are the programs' own local-time texts, numbers doubles
@@ -100,6 +111,7 @@ constexpr const char* schema_statements[] = {
     "CREATE TABLE IF NOT EXISTS korvane.repair ("
     " id bigserial PRIMARY KEY, station text NOT NULL, found double precision NOT NULL,"
     " expected double precision NOT NULL, time text NOT NULL)",
+    checksum_column,
 };
 
 std::string number_text(double n) {
@@ -215,7 +227,9 @@ PgParam or_null(const std::optional<PgParam>& p) {
   return p ? *p : PgParam();
 }
 
-// The filter's parameters, $2 to $7, as every view's statement takes them.
+// The filter's parameters, $2 to $9, as every view's statement takes them;
+// a customer is found by the journal's one rule (journal/customer_key), the
+// server's own idea of case left out.
 std::vector<PgParam> filter_params(const JournalFilter& f) {
   const char* status = f.status == JournalFilter::Status::issued   ? "issued"
                        : f.status == JournalFilter::Status::voided ? "void"
@@ -224,16 +238,18 @@ std::vector<PgParam> filter_params(const JournalFilter& f) {
           or_null(maybe_text(f.to)),
           f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
-          f.customer ? PgParam(to_server(*f.customer)) : PgParam(),
-          status ? PgParam(status) : PgParam()};
+          f.customer ? PgParam(to_server(customer_fold(*f.customer))) : PgParam(),
+          status ? PgParam(status) : PgParam(),
+          PgParam(to_server(customer_fold_pairs().capitals)),
+          PgParam(to_server(customer_fold_pairs().smalls))};
 }
 
 constexpr const char* filter_clause =
     " AND ($2::text IS NULL OR e.date >= $2) AND ($3::text IS NULL OR e.date <= $3)"
     " AND ($4::float8 IS NULL OR e.number >= $4) AND ($5::float8 IS NULL OR e.number <= $5)"
-    " AND ($6::text IS NULL OR strpos(lower(coalesce(r.customer_name, e.sheet_name) || E'\\n' ||"
-    "  coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
-    "  coalesce(r.customer_city, e.sheet_city)), lower($6)) > 0)"
+    " AND ($6::text IS NULL OR strpos(translate(coalesce(r.customer_name, e.sheet_name) ||"
+    "  E'\\n' || coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
+    "  coalesce(r.customer_city, e.sheet_city), $8::text, $9::text), $6) > 0)"
     " AND ($7::text IS NULL OR e.status = $7)";
 
 // What a run's complete copies do to its entry, for a run that ended and
@@ -266,38 +282,67 @@ std::string PgJournal::name() const {
   return "the journal server " + c_.server_name();
 }
 
+namespace {
+
+// The version the server's journal is of; none where it holds no journal.
+std::optional<int> stored_version(PgConnection& c) {
+  if (c.run("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'korvane' AND "
+            "tablename = 'meta'")
+          .empty())
+    return std::nullopt;
+  const auto rows = c.run("SELECT max(version) FROM korvane.meta");
+  if (!rows[0][0]) return std::nullopt;
+  return std::atoi(rows[0][0]->c_str());
+}
+
+// Brings a journal of an older version up to this one's, every row kept;
+// refuses one of a newer version. Within the caller's transaction, which
+// holds the schema's lock.
+void upgrade(PgConnection& c, int version) {
+  if (version > schema_version)
+    throw RunError{err::journal_server,
+                   c.server_name() + " holds a journal of a newer Korvane (version " +
+                       std::to_string(version) + "; this one knows up to " +
+                       std::to_string(schema_version) + ")"};
+  if (version < 1)
+    throw RunError{err::journal_server, c.server_name() +
+                                            " holds a Korvane journal of an unknown version (" +
+                                            std::to_string(version) + ")"};
+  if (version == schema_version) return;
+  for (int v = version; v < schema_version; ++v) c.run(upgrades[v - 1]);
+  c.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
+}
+
+// Two programs making or upgrading the schema at once wait for each other.
+constexpr const char* schema_lock = "SELECT pg_advisory_xact_lock(7262031)";
+
+}  // namespace
+
 void PgJournal::open() {
   c_.connect();
-  if (c_.run("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'korvane' AND "
-             "tablename = 'meta'")
-          .empty())
+  const std::optional<int> version = stored_version(c_);
+  if (!version)
     throw RunError{err::journal_server, c_.server_name() +
                                             " holds no Korvane journal (korvane journal "
                                             "--init-server makes one)"};
-  const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
-  if (rows[0][0] && std::atoi(rows[0][0]->c_str()) == 1) {
-    // Version 1 lacks the void's sheet; adding its columns leaves every row.
-    PgConnection::Transaction t(c_);
-    c_.run("SELECT pg_advisory_xact_lock(7262031)");
-    c_.run(sheet_columns);
-    c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
-    t.commit();
-    return;
-  }
-  if (!rows[0][0] || std::atoi(rows[0][0]->c_str()) != schema_version)
-    throw RunError{err::journal_server,
-                   c_.server_name() + " holds a Korvane journal of another version (" +
-                       rows[0][0].value_or("none") + ")"};
+  if (*version == schema_version) return;
+  PgConnection::Transaction t(c_);
+  c_.run(schema_lock);
+  upgrade(c_, stored_version(c_).value_or(0));
+  t.commit();
 }
 
 bool PgJournal::init_server(SerialNumber start) {
   PgConnection::Transaction t(c_);
-  // Two programs making the schema at once wait for each other here.
-  c_.run("SELECT pg_advisory_xact_lock(7262031)");
-  for (const char* statement : schema_statements) c_.run(statement);
-  c_.run("INSERT INTO korvane.meta (version) SELECT $1::integer "
-         "WHERE NOT EXISTS (SELECT 1 FROM korvane.meta)",
-         {std::to_string(schema_version)});
+  c_.run(schema_lock);
+  // A journal there already is brought up to this version, never made over.
+  if (const std::optional<int> version = stored_version(c_)) {
+    upgrade(c_, *version);
+  } else {
+    for (const char* statement : schema_statements) c_.run(statement);
+    c_.run("INSERT INTO korvane.meta (version) VALUES ($1::integer)",
+           {std::to_string(schema_version)});
+  }
   const bool made = !c_.run("INSERT INTO korvane.counter (next_number) VALUES ($1::float8) "
                             "ON CONFLICT DO NOTHING RETURNING next_number",
                             {number_text(start)})
@@ -545,15 +590,23 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
   return int_of(rows.at(0)[0]);
 }
 
+std::uint64_t PgJournal::checksum_after(RunId run, std::string_view bytes) {
+  const auto it = checksums_.find(run);
+  return run_checksum(it == checksums_.end() ? run_checksum_start : it->second, bytes);
+}
+
 void PgJournal::add_run_bytes(RunId run, std::string_view bytes, double copies_completed) {
   write_pending_end();
+  const std::uint64_t checksum = checksum_after(run, bytes);
   c_.run("WITH p AS (UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
          "  pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
-         "  copies_completed = $4::float8 WHERE id = $1::bigint RETURNING id, pieces)"
+         "  copies_completed = $4::float8, checksum = $5::bigint"
+         "  WHERE id = $1::bigint RETURNING id, pieces)"
          " INSERT INTO korvane.run_bytes (run, piece, bytes) SELECT id, pieces, $2 FROM p"
          " WHERE $3::bigint > 0",
          {std::to_string(run), PgParam::binary(std::string(bytes)), std::to_string(bytes.size()),
-          number_text(copies_completed)});
+          number_text(copies_completed), std::to_string(static_cast<std::int64_t>(checksum))});
+  checksums_[run] = checksum;
 }
 
 void PgJournal::end_run(RunId run, std::string_view last_bytes, const RunFinish& end) {
@@ -573,7 +626,7 @@ void PgJournal::write_pending_end() {
       "  UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
       "   pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
       "   ended = $4, copies_completed = $5::float8, labels = $6::boolean, outcome = $7,"
-      "   printer_error = $8::integer"
+      "   printer_error = $8::integer, checksum = $9::bigint"
       "  WHERE id = $1::bigint RETURNING id, entry, pieces, doc_date, copies_completed),"
       " b AS (INSERT INTO korvane.run_bytes (run, piece, bytes)"
       "  SELECT id, pieces, $2 FROM p WHERE $3::bigint > 0),"
@@ -584,7 +637,9 @@ void PgJournal::write_pending_end() {
                            std::to_string(last_bytes.size()), end.time,
                            number_text(end.copies_completed), end.labels ? "t" : "f",
                            std::string(outcome_name(end.outcome)),
-                           std::to_string(end.printer_error)});
+                           std::to_string(end.printer_error),
+                           std::to_string(static_cast<std::int64_t>(checksum_after(run, last_bytes)))});
+  checksums_.erase(run);
   pending_end_.reset();
 }
 
@@ -818,26 +873,38 @@ std::vector<SummaryRow> PgJournal::summarise(SummaryPeriod period, const Journal
   return rows;
 }
 
-std::vector<RunProblem> PgJournal::unsound_runs() {
-  std::vector<RunProblem> problems;
-  for (const auto& r : c_.run(
-           "SELECT r.id, e.number, r.outcome, r.byte_count, coalesce(sum(length(b.bytes)), 0),"
-           " count(b.piece), coalesce(max(b.piece), 0), r.pieces"
-           " FROM korvane.run r JOIN korvane.entry e ON e.id = r.entry"
-           " LEFT JOIN korvane.run_bytes b ON b.run = r.id"
-           " GROUP BY r.id, e.number"
-           " HAVING r.outcome = 'open' OR r.byte_count <> coalesce(sum(length(b.bytes)), 0)"
-           "  OR count(b.piece) <> r.pieces OR coalesce(max(b.piece), 0) <> r.pieces"
-           " ORDER BY r.id")) {
-    RunProblem p{int_of(r[0]), SerialNumber(double_of(r[1])), ""};
-    if (text_of(r[2]) == "open") {
-      p.what = "is still open";
-    } else {
-      p.what = "has " + text_of(r[4]) + " of its " + text_of(r[3]) + " bytes";
+void PgJournal::each_stored_run(const std::function<void(const StoredRun&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(
+        "SELECT r.id, e.number, r.outcome, r.byte_count, r.pieces, r.checksum"
+        " FROM korvane.run r JOIN korvane.entry e ON e.id = r.entry"
+        " WHERE r.id > $1::bigint ORDER BY r.id LIMIT " + std::to_string(page_rows),
+        {last});
+    for (const auto& r : rows) {
+      StoredRun run{int_of(r[0]), SerialNumber(double_of(r[1])),
+                    outcome_from_name(text_of(r[2])).value_or(RunOutcome::open), int_of(r[3]),
+                    int_of(r[4]), std::nullopt};
+      if (r[5]) run.checksum = int_of(r[5]);
+      each(run);
     }
-    problems.push_back(std::move(p));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
   }
-  return problems;
+}
+
+void PgJournal::read_run_pieces(
+    RunId run, const std::function<void(std::int64_t, std::string_view)>& each) {
+  std::string last = "-1";
+  for (;;) {
+    const auto rows = c_.run("SELECT piece, bytes FROM korvane.run_bytes WHERE run = $1::bigint"
+                             " AND piece > $2::integer ORDER BY piece LIMIT 64",
+                             {std::to_string(run), last});
+    // Pieces are stored from 1 here.
+    for (const auto& row : rows) each(int_of(row[0]) - 1, text_of(row[1]));
+    if (rows.size() < 64) return;
+    last = text_of(rows.back()[0]);
+  }
 }
 
 }  // namespace korvane

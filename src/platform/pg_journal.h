@@ -15,6 +15,8 @@
 // Texts are stored as UTF-8 (the glyph of each code page 437 byte), so that
 // any database encoding takes them and a search ignores case; they come back
 // as the same bytes.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +78,9 @@ class PgJournal : public Journal {
   std::vector<JournalRun> runs_of(EntryId entry) override;
   void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override;
   std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override;
-  std::vector<RunProblem> unsound_runs() override;
+  void each_stored_run(const std::function<void(const StoredRun&)>& each) override;
+  void read_run_pieces(RunId run,
+                       const std::function<void(std::int64_t, std::string_view)>& each) override;
 
  private:
   JournalEntry entry_of(const PgRow& row);
@@ -94,7 +98,12 @@ class PgJournal : public Journal {
   // copies counted for their entries. Gives how many.
   int close_open_runs(std::string_view time);
 
+  // The checksum of a run's bytes after `bytes` are added to those stored.
+  std::uint64_t checksum_after(RunId run, std::string_view bytes);
+
   PgConnection c_;
+  // The checksum of each run of this program's still going, over its bytes stored.
+  std::map<RunId, std::uint64_t> checksums_;
   std::string station_;
   std::optional<PendingEnd> pending_end_;
   // The number take_next_number gave, its entry and when it was opened.

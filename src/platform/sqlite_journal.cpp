@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "journal/customer_key.h"
+#include "journal/journal_check.h"
 #include "journal/journal_names.h"
 #include "platform/os_errors.h"
 
@@ -56,16 +58,6 @@ RunError db_error(sqlite3* db, int code, std::string_view what) {
   return RunError{error_number_for(db, code), detail};
 }
 
-// FNV-1a over a run's bytes, kept as the run goes, so that --check can tell
-// whether what is stored is what was sent.
-std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
-  for (const char c : bytes) {
-    hash ^= static_cast<std::uint8_t>(c);
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-constexpr std::uint64_t fnv_basis = 0xcbf29ce484222325ULL;
 
 // One prepared statement; values are bound, never written into the text.
 class Statement {
@@ -235,19 +227,17 @@ CREATE INDEX entries_by_customer ON entries(customer_key);
 constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+// korvane_fold(X): X's bytes as one blob, every capital made small by the
+// journal's rule, so that a search compares bytes and finds a key written
+// before the rule took in the letters beyond ASCII.
+void fold_function(sqlite3_context* context, int, sqlite3_value** values) {
+  const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values[0]));
+  const std::string folded =
+      customer_fold(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  sqlite3_result_blob(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
-std::string customer_key(const std::string& name, const std::string& address,
-                         const std::string& city) {
-  return lower_ascii(name + "\n" + address + "\n" + city);
-}
-
-std::string customer_key(const JournalDocument& d) {
+std::string key_of(const JournalDocument& d) {
   return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
@@ -322,7 +312,7 @@ class SqliteJournal final : public Journal {
         .bind(5, start.labels_only)
         .bind(6, reprint)
         .bind(7, start.destination)
-        .bind(8, static_cast<std::int64_t>(fnv_basis))
+        .bind(8, static_cast<std::int64_t>(run_checksum_start))
         .run();
     const RunId run = sqlite3_last_insert_rowid(db_);
     t.commit();
@@ -580,42 +570,28 @@ class SqliteJournal final : public Journal {
     return out;
   }
 
-  std::vector<RunProblem> unsound_runs() override {
-    std::vector<RunProblem> out;
+  void each_stored_run(const std::function<void(const StoredRun&)>& each) override {
     Statement s(db_,
                 "SELECT runs.id, entries.number, runs.outcome, runs.byte_count, "
                 "runs.chunk_count, runs.checksum FROM runs JOIN entries ON entries.id = "
                 "runs.entry ORDER BY runs.id");
-    Statement chunks(db_, "SELECT seq, bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
-    while (s.step()) {
-      const RunId run = s.integer(0);
-      const SerialNumber number(s.real(1));
-      if (s.text(2) == "open") out.push_back({run, number, "is still open"});
-      std::int64_t bytes = 0;
-      std::int64_t count = 0;
-      bool in_order = true;
-      std::uint64_t hash = fnv_basis;
-      chunks.bind(1, run);
-      while (chunks.step()) {
-        if (chunks.integer(0) != count) in_order = false;
-        ++count;
-        bytes += static_cast<std::int64_t>(chunks.blob(1).size());
-        hash = fnv1a(hash, chunks.blob(1));
-      }
-      chunks.reset();
-      if (!in_order || count != s.integer(4) || bytes != s.integer(3))
-        out.push_back({run, number,
-                       "has " + std::to_string(bytes) + " bytes stored of the " +
-                           std::to_string(s.integer(3)) + " it recorded"});
-      else if (static_cast<std::int64_t>(hash) != s.integer(5))
-        out.push_back({run, number, "has stored bytes that differ from those it sent"});
-    }
-    return out;
+    while (s.step())
+      each({s.integer(0), SerialNumber(s.real(1)),
+            outcome_from_name(s.text(2)).value_or(RunOutcome::open), s.integer(3), s.integer(4),
+            s.integer(5)});
+  }
+
+  void read_run_pieces(
+      RunId run,
+      const std::function<void(std::int64_t, std::string_view)>& each) override {
+    Statement s(db_, "SELECT seq, bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
+    s.bind(1, run);
+    while (s.step()) each(s.integer(0), s.blob(1));
   }
 
  private:
   struct RunningRun {
-    std::uint64_t hash = fnv_basis;
+    std::uint64_t hash = run_checksum_start;
     std::int64_t chunks = 0;
   };
 
@@ -798,7 +774,7 @@ class SqliteJournal final : public Journal {
         .bind(5, d.customer_name)
         .bind(6, d.customer_address)
         .bind(7, d.customer_city)
-        .bind(8, customer_key(d))
+        .bind(8, key_of(d))
         .bind(9, d.total.cents)
         .bind(10, d.total.text)
         .bind(11, d.taxable_sales.cents)
@@ -896,7 +872,7 @@ class SqliteJournal final : public Journal {
         .bind(1, run)
         .bind(2, static_cast<std::int64_t>(bytes.size()))
         .bind(3, bytes.empty() ? 0 : 1)
-        .bind(4, static_cast<std::int64_t>(fnv1a(r.hash, bytes)))
+        .bind(4, static_cast<std::int64_t>(run_checksum(r.hash, bytes)))
         .bind(5, copies_completed)
         .run();
   }
@@ -905,7 +881,7 @@ class SqliteJournal final : public Journal {
   void commit_running(RunId run, std::string_view bytes) {
     if (bytes.empty()) return;
     RunningRun& r = running_[run];
-    r.hash = fnv1a(r.hash, bytes);
+    r.hash = run_checksum(r.hash, bytes);
     ++r.chunks;
   }
 
@@ -924,7 +900,7 @@ class SqliteJournal final : public Journal {
     if (f.number_to) cond("number <=");
     if (f.customer) {
       // Found in the narrow index of the keys, then read by id.
-      sql += " AND id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
+      sql += " AND id IN (SELECT id FROM entries WHERE instr(korvane_fold(customer_key), ?" +
              std::to_string(n++) + ") > 0)";
     }
     if (f.status == JournalFilter::Status::issued) sql += " AND status = 'issued'";
@@ -938,7 +914,7 @@ class SqliteJournal final : public Journal {
     if (f.to) s.bind(n++, *f.to);
     if (f.number_from) s.bind(n++, *f.number_from);
     if (f.number_to) s.bind(n++, *f.number_to);
-    if (f.customer) s.bind(n++, lower_ascii(*f.customer));
+    if (f.customer) s.bind_blob(n++, customer_fold(*f.customer));
   }
 
   std::string path_;
@@ -1028,6 +1004,8 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     return out;
   }
   sqlite3_extended_result_codes(db, 1);
+  sqlite3_create_function(db, "korvane_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          fold_function, nullptr, nullptr);
   // The program only appends and looks up single rows: a small page cache
   // and no lookaside keep it within a few hundred kB of memory, also while a
   // run of any length is stored.

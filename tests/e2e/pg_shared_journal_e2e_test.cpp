@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -251,6 +252,29 @@ TEST_F(SharedJournal, ATakeRefusedAfterANumberEndedLeavesNoNumberToPrintAgain) {
   std::getline(lines, line);
   while (std::getline(lines, line)) numbers.push_back(line.substr(0, line.find(',')));
   EXPECT_EQ(numbers, (std::vector<std::string>{"500", "501", "502"})) << csv.out;
+}
+
+// --init-server on a server that keeps a journal: nothing of the server's own
+// notices reaches the output; one of a newer Korvane is refused, untouched.
+TEST_F(SharedJournal, InitServerSaysOneLineAndRefusesANewerJournal) {
+  const std::vector<std::string> init = {"--journal", server_->uri(), "--init-server",
+                                         "--start", "500"};
+  ASSERT_EQ(journal(init).status, 0);
+  const Outcome again = journal(init);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(std::count(again.out.begin(), again.out.end(), '\n'), 1) << again.out;
+  EXPECT_NE(again.out.find("its next number stays 500"), std::string::npos) << again.out;
+
+  PgConnection(server_->conninfo()).run("UPDATE korvane.meta SET version = 9");
+  const Outcome newer = journal(init);
+  EXPECT_EQ(newer.status, 1);
+  EXPECT_EQ(newer.out, "");
+  EXPECT_EQ(newer.err.find("NOTICE"), std::string::npos) << newer.err;
+  EXPECT_EQ(std::count(newer.err.begin(), newer.err.end(), '\n'), 1) << newer.err;
+  EXPECT_NE(newer.err.find("a journal of a newer Korvane (version 9"), std::string::npos)
+      << newer.err;
+  EXPECT_EQ(PgConnection(server_->conninfo()).run("SELECT version FROM korvane.meta")[0][0], "9");
 }
 
 }  // namespace

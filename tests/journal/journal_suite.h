@@ -26,6 +26,14 @@ class JournalBackend {
   // A new connection to this test's journal, as a program started anew
   // would open it. Every call gives the same journal.
   virtual std::unique_ptr<Journal> open() = 0;
+  // What a damaged disk or a hand in the database does to a run's stored
+  // pieces, behind the journal's back.
+  enum class Damage {
+    byte_changed,  // one byte of the first piece changed in place
+    piece_lost,    // the last piece gone
+    piece_cut,     // the first piece one byte short
+  };
+  virtual void damage(RunId run, Damage how) = 0;
 };
 
 struct JournalSuiteParam {
@@ -45,6 +53,7 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
   }
 
   Journal& journal() { return *journal_; }
+  JournalBackend& backend() { return *backend_; }
   // The program ends and another starts on the same journal.
   Journal& reopen() {
     journal_.reset();
@@ -108,7 +117,7 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     return out;
   }
 
- private:
+ protected:
   std::unique_ptr<JournalBackend> backend_;
   std::unique_ptr<Journal> journal_;
 };
@@ -358,6 +367,43 @@ TEST_P(JournalSuite, a_gap_in_the_numbers_is_reported) {
             (std::vector<std::string>{"numbers 3 to 4 are missing", "number 6 is missing"}));
 }
 
+// --check reads every run's stored pieces against what the run recorded as
+// it went, by one rule and in the same words on every database.
+TEST_P(JournalSuite, the_check_finds_every_stored_byte_changed_lost_or_cut) {
+  using Damage = JournalBackend::Damage;
+  const struct {
+    Damage how;
+    const char* problem;
+  } cases[] = {
+      {Damage::byte_changed, "run R of number N has stored bytes that differ from those it sent"},
+      {Damage::piece_lost, "run R of number N has 10 bytes stored of the 20 it recorded"},
+      {Damage::piece_cut, "run R of number N has 19 bytes stored of the 20 it recorded"},
+  };
+  for (const auto& c : cases) {
+    // Each case on a journal of its own.
+    journal_.reset();
+    backend_ = GetParam().make();
+    journal_ = backend_->open();
+    const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+    const RunId run = print(e, document(1001), 1, "0123456789abcdefghij");
+    journal().end_number(e, NumberEnd::cleared, "2026-12-24T09:00:01", {});
+    EXPECT_EQ(check_journal(journal()), std::vector<std::string>{});
+    backend().damage(run, c.how);
+    std::string expected = c.problem;
+    expected.replace(expected.find(" R "), 3, " " + std::to_string(run) + " ");
+    expected.replace(expected.find(" N "), 3, " 1001 ");
+    EXPECT_EQ(check_journal(reopen()), std::vector<std::string>{expected});
+  }
+  journal_.reset();
+  backend_ = GetParam().make();
+  journal_ = backend_->open();
+  const EntryId e = journal().open_number(SerialNumber(1002), "2026-12-24T09:00:00");
+  const RunId run = journal().begin_run(e, document(1002), {"2026-12-24T09:00:02", 1, false, "x"});
+  journal().add_run_bytes(run, "half", 0);
+  EXPECT_EQ(check_journal(journal()),
+            std::vector<std::string>{"run " + std::to_string(run) + " of number 1002 is still open"});
+}
+
 TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   struct Doc {
     double number;
@@ -418,6 +464,41 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   ASSERT_TRUE(with_docs[0].document);
   EXPECT_EQ(with_docs[0].document->items.size(), 2u);
   EXPECT_FALSE(with_docs[1].document);
+}
+
+// A customer is found in any case for every letter the code page has in
+// both cases, wherever it stands, on every database alike (texts in code page
+// 437: \x9a Ü, \x81 ü, \x90 É, \x82 é, \x8f Å, \x86 å, \xe4 Σ, \xe5 σ).
+TEST_P(JournalSuite, a_customer_is_found_in_any_case_of_every_letter_of_the_code_page) {
+  const char* customers[] = {"M\x81ller GmbH", "\x90vry Services", "\x8frhus A/S",
+                             "Caf\x82 \xe4igma"};
+  double number = 1;
+  for (const char* customer : customers) {
+    const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T08:00:00");
+    print(e, document(number, "2026-12-24", customer), 1, "x");
+    journal().end_number(e, NumberEnd::cleared, "2026-12-24T09:00:00", {});
+    number += 1;
+  }
+  // A void keeps its sheet's customer, and is found by it too.
+  const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T08:00:00");
+  journal().end_number(e, NumberEnd::cleared, "2026-12-24T09:00:00",
+                       {"INVOICE", "\x9a" "BER M\x9aLLER", "", ""});
+  const struct {
+    const char* text;
+    std::vector<double> numbers;
+  } cases[] = {
+      {"M\x9aLLER", {1, 5}}, {"m\x81ller", {1, 5}}, {"\x81" "ber", {5}},
+      {"\x90vry", {2}},      {"\x82VRY", {2}},      {"\x8frhus", {3}},
+      {"\x86RHUS", {3}},     {"caf\x90", {4}},      {"\xe5IGMA", {4}},
+      {"mueller", {}},
+  };
+  for (const auto& c : cases) {
+    JournalFilter f;
+    f.customer = c.text;
+    std::vector<double> found;
+    for (const JournalEntry& entry : listed(f)) found.push_back(entry.number.value());
+    EXPECT_EQ(found, c.numbers) << c.text;
+  }
 }
 
 TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_period) {

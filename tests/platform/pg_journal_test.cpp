@@ -28,27 +28,43 @@ class PgCounter : public ::testing::Test {
   std::unique_ptr<PgServer> server_;
 };
 
-TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
-  PgJournal j = station("a");
-  ASSERT_TRUE(j.init_server(SerialNumber(1001)));
-  j.open();
-  j.connection().run(
-      "ALTER TABLE korvane.entry DROP COLUMN sheet_print_name, DROP COLUMN sheet_name,"
-      " DROP COLUMN sheet_address, DROP COLUMN sheet_city");
-  j.connection().run("UPDATE korvane.meta SET version = 1");
-  PgJournal again = station("a");
-  again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "2");
-  const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
-  again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
-                   NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
-  const auto entries = again.entries_of(SerialNumber(1001));
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].status, EntryStatus::voided);
-  EXPECT_EQ(entries[0].sheet, sheet);
+// A journal of each older version, as its program left it, is brought up to
+// this one's at start-up and by --init-server alike, every row kept.
+TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
+  struct Case {
+    int version;
+    bool by_init;
+  };
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}}) {
+    SCOPED_TRACE("version " + std::to_string(c.version) + (c.by_init ? " by init" : " at start"));
+    server_ = std::make_unique<PgServer>();
+    PgJournal j = station("a");
+    ASSERT_TRUE(j.init_server(SerialNumber(1001)));
+    j.connection().run("ALTER TABLE korvane.run DROP COLUMN checksum");
+    if (c.version < 2)
+      j.connection().run(
+          "ALTER TABLE korvane.entry DROP COLUMN sheet_print_name, DROP COLUMN sheet_name,"
+          " DROP COLUMN sheet_address, DROP COLUMN sheet_city");
+    j.connection().run("UPDATE korvane.meta SET version = $1::integer",
+                       {std::to_string(c.version)});
+    PgJournal again = station("a");
+    if (c.by_init) {
+      EXPECT_FALSE(again.init_server(SerialNumber(5000)));
+    }
+    again.open();
+    EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "3");
+    EXPECT_EQ(again.next_number(), SerialNumber(1001));
+    const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
+    again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
+                     NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
+    const auto entries = again.entries_of(SerialNumber(1001));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].status, EntryStatus::voided);
+    EXPECT_EQ(entries[0].sheet, sheet);
+  }
 }
 
-TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
+TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) {
   PgJournal j = station("a");
   try {
     j.open();
@@ -59,14 +75,22 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 3");
-  try {
-    j.open();
-    FAIL() << "a journal of another version was taken";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.number, err::journal_server);
-    EXPECT_NE(e.detail.find("another version"), std::string::npos) << e.detail;
+  j.connection().run("UPDATE korvane.meta SET version = 4");
+  for (const bool by_init : {false, true}) {
+    try {
+      if (by_init) {
+        j.init_server(SerialNumber(1001));
+      } else {
+        j.open();
+      }
+      FAIL() << "a journal of a newer version was taken";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, err::journal_server);
+      EXPECT_NE(e.detail.find("a journal of a newer Korvane (version 4"), std::string::npos)
+          << e.detail;
+    }
   }
+  EXPECT_EQ(j.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
 }
 
 // The entry of the number the station holds, ended as a sheet's end does.

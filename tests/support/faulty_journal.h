@@ -84,7 +84,13 @@ class FaultyJournal final : public Journal {
   std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& f) override {
     return real_.summarise(period, f);
   }
-  std::vector<RunProblem> unsound_runs() override { return real_.unsound_runs(); }
+  void each_stored_run(const std::function<void(const StoredRun&)>& each) override {
+    real_.each_stored_run(each);
+  }
+  void read_run_pieces(RunId run,
+                       const std::function<void(std::int64_t, std::string_view)>& each) override {
+    real_.read_run_pieces(run, each);
+  }
 
  private:
   void check() const {
