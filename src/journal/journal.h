@@ -267,9 +267,14 @@ class Journal {
   // not ended (a program stopped with a number on its sheet has it back), or
   // else the next number, taken atomically; no two takers get the same one.
   virtual SerialNumber take_next_number() = 0;
-  // With owns_counter(): Reset Serial No.; the next take gives `next`.
-  // RunError 5 when `next` is at or below the highest number given out.
-  virtual void set_counter(SerialNumber next) = 0;
+  // With owns_counter(): Reset Serial No., all in one transaction: the
+  // number this program holds, if any, ends as reset (a void keeping
+  // `sheet`), the jump is recorded from the highest number given out, and
+  // `next` is taken for this program; gives it. RunError 5, nothing changed,
+  // when `next` is at or below the highest number given out, also where
+  // another program's reset has just got there first.
+  virtual SerialNumber set_counter(SerialNumber next, std::string_view time,
+                                   const SheetCustomer& sheet) = 0;
   // The number INVN was last written with, as noted below; none before the first.
   virtual std::optional<SerialNumber> last_number_written() = 0;
   // INVN has just been written with `number`.

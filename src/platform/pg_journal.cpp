@@ -252,6 +252,14 @@ constexpr const char* filter_clause =
     "  coalesce(r.customer_city, e.sheet_city), $8::text, $9::text), $6) > 0)"
     " AND ($7::text IS NULL OR e.status = $7)";
 
+// The number after `n` (an SQL expression), as the program's own numbers
+// advance: by one, whole numbers exact, any other value kept in single precision.
+std::string advanced(const std::string& n) {
+  return " CASE WHEN " + n + " + 1 = trunc(" + n + " + 1) AND abs(" + n +
+         " + 1) <= 9007199254740992 THEN " + n + " + 1 ELSE ((" + n +
+         " + 1)::real)::double precision END";
+}
+
 // What a run's complete copies do to its entry, for a run that ended and
 // for one found open alike: issued, the copies counted, and while the entry
 // is not ended the run's document is its own. `counted` gives one row per
@@ -364,19 +372,15 @@ SerialNumber PgJournal::take_next_number() {
   {
     PgConnection::Transaction t(c_);
     c_.run("SET LOCAL synchronous_commit TO off");
-    // The counter advances as the program's own numbers do: by one, whole
-    // numbers exact, any other value kept in single precision.
     rows = c_.run(
         "WITH mine AS ("
         "  SELECT id, number FROM korvane.entry"
         "  WHERE station = $1 AND kind = 'number' AND ended = '' AND in_sequence"
         "  ORDER BY id LIMIT 1),"
         " taken AS ("
-        "  UPDATE korvane.counter SET highest_given = next_number, next_number ="
-        "   CASE WHEN next_number + 1 = trunc(next_number + 1)"
-        "         AND abs(next_number + 1) <= 9007199254740992"
-        "    THEN next_number + 1 ELSE ((next_number + 1)::real)::double precision END"
-        "  WHERE NOT EXISTS (SELECT 1 FROM mine) RETURNING highest_given),"
+        "  UPDATE korvane.counter SET highest_given = next_number, next_number = " +
+            advanced("next_number") +
+            "  WHERE NOT EXISTS (SELECT 1 FROM mine) RETURNING highest_given),"
         " opened AS ("
         "  INSERT INTO korvane.entry (number, station) SELECT highest_given, $1 FROM taken"
         "  RETURNING id, number)"
@@ -395,11 +399,13 @@ SerialNumber PgJournal::take_next_number() {
   return number;
 }
 
-void PgJournal::set_counter(SerialNumber next) {
+SerialNumber PgJournal::set_counter(SerialNumber next, std::string_view time,
+                                     const SheetCustomer& sheet) {
   write_pending_end();
-  // The jump is recorded with it, from the highest number given, so that
-  // every number the counter passes over is accounted for. The row stays
-  // locked from the look to the change: no number is taken in between.
+  // The look, the end of the number held, the jump and the take of `next`
+  // are one transaction, the counter's row locked throughout: a reset of
+  // another program's either comes first, and this one is then refused, or
+  // after, and is refused itself. No program is shown a number it did not set.
   PgConnection::Transaction t(c_);
   const auto counter =
       c_.run("SELECT next_number, highest_given FROM korvane.counter FOR UPDATE");
@@ -407,15 +413,30 @@ void PgJournal::set_counter(SerialNumber next) {
   const double from = counter[0][1] ? double_of(counter[0][1]) : double_of(counter[0][0]) - 1;
   if (counter[0][1] && !(next.value() > from))
     throw RunError{err::illegal_function_call, "at or below the highest number given out"};
-  c_.run("UPDATE korvane.counter SET next_number = $1::float8", {number_text(next)});
-  const std::string time = now_text();
-  const auto rows = c_.run(
-      "INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
-      " VALUES ('reset', $1::float8, $2::float8, 'skipped', $3, $4, $4, substr($4, 1, 10))"
-      " RETURNING id",
-      {number_text(from), number_text(next), station_, time});
+  // The jump is recorded from the highest number given, so that every number
+  // the counter passes over is accounted for.
+  const std::string when(time);
+  c_.run("UPDATE korvane.entry SET how_ended = 'reset', ended = $2,"
+         " sheet_print_name = CASE WHEN status = 'open' THEN $3 ELSE '' END,"
+         " sheet_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
+         " sheet_address = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
+         " sheet_city = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
+         " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
+         " WHERE station = $1 AND kind = 'number' AND ended = '' AND in_sequence",
+         {station_, when, to_server(sheet.print_name), to_server(sheet.name),
+          to_server(sheet.address), to_server(sheet.city)});
+  c_.run("INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
+         " VALUES ('reset', $1::float8, $2::float8, 'skipped', $3, $4, $4, substr($4, 1, 10))",
+         {number_text(from), number_text(next), station_, when});
+  c_.run("UPDATE korvane.counter SET highest_given = $1::float8, next_number = " +
+             advanced("$1::float8"),
+         {number_text(next)});
+  const auto rows = c_.run("INSERT INTO korvane.entry (number, station, opened, date)"
+                           " VALUES ($1::float8, $2, $3, substr($3, 1, 10)) RETURNING id",
+                           {number_text(next), station_, when});
   t.commit();
-  reset_written_.emplace(next, int_of(rows.at(0)[0]));
+  held_ = Held{next, int_of(rows.at(0)[0]), std::string(time)};
+  return next;
 }
 
 std::optional<SerialNumber> PgJournal::highest_given() {
@@ -661,16 +682,8 @@ void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time,
 }
 
 void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {
-  // A reset of the counter was recorded with it, atomically, from the highest
-  // number given out; here it takes the program's clock. Any other reset is
-  // recorded as the program saw it.
-  const auto written = std::exchange(reset_written_, std::nullopt);
-  if (written && written->first == to) {
-    c_.run("UPDATE korvane.entry SET opened = $2, ended = $2, date = substr($2, 1, 10)"
-           " WHERE id = $1::bigint",
-           {std::to_string(written->second), std::string(time)});
-    return;
-  }
+  // A reset of the counter is recorded with it (set_counter); this is one
+  // the program made itself.
   c_.run("INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
          " VALUES ('reset', $2::float8, $3::float8, 'skipped', $1, $4, $4, substr($4, 1, 10))",
          {station_, number_text(from), number_text(to), std::string(time)});

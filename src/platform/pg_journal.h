@@ -65,8 +65,8 @@ class PgJournal : public Journal {
   // The number this station holds (its entry not ended), or else the
   // counter's next, its entry opened for this station: one statement.
   SerialNumber take_next_number() override;
-  // RunError 5 when `next` is at or below the highest number given out.
-  void set_counter(SerialNumber next) override;
+  SerialNumber set_counter(SerialNumber next, std::string_view time,
+                           const SheetCustomer& sheet) override;
   std::optional<SerialNumber> last_number_written() override;
   void note_number_written(SerialNumber number) override;
 
@@ -113,8 +113,6 @@ class PgJournal : public Journal {
     std::string opened;
   };
   std::optional<Held> held_;
-  // The reset record set_counter wrote, which record_reset then completes.
-  std::optional<std::pair<SerialNumber, EntryId>> reset_written_;
 };
 
 // The station of a program in `working_folder`: this machine's name and the

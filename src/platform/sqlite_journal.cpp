@@ -410,7 +410,7 @@ class SqliteJournal final : public Journal {
   SerialNumber take_next_number() override {
     throw RunError{err::illegal_function_call, "journal: INVN keeps the number"};
   }
-  void set_counter(SerialNumber) override {
+  SerialNumber set_counter(SerialNumber, std::string_view, const SheetCustomer&) override {
     throw RunError{err::illegal_function_call, "journal: INVN keeps the number"};
   }
 

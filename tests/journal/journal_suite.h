@@ -563,7 +563,7 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   EXPECT_EQ(b, a.next());
   for (const SerialNumber low : {a, b}) {
     try {
-      journal().set_counter(low);
+      journal().set_counter(low, "2026-12-24T09:01:30", {});
       ADD_FAILURE() << "a reset onto a number given out was taken";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, 5);
@@ -571,8 +571,8 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   }
   finish(b);
   const SerialNumber ahead(b.value() + 10);
-  journal().set_counter(ahead);
-  journal().record_reset(b, ahead, "2026-12-24T09:02:00");
+  EXPECT_EQ(journal().set_counter(ahead, "2026-12-24T09:02:00", {}), ahead);
+  // Taken for the program with the reset: it has it back.
   EXPECT_EQ(journal().take_next_number(), ahead);
   EXPECT_TRUE(check_journal(journal()).empty());
 }

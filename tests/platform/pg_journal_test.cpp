@@ -126,7 +126,7 @@ TEST_F(PgCounter, InitTwiceLeavesTheCounterAlone) {
 
 bool refused(PgJournal& j, SerialNumber n) {
   try {
-    j.set_counter(n);
+    j.set_counter(n, "2026-12-24T09:30:00", {});
     return false;
   } catch (const RunError& e) {
     return e.number == err::illegal_function_call;
@@ -139,26 +139,29 @@ TEST_F(PgCounter, ResetAtOrBelowTheHighestGivenIsRefused) {
   a.init_server(SerialNumber(100));
   EXPECT_FALSE(a.highest_given());
   // Nothing given yet: any number will do, lower too.
-  a.set_counter(SerialNumber(50));
+  // A reset gives its program the number typed.
+  EXPECT_EQ(a.set_counter(SerialNumber(50), "2026-12-24T09:00:00", {}), SerialNumber(50));
   EXPECT_EQ(a.take_next_number(), SerialNumber(50));
   EXPECT_EQ(b.take_next_number(), SerialNumber(51));
   for (double low : {51.0, 50.0, 7.0, -3.0}) {
     EXPECT_TRUE(refused(a, SerialNumber(low))) << low;
     EXPECT_EQ(a.next_number(), SerialNumber(52));
   }
-  a.set_counter(SerialNumber(51.5));
-  a.set_counter(SerialNumber(2000));
-  finish(a, SerialNumber(50));
+  // Each ends the number its program held.
+  EXPECT_EQ(a.set_counter(SerialNumber(51.5), "2026-12-24T09:01:00", {}), SerialNumber(51.5));
+  EXPECT_EQ(a.set_counter(SerialNumber(2000), "2026-12-24T09:02:00", {}), SerialNumber(2000));
   finish(b, SerialNumber(51));
-  EXPECT_EQ(b.take_next_number(), SerialNumber(2000));
-  EXPECT_EQ(a.take_next_number(), SerialNumber(2001));
+  EXPECT_EQ(b.take_next_number(), SerialNumber(2001));
+  EXPECT_EQ(a.take_next_number(), SerialNumber(2000));
   // Each reset is recorded from the highest number given, so every number
   // the counter jumped is accounted for.
   std::vector<std::pair<double, double>> resets;
   a.each_in_order([&](const JournalEntry& e) {
     if (e.status == EntryStatus::skipped) resets.emplace_back(e.number.value(), e.reset_to.value());
   });
-  EXPECT_EQ(resets, (std::vector<std::pair<double, double>>{{99, 50}, {51, 51.5}, {51, 2000}}));
+  EXPECT_EQ(resets,
+            (std::vector<std::pair<double, double>>{{99, 50}, {51, 51.5}, {51.5, 2000}}));
+  EXPECT_EQ(check_journal(a), std::vector<std::string>{});
 }
 
 TEST_F(PgCounter, NumbersAdvanceAsTheProgramsOwnDo) {
@@ -167,9 +170,9 @@ TEST_F(PgCounter, NumbersAdvanceAsTheProgramsOwnDo) {
   EXPECT_EQ(a.take_next_number(), SerialNumber(10.5));
   finish(a, SerialNumber(10.5));
   EXPECT_EQ(a.take_next_number(), SerialNumber(10.5).next());
-  a.set_counter(SerialNumber(16777216));  // where single precision stops counting
-  finish(a, SerialNumber(11.5));
-  EXPECT_EQ(a.take_next_number(), SerialNumber(16777216));
+  // Where single precision stops counting.
+  EXPECT_EQ(a.set_counter(SerialNumber(16777216), "2026-12-24T09:00:00", {}),
+            SerialNumber(16777216));
   finish(a, SerialNumber(16777216));
   EXPECT_EQ(a.take_next_number(), SerialNumber(16777217));
 }

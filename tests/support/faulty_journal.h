@@ -57,9 +57,10 @@ class FaultyJournal final : public Journal {
     check();
     return real_.take_next_number();
   }
-  void set_counter(SerialNumber next) override {
+  SerialNumber set_counter(SerialNumber next, std::string_view time,
+                           const SheetCustomer& sheet) override {
     check();
-    real_.set_counter(next);
+    return real_.set_counter(next, time, sheet);
   }
   std::optional<SerialNumber> last_number_written() override { return real_.last_number_written(); }
   void note_number_written(SerialNumber number) override {
