@@ -18,6 +18,7 @@
 #include "journal/journal_command.h"
 #include "journal/journal_time.h"
 #include "platform/error_log_file.h"
+#include "platform/folder_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
@@ -210,9 +211,17 @@ OpenedJournal open_journal(const std::string& where, JournalAccess access,
   if (!is_server_address(where)) return open_sqlite_journal(where, access);
   OpenedJournal opened;
 #ifdef KORVANE_POSTGRESQL
-  const std::string station = station_of(working_folder.empty() ? "." : working_folder);
-  auto journal = std::make_unique<PgJournal>(
-      where, access == JournalAccess::create ? station : station + " (command line)");
+  const std::string folder = working_folder.empty() ? "." : working_folder;
+  const bool program = access == JournalAccess::create;
+  const FolderIdentity identity = folder_identity(folder, program);
+  if (!identity.problem.empty()) {
+    opened.refusal = identity.problem;
+    opened.error_number = err::journal_server;
+    return opened;
+  }
+  const std::string station = station_of(folder, identity.id);
+  auto journal = program ? std::make_unique<PgJournal>(where, station, identity.id)
+                         : std::make_unique<PgJournal>(where, station + " (command line)");
   try {
     journal->open();
     opened.journal = std::move(journal);
@@ -253,7 +262,8 @@ int init_server_main(const JournalCommand& c) {
       return 1;
     }
   }
-  PgJournal journal(*c.journal_path, station_of(working.empty() ? "." : working));
+  PgJournal journal(*c.journal_path, station_of(working.empty() ? "." : working,
+                                                folder_identity(working.empty() ? "." : working, false).id));
   try {
     const bool made = journal.init_server(start);
     const std::string next = journal.next_number().file_form();

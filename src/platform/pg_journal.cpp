@@ -277,14 +277,30 @@ constexpr const char* issue_counted =
 
 }  // namespace
 
-std::string station_of(const std::string& working_folder) {
+std::string station_of(const std::string& working_folder, const std::string& identity) {
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  return std::string(host) + ":" + real_path(working_folder);
+  std::string station = std::string(host) + ":" + real_path(working_folder);
+  if (!identity.empty()) station += "#" + identity;
+  return station;
 }
 
-PgJournal::PgJournal(std::string conninfo, std::string station)
-    : c_(std::move(conninfo)), station_(std::move(station)) {}
+PgJournal::PgJournal(std::string conninfo, std::string station, std::string identity)
+    : c_(std::move(conninfo)), station_(std::move(station)) {
+  if (identity.empty()) return;
+  // Held by the connection, so it goes with a program however it ends, and
+  // taken again on each new connection; the key is the identity's first 64 bits.
+  const std::string key = std::to_string(
+      static_cast<std::int64_t>(std::strtoull(identity.substr(0, 16).c_str(), nullptr, 16)));
+  c_.set_on_connect([this, key] {
+    const auto rows = c_.run("SELECT pg_try_advisory_lock($1::bigint)", {key});
+    if (rows.empty() || !bool_of(rows[0][0]))
+      throw RunError{err::journal_server,
+                     c_.server_name() + ": another Korvane with the identity of this working "
+                                        "folder is connected (a copy of the folder? remove "
+                                        ".korvane.id in the copy to give it one of its own)"};
+  });
+}
 
 std::string PgJournal::name() const {
   return "the journal server " + c_.server_name();

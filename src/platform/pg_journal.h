@@ -7,8 +7,9 @@
 // program takes back the number it held when it was stopped (its entry not
 // yet ended) before it takes a new one.
 //
-// A program is known by its station: the machine and the working folder,
-// which the folder lock keeps to one program at a time. Runs left open at a
+// A program is known by its station: the machine, the working folder, which
+// the folder lock keeps to one program at a time, and the folder's identity,
+// which the server keeps to one connected program. Runs left open at a
 // start-up are closed as interrupted only for the program's own station;
 // another program may be printing.
 //
@@ -29,7 +30,10 @@ namespace korvane {
 
 class PgJournal : public Journal {
  public:
-  PgJournal(std::string conninfo, std::string station);
+  // With `identity` (the working folder's, platform/folder_identity) the
+  // program's own journal: no second program of that identity is let in
+  // while it is connected; the command line's readers give none.
+  PgJournal(std::string conninfo, std::string station, std::string identity = "");
 
   // Start-up: connects and checks that the server holds a Korvane journal of
   // this version; throws RunError{journal_server} saying what is wrong in one
@@ -115,8 +119,8 @@ class PgJournal : public Journal {
   std::optional<Held> held_;
 };
 
-// The station of a program in `working_folder`: this machine's name and the
-// folder's real path.
-std::string station_of(const std::string& working_folder);
+// The station of a program in `working_folder`: this machine's name, the
+// folder's real path and its identity, if it has one.
+std::string station_of(const std::string& working_folder, const std::string& identity);
 
 }  // namespace korvane

@@ -277,5 +277,44 @@ TEST_F(SharedJournal, InitServerSaysOneLineAndRefusesANewerJournal) {
   EXPECT_EQ(PgConnection(server_->conninfo()).run("SELECT version FROM korvane.meta")[0][0], "9");
 }
 
+// A till copied from another's image, its working folder with it, is the
+// same station: while the first is connected the copy is refused in one
+// line. Its identity file removed, it is given one of its own and a number
+// of its own.
+TEST_F(SharedJournal, ACopiedFolderIsRefusedWhileItsOriginalIsConnected) {
+  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server", "--start", "500"}).status, 0);
+  Shop original;
+  PtyProgram first(original.folder.path(), {"--journal", server_->uri()});
+  ASSERT_TRUE(first.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "500"; }))
+      << first.log;
+  const fs::path id = original.folder / ".korvane.id";
+  ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(id)));
+  EXPECT_EQ(testing::file_bytes(id).size(), 33u);
+
+  Shop copy;
+  fs::copy_file(id, copy.folder / ".korvane.id");
+  {
+    PtyProgram second(copy.folder.path(), {"--journal", server_->uri()});
+    const int status = second.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << second.log;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(second.log.starts_with("korvane: the journal server "));
+    EXPECT_NE(second.log.find("another Korvane with the identity of this working folder is "
+                              "connected"),
+              std::string::npos)
+        << second.log;
+    EXPECT_EQ(second.log.find("\r\n"), second.log.size() - 2) << second.log;  // one line
+  }
+  fs::remove(copy.folder / ".korvane.id");
+  PtyProgram second(copy.folder.path(), {"--journal", server_->uri()});
+  ASSERT_TRUE(second.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "501"; }))
+      << second.log;
+  EXPECT_NE(testing::file_bytes(copy.folder / ".korvane.id"), testing::file_bytes(id));
+  first.type("Q");
+  second.type("Q");
+  EXPECT_EQ(first.wait_exit(), 0);
+  EXPECT_EQ(second.wait_exit(), 0);
+}
+
 }  // namespace
 }  // namespace korvane

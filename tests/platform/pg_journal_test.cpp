@@ -93,6 +93,43 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) 
   EXPECT_EQ(j.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
 }
 
+// Two tills made from one image are one station: the same machine name, the
+// same folder path, the same folder identity. The server lets the second in
+// only once the first has gone; a folder of its own identity is another station.
+TEST_F(PgCounter, ASecondProgramOfOneIdentityIsRefusedWhileTheFirstIsConnected) {
+  const std::string id = "00112233445566778899aabbccddeeff";
+  const std::string clone = "till:/srv/shop#" + id;
+  auto first = std::make_unique<PgJournal>(server_->conninfo(), clone, id);
+  ASSERT_TRUE(first->init_server(SerialNumber(1001)));
+  first->open();
+  EXPECT_EQ(first->take_next_number(), SerialNumber(1001));
+  PgJournal second(server_->conninfo(), clone, id);
+  try {
+    second.open();
+    FAIL() << "a second program of one identity was let in";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.number, err::journal_server);
+    EXPECT_NE(e.detail.find("another Korvane with the identity of this working folder is "
+                            "connected"),
+              std::string::npos)
+        << e.detail;
+    EXPECT_EQ(e.detail.find('\n'), std::string::npos) << e.detail;
+  }
+  const std::string own = "ffeeddccbbaa99887766554433221100";
+  PgJournal other(server_->conninfo(), "till:/srv/shop#" + own, own);
+  other.open();
+  EXPECT_EQ(other.take_next_number(), SerialNumber(1002));
+  // The first gone (however it ended), the one it was is let in, its number kept.
+  first.reset();
+  PgJournal again(server_->conninfo(), clone, id);
+  again.open();
+  EXPECT_EQ(again.take_next_number(), SerialNumber(1001));
+  // A restart of the server cuts every connection: the lock is taken again.
+  server_->restart();
+  EXPECT_EQ(again.take_next_number(), SerialNumber(1001));
+  EXPECT_THROW(PgJournal(server_->conninfo(), clone, id).open(), RunError);
+}
+
 // The entry of the number the station holds, ended as a sheet's end does.
 void finish(PgJournal& j, SerialNumber n) {
   j.end_number(j.open_number(n, "2026-12-24T10:00:00"), NumberEnd::cleared, "2026-12-24T10:01:00", {});
