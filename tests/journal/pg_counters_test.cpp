@@ -151,6 +151,27 @@ class Counters : public ::testing::Test {
     EXPECT_EQ(times.rbegin()->first, 1001 + static_cast<double>(times.size()) - 1);
   }
 
+  // Eight tills at work; two killed at random moments, the server stopped
+  // as `how` says and started again once between.
+  void kill_tills_and_stop_the_server(PgServer::Stop how) {
+    std::map<pid_t, int> running;
+    for (int till = 0; till < tills; ++till)
+      running[start_till(server_->conninfo(), till, 100 + till)] = till;
+    std::mt19937 random(42);
+    std::vector<pid_t> victims;
+    for (const auto& [pid, till] : running)
+      if (till == 2 || till == 5) victims.push_back(pid);
+    ::usleep(200000 + random() % 300000);
+    ::kill(victims[0], SIGKILL);
+    ::usleep(100000 + random() % 300000);
+    server_->restart(how);
+    ::usleep(100000 + random() % 300000);
+    ::kill(victims[1], SIGKILL);
+    ASSERT_TRUE(wait_for(running));
+    // A sheet worked again after an error may have ended a number more.
+    expect_one_numbering(false);
+  }
+
   std::unique_ptr<PgServer> server_;
 };
 
@@ -162,23 +183,15 @@ TEST_F(Counters, EightTillsFinishSixteenHundredSheetsWithNoNumberTwice) {
 }
 
 TEST_F(Counters, TillsKilledAndTheServerRestartedLoseNoNumberAndGiveNoneTwice) {
-  std::map<pid_t, int> running;
-  for (int till = 0; till < tills; ++till)
-    running[start_till(server_->conninfo(), till, 100 + till)] = till;
-  std::mt19937 random(42);
-  // Two tills killed at random moments, the server restarted once between.
-  std::vector<pid_t> victims;
-  for (const auto& [pid, till] : running)
-    if (till == 2 || till == 5) victims.push_back(pid);
-  ::usleep(200000 + random() % 300000);
-  ::kill(victims[0], SIGKILL);
-  ::usleep(100000 + random() % 300000);
-  server_->restart();
-  ::usleep(100000 + random() % 300000);
-  ::kill(victims[1], SIGKILL);
-  ASSERT_TRUE(wait_for(running));
-  // A sheet worked again after an error may have ended a number more.
-  expect_one_numbering(false);
+  kill_tills_and_stop_the_server(PgServer::Stop::fast);
+}
+
+// The same on a server that syncs every commit as a real one does, stopped
+// as a crash stops it: whatever a take or an end was told is on its disk.
+TEST_F(Counters, TillsKilledAndADurableServerStoppedAsByACrashLoseNoNumberAndGiveNoneTwice) {
+  server_ = std::make_unique<PgServer>(true);
+  PgJournal(server_->conninfo(), "test:/init").init_server(SerialNumber(1001));
+  kill_tills_and_stop_the_server(PgServer::Stop::immediate);
 }
 
 // The number the main menu shows.
