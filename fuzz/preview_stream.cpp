@@ -1,7 +1,8 @@
 // Any printer stream, as korvane-preview reads it from its standard input:
 // in pieces of any size. Laid out as it comes it gives the pages the whole
-// stream gives at once, each once and in order, with the same glyphs, each
-// on a line of its form; and as many pages as a count alone finds.
+// stream gives at once, each once and in order, with the same glyphs (a page
+// of spaces alone empty), each on a line of its form; and as many pages as a
+// count alone finds.
 //
 // Input: the stream, then from the end backwards the printer family and the
 // paper (one byte), the number of pieces, and each piece's size.
@@ -49,9 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(layout.page_count() == whole.page_count, "pieces give as many pages as the whole");
   check(last_page + 1 == whole.page_count, "every page up to the last visible one is given");
   check(count_pages(stream, family) == whole.page_count, "a count finds as many pages");
+  // A page of nothing but spaces before a visible one goes out empty: the
+  // layout holds one page at a time.
+  std::vector<bool> visible(static_cast<std::size_t>(whole.page_count), false);
+  for (const PlacedGlyph& g : whole.glyphs)
+    if (g.page < whole.page_count && g.code != ' ') visible[static_cast<std::size_t>(g.page)] = true;
   std::vector<PlacedGlyph> expected;
   for (const PlacedGlyph& g : whole.glyphs)
-    if (g.page < whole.page_count) expected.push_back(g);
+    if (g.page < whole.page_count && visible[static_cast<std::size_t>(g.page)]) expected.push_back(g);
   check(streamed == expected, "pieces give the glyphs of the whole");
   return 0;
 }

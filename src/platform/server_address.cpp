@@ -41,6 +41,8 @@ std::vector<std::pair<std::size_t, std::size_t>> password_spans(std::string_view
       for (++i; i < text.size() && text[i] != '\''; ++i)
         if (text[i] == '\\') ++i;
       if (i < text.size()) ++i;
+      // Anything stuck to the closing quote is masked with it.
+      while (i < text.size() && text[i] != ' ') ++i;
     } else {
       while (i < text.size() && text[i] != (uri ? '&' : ' ')) ++i;
     }
