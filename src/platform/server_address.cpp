@@ -48,7 +48,16 @@ std::vector<std::pair<std::size_t, std::size_t>> password_spans(std::string_view
     }
     spans.emplace_back(begin, std::min(i, text.size()));
   }
-  return spans;
+  // One span where two overlap ("password=" within a password), in order.
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<std::size_t, std::size_t>> merged;
+  for (const auto& span : spans) {
+    if (!merged.empty() && span.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, span.second);
+    else
+      merged.push_back(span);
+  }
+  return merged;
 }
 
 }  // namespace
