@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/journal.h"
 #include "platform/pg_journal.h"
 #include "platform/sqlite_journal.h"

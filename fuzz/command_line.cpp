@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "journal/journal_command.h"
+#include "cli/journal_command.h"
 #include "platform/printer_choice.h"
 #include "platform/server_address.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/numbers.h"
+#include "base/numbers.h"
 #include "fuzz_check.h"
 
 using korvane::fuzz::check;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "fuzz_check.h"
-#include "journal/journal_command.h"
+#include "cli/journal_command.h"
 #include "platform/sqlite_journal.h"
 
 using korvane::fuzz::check;

@@ -12,7 +12,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_input.h"
-#include "stream/preview.h"
+#include "stream/stream_layout.h"
 
 using korvane::fuzz::check;
 using namespace korvane;

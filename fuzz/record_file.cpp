@@ -9,7 +9,7 @@
 // Input: the file's bytes, then at the end the reading order, one byte an item
 // (modulo 3: 0 a text, 1 a number, 2 a serial number), taken from the last
 // byte backwards.
-#include "console/record_file.h"
+#include "base/record_file.h"
 
 #include "fuzz_input.h"
 
@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "fuzz_check.h"
 #include "support/memory_disk.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "fuzz_check.h"
 #include "support/memory_disk.h"
 

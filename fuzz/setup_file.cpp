@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "fuzz_check.h"
 #include "support/memory_disk.h"
 

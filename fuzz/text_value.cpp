@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/errors.h"
-#include "console/numbers.h"
+#include "base/errors.h"
+#include "base/numbers.h"
 #include "fuzz_check.h"
 
 using korvane::RunError;

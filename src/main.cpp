@@ -12,10 +12,10 @@
 
 #include "app/program_loop.h"
 #include "console/console.h"
-#include "console/errors.h"
-#include "console/own_files.h"
+#include "base/errors.h"
+#include "base/own_files.h"
 #include "files/serial_file.h"
-#include "journal/journal_command.h"
+#include "cli/journal_command.h"
 #include "journal/journal_time.h"
 #include "platform/error_log_file.h"
 #include "platform/folder_identity.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "platform/paper_setting.h"
 #include "platform/path_text.h"
 #include "platform/posix_disk.h"
 #include "platform/temp_files.h"
 #include "platform/write_all.h"
-#include "preview/page_render.h"
-#include "stream/preview.h"
+#include "drawing/page_render.h"
+#include "stream/stream_layout.h"
 #include "setup/printer_codes.h"
 #include "stream/printer_family.h"
 

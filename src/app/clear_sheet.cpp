@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ui/colour_pairs.h"
-#include "console/keys.h"
+#include "base/keys.h"
 #include "files/serial_number.h"
 
 namespace korvane {

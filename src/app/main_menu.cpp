@@ -7,7 +7,7 @@
 
 #include "app/clear_sheet.h"
 #include "ui/colour_pairs.h"
-#include "console/keys.h"
+#include "base/keys.h"
 #include "files/data_file.h"
 #include "files/directory.h"
 #include "files/serial_number.h"

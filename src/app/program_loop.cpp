@@ -5,8 +5,8 @@
 
 #include "ui/colour_pairs.h"
 #include "app/main_menu.h"
-#include "console/errors.h"
-#include "console/numbers.h"
+#include "base/errors.h"
+#include "base/numbers.h"
 #include "files/serial_number.h"
 #include "setup/colour_scheme.h"
 #include "setup/setup_file.h"

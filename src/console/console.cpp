@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 
 namespace korvane {
 

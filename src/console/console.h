@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ports.h"
+#include "base/ports.h"
 #include "console/screen.h"
 
 namespace korvane {

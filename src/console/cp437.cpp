@@ -128,16 +128,4 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t cp) {
   return it->ch;
 }
 
-std::uint8_t cp437_lower(std::uint8_t ch) {
-  if (ch >= 'A' && ch <= 'Z') return static_cast<std::uint8_t>(ch - 'A' + 'a');
-  // Capital and small of each letter the code page has in both cases.
-  static constexpr std::uint8_t pairs[][2] = {{0x80, 0x87}, {0x8e, 0x84}, {0x8f, 0x86},
-                                              {0x90, 0x82}, {0x92, 0x91}, {0x99, 0x94},
-                                              {0x9a, 0x81}, {0xa5, 0xa4}, {0xe4, 0xe5},
-                                              {0xe8, 0xed}};
-  for (const auto& [capital, small] : pairs)
-    if (ch == capital) return small;
-  return ch;
-}
-
 }  // namespace korvane

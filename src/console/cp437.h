@@ -21,8 +21,4 @@ std::string_view cp437_utf8(std::uint8_t ch);
 // glyphs 1-31 stand for control codes, which typing must not produce).
 std::optional<std::uint8_t> cp437_from_unicode(char32_t cp);
 
-// The small letter of a capital the code page also has in small (A-Z, Ä Å
-// Ç É Æ Ñ Ö Ü, Σ Φ); any other byte as it is.
-std::uint8_t cp437_lower(std::uint8_t ch);
-
 }  // namespace korvane

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "console/cp437.h"
-#include "console/keys.h"
+#include "base/keys.h"
 
 namespace korvane {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Turns the bytes a terminal sends into PC keys (console/keys.h). It does
+// Turns the bytes a terminal sends into PC keys (base/keys.h). It does
 // no I/O and reads no clock: the caller passes the time of every call, so the
 // lone-Esc cut-off can be tested to the millisecond.
 //
@@ -28,7 +28,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "base/keys.h"
 
 namespace korvane {
 

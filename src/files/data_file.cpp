@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "ui/field_editor.h"
-#include "console/file_name.h"
-#include "console/own_files.h"
+#include "base/file_name.h"
+#include "base/own_files.h"
 #include "files/directory.h"
 #include "files/document_file.h"
 #include "files/serial_number.h"

@@ -5,10 +5,10 @@
 
 #include "ui/colour_pairs.h"
 #include "ui/field_editor.h"
-#include "console/errors.h"
-#include "console/file_name.h"
-#include "console/keys.h"
-#include "console/own_files.h"
+#include "base/errors.h"
+#include "base/file_name.h"
+#include "base/keys.h"
+#include "base/own_files.h"
 #include "files/listed_names.h"
 #include "records/setup_record.h"
 

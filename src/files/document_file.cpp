@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include "console/errors.h"
-#include "console/numbers.h"
-#include "console/record_fields.h"
+#include "base/errors.h"
+#include "base/numbers.h"
+#include "base/record_fields.h"
 
 namespace korvane {
 

@@ -7,8 +7,8 @@
 // stored; the sheet display computes them again.
 #include <string_view>
 
-#include "console/ports.h"
-#include "console/serial_value.h"
+#include "base/ports.h"
+#include "base/serial_value.h"
 #include "records/invoice_sheet.h"
 
 namespace korvane {

@@ -3,7 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "console/own_files.h"
+#include "base/own_files.h"
 
 namespace korvane {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/own_files.h"
-#include "console/record_file.h"
+#include "base/own_files.h"
+#include "base/record_file.h"
 
 namespace korvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 // INVN: the running serial number, one number and CR LF.
-#include "console/errors.h"
-#include "console/ports.h"
-#include "console/serial_value.h"
+#include "base/errors.h"
+#include "base/ports.h"
+#include "base/serial_value.h"
 
 namespace korvane {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ui/field_editor.h"
-#include "console/errors.h"
+#include "base/errors.h"
 #include "files/serial_file.h"
 #include "journal/journal_check.h"
-#include "print/journal_record.h"
+#include "ui/journal_clock.h"
 
 namespace korvane {
 

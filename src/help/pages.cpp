@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ui/colour_pairs.h"
-#include "console/keys.h"
+#include "base/keys.h"
 
 namespace korvane {
 

@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
-#include "console/cp437.h"
+#include "base/text_case.h"
 
 namespace korvane {
 
 std::string customer_fold(std::string_view cp437) {
-  std::string out(cp437);
-  for (char& c : out) c = static_cast<char>(cp437_lower(static_cast<std::uint8_t>(c)));
-  return out;
+  return folded_case(cp437);
 }
 
 std::string customer_key(std::string_view name, std::string_view address, std::string_view city) {
@@ -25,10 +23,10 @@ const FoldPairs& customer_fold_pairs() {
   static const FoldPairs pairs = [] {
     FoldPairs p;
     for (int ch = 1; ch < 256; ++ch) {
-      const auto byte = static_cast<std::uint8_t>(ch);
-      if (cp437_lower(byte) == byte) continue;
-      p.capitals += static_cast<char>(byte);
-      p.smalls += static_cast<char>(cp437_lower(byte));
+      const auto byte = static_cast<unsigned char>(ch);
+      if (folded_letter(byte) == byte) continue;
+      p.from += static_cast<char>(byte);
+      p.to += static_cast<char>(folded_letter(byte));
     }
     return p;
   }();

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/serial_value.h"
+#include "base/serial_value.h"
 
 namespace korvane {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ports.h"
+#include "base/ports.h"
 #include "journal/journal.h"
 
 namespace korvane {

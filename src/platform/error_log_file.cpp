@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "console/own_files.h"
+#include "base/own_files.h"
 #include "platform/path_text.h"
 #include "platform/write_all.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/error_log.h"
+#include "base/error_log.h"
 
 namespace korvane {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/own_files.h"
+#include "base/own_files.h"
 #include "platform/path_text.h"
 #include "platform/write_all.h"
 

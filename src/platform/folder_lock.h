@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/own_files.h"
+#include "base/own_files.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 // go into RunError::detail for debugging.
 #include <string_view>
 
-#include "console/errors.h"
+#include "base/errors.h"
 
 namespace korvane {
 

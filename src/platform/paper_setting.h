@@ -4,7 +4,7 @@
 // letter unless the first of these that is there names a4.
 #include <string>
 
-#include "stream/preview.h"
+#include "stream/stream_layout.h"
 
 namespace korvane {
 

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "console/ports.h"
+#include "base/ports.h"
 #include "platform/print_job.h"
-#include "stream/preview.h"
+#include "stream/stream_layout.h"
 
 namespace korvane {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-#include "console/errors.h"
+#include "base/errors.h"
 
 namespace korvane {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "console/cp437.h"
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/customer_key.h"
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
@@ -240,8 +240,8 @@ std::vector<PgParam> filter_params(const JournalFilter& f) {
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
           f.customer ? PgParam(to_server(customer_fold(*f.customer))) : PgParam(),
           status ? PgParam(status) : PgParam(),
-          PgParam(to_server(customer_fold_pairs().capitals)),
-          PgParam(to_server(customer_fold_pairs().smalls))};
+          PgParam(to_server(customer_fold_pairs().from)),
+          PgParam(to_server(customer_fold_pairs().to))};
 }
 
 constexpr const char* filter_clause =

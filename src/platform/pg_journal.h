@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "console/serial_value.h"
+#include "base/serial_value.h"
 #include "journal/journal.h"
 #include "platform/pg_connection.h"
 

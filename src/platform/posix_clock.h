@@ -1,5 +1,5 @@
 #pragma once
-#include "console/ports.h"
+#include "base/ports.h"
 
 namespace korvane {
 

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/errors.h"
-#include "console/file_name.h"
-#include "console/own_files.h"
+#include "base/errors.h"
+#include "base/file_name.h"
+#include "base/own_files.h"
 #include "platform/os_errors.h"
 #include "platform/path_text.h"
 #include "platform/temp_files.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "console/ports.h"
-#include "stream/preview.h"
+#include "base/ports.h"
+#include "stream/stream_layout.h"
 
 namespace korvane {
 

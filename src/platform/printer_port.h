@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "console/ports.h"
+#include "base/ports.h"
 #include "platform/print_job.h"
 
 namespace korvane {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/customer_key.h"
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
@@ -227,9 +227,9 @@ CREATE INDEX entries_by_customer ON entries(customer_key);
 constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
-// korvane_fold(X): X's bytes as one blob, every capital made small by the
-// journal's rule, so that a search compares bytes and finds a key written
-// before the rule took in the letters beyond ASCII.
+// korvane_fold(X): X's bytes as one blob, folded in case by the journal's
+// rule, so that a search compares bytes and finds a key written before the
+// rule took in the letters beyond ASCII.
 void fold_function(sqlite3_context* context, int, sqlite3_value** values) {
   const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values[0]));
   const std::string folded =

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/key_decoder.h"
-#include "console/ports.h"
+#include "base/ports.h"
 #include "console/screen_renderer.h"
 
 namespace korvane {

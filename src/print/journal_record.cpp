@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/errors.h"
-#include "console/numbers.h"
+#include "base/errors.h"
+#include "base/numbers.h"
 #include "journal/journal_time.h"
 #include "sheet/item_form.h"
 
@@ -55,8 +55,6 @@ JournalItem journal_item(const InvoiceItem& item, ItemForm form) {
 }
 
 }  // namespace
-
-std::string journal_now(Program& p) { return iso_time(p.con.today(), p.con.time_of_day()); }
 
 JournalDocument journal_document(const PrintedDocument& doc) {
   const InvoiceSheet& s = doc.sheet;

@@ -7,12 +7,10 @@
 
 #include "journal/journal.h"
 #include "print/printed_document.h"
+#include "ui/journal_clock.h"
 #include "ui/program.h"
 
 namespace korvane {
-
-// Now, by the program's clock, as the journal writes times.
-std::string journal_now(Program& p);
 
 // The document as the printout prints it: every amount as its printed text
 // and the cents read off that text.

@@ -5,7 +5,7 @@
 // document copy, so the forms stay aligned.
 #include "ui/control.h"
 #include "ui/program.h"
-#include "console/printer_channel.h"
+#include "base/printer_channel.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 // The letterhead header: the four header lines with the company texts on
 // their right, at the letterhead column, each wrapped in the chosen
 // printer's codes.
-#include "console/printer_channel.h"
+#include "base/printer_channel.h"
 #include "print/printed_document.h"
 #include "records/setup_record.h"
 

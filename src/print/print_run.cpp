@@ -4,8 +4,8 @@
 
 #include "ui/colour_pairs.h"
 #include "ui/field_editor.h"
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 #include "print/journal_record.h"
 #include "print/labels.h"
 #include "print/printed_document.h"

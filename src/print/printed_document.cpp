@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "console/numbers.h"
+#include "base/numbers.h"
 
 namespace korvane {
 

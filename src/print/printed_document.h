@@ -4,8 +4,8 @@
 // printout needs no screen and a preview can print the same bytes.
 #include <string>
 
-#include "console/printer_channel.h"
-#include "console/serial_value.h"
+#include "base/printer_channel.h"
+#include "base/serial_value.h"
 #include "records/invoice_sheet.h"
 #include "records/setup_record.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/numbers.h"
+#include "base/numbers.h"
 #include "print/letterhead.h"
 #include "sheet/item_form.h"
 

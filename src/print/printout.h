@@ -5,7 +5,7 @@
 // feed is ever sent.
 #include <functional>
 
-#include "console/printer_channel.h"
+#include "base/printer_channel.h"
 #include "print/printed_document.h"
 
 namespace korvane {

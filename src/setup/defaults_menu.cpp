@@ -4,8 +4,8 @@
 #include <string>
 
 #include "ui/field_editor.h"
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 #include "setup/save_setup.h"
 
 namespace korvane {

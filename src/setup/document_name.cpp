@@ -6,7 +6,7 @@
 
 #include "ui/field_editor.h"
 #include "ui/fixed_texts.h"
-#include "console/keys.h"
+#include "base/keys.h"
 #include "setup/save_setup.h"
 
 namespace korvane {

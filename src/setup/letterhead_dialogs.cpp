@@ -8,9 +8,9 @@
 
 #include "ui/field_editor.h"
 #include "ui/fixed_texts.h"
-#include "console/errors.h"
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/errors.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 #include "setup/printer_codes.h"
 #include "setup/save_setup.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The letterhead's printer codes as the setup record holds them: an ESC flag
 // ("Y" for ESC before the code) and a code for each of the four.
-#include "console/ports.h"
+#include "base/ports.h"
 #include "records/setup_record.h"
 #include "stream/printer_family.h"
 

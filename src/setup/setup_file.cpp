@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "console/own_files.h"
-#include "console/record_fields.h"
+#include "base/own_files.h"
+#include "base/record_fields.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 // INVSETUP: the setup record as nine lines of record items. Needs only a
 // disk, so any program (or test) can read and write it without a
 // terminal.
-#include "console/ports.h"
+#include "base/ports.h"
 #include "records/setup_record.h"
 
 namespace korvane {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "setup/letterhead_dialogs.h"
 #include "setup/defaults_menu.h"
 #include "setup/document_name.h"

@@ -5,8 +5,8 @@
 
 #include "ui/field_editor.h"
 #include "ui/fixed_texts.h"
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 #include "setup/save_setup.h"
 
 namespace korvane {

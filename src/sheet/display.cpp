@@ -5,8 +5,8 @@
 
 #include "ui/colour_pairs.h"
 #include "ui/fixed_texts.h"
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 #include "sheet/edit.h"
 #include "sheet/item_form.h"
 #include "sheet/totals.h"

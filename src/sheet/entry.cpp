@@ -10,8 +10,8 @@
 #include "ui/colour_pairs.h"
 #include "ui/field_editor.h"
 #include "ui/fixed_texts.h"
-#include "console/keys.h"
-#include "console/numbers.h"
+#include "base/keys.h"
+#include "base/numbers.h"
 
 namespace korvane {
 

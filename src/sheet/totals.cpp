@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/errors.h"
-#include "console/numbers.h"
+#include "base/errors.h"
+#include "base/numbers.h"
 
 namespace korvane {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "stream/preview.h"
+#include "stream/stream_layout.h"
 
 namespace korvane {
 

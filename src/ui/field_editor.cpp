@@ -1,7 +1,7 @@
 #include "ui/field_editor.h"
 
 #include "ui/control.h"
-#include "console/keys.h"
+#include "base/keys.h"
 
 namespace korvane {
 

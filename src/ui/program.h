@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/error_log.h"
-#include "console/ports.h"
-#include "console/printer_channel.h"
-#include "console/serial_value.h"
+#include "base/error_log.h"
+#include "base/ports.h"
+#include "base/printer_channel.h"
+#include "base/serial_value.h"
 #include "journal/journal.h"
 #include "journal/journal_printer.h"
 #include "records/setup_record.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "base/keys.h"
 
 namespace korvane {
 namespace {

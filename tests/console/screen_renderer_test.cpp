@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "support/screen_check.h"
 #include "support/session.h"
 #include "support/vt.h"

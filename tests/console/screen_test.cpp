@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 
 namespace korvane {
 namespace {

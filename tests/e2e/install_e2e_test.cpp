@@ -8,7 +8,7 @@
 #include <string>
 
 #ifdef KORVANE_PREVIEW_BINARY
-#include "preview/pdf_tools.h"
+#include "support/pdf_tools.h"
 #endif
 #include "support/run_binary.h"
 #include "support/temp_folder.h"

@@ -91,9 +91,9 @@ TEST_F(ManPage, DocumentsEveryOptionOfTheUsageAndEveryFile) {
 }
 
 // The numbers the code can report are those of the one table in
-// console/errors.h; the ERRORS section must give each, and no other.
+// base/errors.h; the ERRORS section must give each, and no other.
 std::set<int> table_numbers() {
-  std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/src/console/errors.h");
+  std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/src/base/errors.h");
   std::stringstream text;
   text << in.rdbuf();
   const std::string table = text.str();

@@ -24,7 +24,7 @@
 #include "support/temp_folder.h"
 
 #ifdef KORVANE_PREVIEW_BINARY
-#include "preview/pdf_tools.h"
+#include "support/pdf_tools.h"
 #endif
 
 namespace korvane {

@@ -3,7 +3,7 @@
 // the command again (F1), whether the file is there or not, and the file
 // stays as it was. Each file that is there holds a document, so a load or a
 // delete that got through would show.
-#include "console/own_files.h"
+#include "base/own_files.h"
 
 #include <gtest/gtest.h>
 

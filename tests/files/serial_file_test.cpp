@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "support/error_of.h"
 #include "support/faulty_disk.h"
 #include "support/memory_disk.h"

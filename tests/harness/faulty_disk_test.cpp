@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "platform/os_errors.h"
 #include "platform/posix_disk.h"
 #include "support/error_of.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/program_loop.h"
-#include "console/keys.h"
+#include "base/keys.h"
 #include "journal/journal_check.h"
-#include "journal/journal_command.h"
+#include "cli/journal_command.h"
 #include "platform/sqlite_journal.h"
 #include "support/fakes.h"
 #include "support/session.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/journal.h"
 #include "journal/journal_check.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "journal/journal_command.h"
+#include "cli/journal_command.h"
 #include "platform/sqlite_journal.h"
 #include "support/temp_folder.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
-#include "console/keys.h"
+#include "base/errors.h"
+#include "base/keys.h"
 #include "journal/journal_check.h"
 #include "platform/pg_connection.h"
 #include "platform/pg_journal.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/program_loop.h"
-#include "preview/pdf_tools.h"
+#include "support/pdf_tools.h"
 #include "print/print_session.h"
 #include "support/fakes.h"
 #include "support/form_stream.h"

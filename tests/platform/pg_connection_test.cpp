@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "support/pg_server.h"
 
 namespace korvane {

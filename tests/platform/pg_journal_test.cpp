@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/journal_check.h"
 #include "support/pg_server.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "platform/os_errors.h"
 #include "support/error_of.h"
 #include "support/temp_folder.h"

@@ -19,7 +19,7 @@
 #include <limits>
 #include <string>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "platform/write_all.h"
 #include "support/screen_check.h"
 #include "support/temp_folder.h"

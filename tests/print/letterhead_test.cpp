@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "print_records.h"
 #include "setup/printer_codes.h"
 #include "support/error_of.h"

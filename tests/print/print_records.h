@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/printer_channel.h"
+#include "base/printer_channel.h"
 #include "print/printout.h"
 #include "records/setup_record.h"
 #include "records/invoice_sheet.h"

@@ -4,7 +4,7 @@
 // sheet display leaves them.
 #include <string>
 
-#include "console/numbers.h"
+#include "base/numbers.h"
 #include "support/session.h"
 
 namespace korvane::testing {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/program_loop.h"
-#include "console/keys.h"
+#include "base/keys.h"
 #include "platform/printer_port.h"
 #include "print_session.h"
 #include "support/fakes.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "support/document_fixture.h"
 #include "support/session.h"
 #include "support/temp_folder.h"

@@ -19,7 +19,7 @@
 #include "ui/program.h"
 #include "app/program_loop.h"
 #include "console/console.h"
-#include "console/errors.h"
+#include "base/errors.h"
 #include "support/memory_disk.h"
 #include "support/scripted_keyboard.h"
 #include "support/temp_folder.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "base/keys.h"
 
 namespace korvane::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
+#include "base/keys.h"
 #include "sheet/sheet_script.h"
 #include "support/document_fixture.h"
 #include "support/session.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ui/control.h"
-#include "console/errors.h"
-#include "console/keys.h"
+#include "base/errors.h"
+#include "base/keys.h"
 #include "print/letterhead.h"
 #include "print/print_session.h"
 #include "setup/setup_file.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "support/error_of.h"
 #include "support/memory_disk.h"
 

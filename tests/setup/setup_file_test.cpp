@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "support/error_of.h"
 #include "support/faulty_disk.h"
 #include "support/memory_disk.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/program_loop.h"
-#include "console/errors.h"
-#include "console/numbers.h"
+#include "base/errors.h"
+#include "base/numbers.h"
 #include "sheet/sheet_script.h"
 #include "support/session.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/numbers.h"
+#include "base/numbers.h"
 #include "support/session.h"
 
 namespace korvane::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/numbers.h"
+#include "base/numbers.h"
 #include "sheet/sheet_script.h"
 #include "support/error_of.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ports.h"
+#include "base/ports.h"
 #include "console/screen.h"
 
 namespace korvane::testing {

@@ -1,6 +1,6 @@
 #pragma once
 // The error number a failing operation raises, for tests of error paths.
-#include "console/errors.h"
+#include "base/errors.h"
 
 namespace korvane::testing {
 

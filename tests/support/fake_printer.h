@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/ports.h"
+#include "base/ports.h"
 
 namespace korvane::testing {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "console/errors.h"
+#include "base/errors.h"
 #include "platform/os_errors.h"
 
 namespace korvane::testing {

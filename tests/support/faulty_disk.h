@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ports.h"
+#include "base/ports.h"
 
 namespace korvane::testing {
 

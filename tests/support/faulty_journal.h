@@ -3,7 +3,7 @@
 // that writes (or only those of print runs) with the number a disk gives (61
 // full, 70 read-only), before the real journal sees it, as SQLite fails a
 // commit it cannot write. Calls that read pass straight through.
-#include "console/errors.h"
+#include "base/errors.h"
 #include "journal/journal.h"
 
 namespace korvane::testing {

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "console/errors.h"
+#include "base/errors.h"
 
 namespace korvane::testing {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ports.h"
+#include "base/ports.h"
 #include "support/virtual_clock.h"
 
 namespace korvane::testing {
@@ -23,7 +23,7 @@ class ScriptedKeyboard : public KeyboardPort {
  public:
   explicit ScriptedKeyboard(VirtualClock& clock);
 
-  // One key (console/keys.h); every byte of `text` as one key, but code 0
+  // One key (base/keys.h); every byte of `text` as one key, but code 0
   // and the byte after it as one key without a character (Key::code()).
   void add_key(Key key);
   void add_text(std::string_view text);

@@ -13,7 +13,7 @@
 #include "platform/pg_journal.h"
 #endif
 #include "console/console.h"
-#include "console/errors.h"
+#include "base/errors.h"
 #include "platform/error_log_file.h"
 #include "platform/posix_disk.h"
 #include "support/captured_display.h"

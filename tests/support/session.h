@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "ui/program.h"
-#include "console/keys.h"
+#include "base/keys.h"
 #include "console/screen.h"
 #include "support/fake_printer.h"
 #include "support/faulty_disk.h"
@@ -70,7 +70,7 @@ class Session {
 
   // Script. type(): every byte of the text is one key, code 0 and a scan
   // code one key (Key::code()). press(): one key
-  // (the constants of console/keys.h). wait(): no key for that long.
+  // (the constants of base/keys.h). wait(): no key for that long.
   Session& type(std::string_view text);
   Session& press(Key key);
   Session& wait(double seconds);

@@ -3,7 +3,7 @@
 // (the scripted keyboard moves it on): delays return at once and advance it.
 // Time counts from midnight of the start date, so the date rolls over at
 // midnight.
-#include "console/ports.h"
+#include "base/ports.h"
 
 namespace korvane::testing {
 

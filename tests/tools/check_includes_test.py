@@ -54,8 +54,23 @@ class CheckIncludes(unittest.TestCase):
         self.assertIn("ui/program.h", problem)
 
     def test_folders_of_one_layer_include_none_of_each_other(self):
-        tree = Tree({"platform/pdf.cpp": ["preview/page.h"], "preview/page.h": []})
+        tree = Tree({"platform/pdf.cpp": ["drawing/page.h"], "drawing/page.h": []})
         self.assertEqual(len(tree.problems()), 1)
+
+    def test_only_the_programs_reach_the_machine(self):
+        machine = {"platform/terminal.h": [], "drawing/page_render.h": []}
+        for user in ("records/setup_record.h", "ui/program.h", "sheet/display.cpp",
+                     "print/print_run.cpp", "files/data_file.cpp", "app/main_menu.cpp",
+                     "cli/journal_command.cpp"):
+            for edge in machine:
+                with self.subTest(user=user, edge=edge):
+                    tree = Tree({**machine, user: [edge]})
+                    [problem] = tree.problems()
+                    self.assertIn(edge, problem)
+                    self.assertIn("only main.cpp", problem)
+        tree = Tree({**machine, "main.cpp": ["platform/terminal.h"],
+                     "preview_main.cpp": ["drawing/page_render.h", "platform/terminal.h"]})
+        self.assertEqual(tree.problems(), [])
 
     def test_a_header_and_its_source_are_one_file(self):
         # edit.h -> entry.h, entry.cpp -> edit.h: no header includes itself
