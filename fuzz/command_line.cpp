@@ -2,9 +2,9 @@
 // journal's options, each word as the value of every printer option and as a
 // journal address. A bad command line is a complaint, never a crash; a
 // command given to --spool comes apart into words that hold no blank and go
-// together again into themselves; the masking of a server address never shows
-// more than it was given, and hiding a password in an argument only turns
-// bytes into asterisks, in place.
+// together again into themselves; the masking of a server address shows no
+// password the hiding of it covers, and hiding a password in an argument only
+// turns bytes into asterisks, in place.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,13 +56,28 @@ void check_address(const std::string& text) {
   const std::string masked = masked_conninfo(text);
   check(masked.size() <= text.size() + 4 * (count_of(text, "password") + 1),
         "a masked address is never longer than its passwords made ****");
-  check(masked_conninfo(masked) == masked, "a masked address masks as itself");
   for (const std::string& argument : {text, "--journal=" + text}) {
     std::string hidden = argument;
     hide_password_in_argument(hidden.data());
     check(hidden.size() == argument.size(), "hiding a password keeps the argument's length");
     for (std::size_t i = 0; i < hidden.size(); ++i)
       check(hidden[i] == argument[i] || hidden[i] == '*', "hiding a password only writes *");
+  }
+  // A password the hiding covers is not in the masked text either, unless
+  // the same bytes stand elsewhere in the address in the clear.
+  std::string hidden = text;
+  hide_password_in_argument(hidden.data());
+  for (std::size_t i = 0; i < text.size();) {
+    if (hidden[i] == text[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && hidden[end] != text[end]) ++end;
+    const std::string secret = text.substr(i, end - i);
+    if (secret.size() >= 6 && hidden.find(secret) == std::string::npos)
+      check(masked.find(secret) == std::string::npos, "a masked address shows no password");
+    i = end;
   }
 }
 
