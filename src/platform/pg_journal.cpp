@@ -288,6 +288,8 @@ std::string station_of(const std::string& working_folder, const std::string& ide
 PgJournal::PgJournal(std::string conninfo, std::string station, std::string identity)
     : c_(std::move(conninfo)), station_(std::move(station)) {
   if (identity.empty()) return;
+  const std::string suffix = "#" + identity;
+  if (station_.ends_with(suffix)) earlier_station_ = station_.substr(0, station_.size() - suffix.size());
   // Held by the connection, so it goes with a program however it ends, and
   // taken again on each new connection; the key is the identity's first 64 bits.
   const std::string key = std::to_string(
@@ -349,11 +351,23 @@ void PgJournal::open() {
     throw RunError{err::journal_server, c_.server_name() +
                                             " holds no Korvane journal (korvane journal "
                                             "--init-server makes one)"};
-  if (*version == schema_version) return;
-  PgConnection::Transaction t(c_);
-  c_.run(schema_lock);
-  upgrade(c_, stored_version(c_).value_or(0));
-  t.commit();
+  if (*version != schema_version) {
+    PgConnection::Transaction t(c_);
+    c_.run(schema_lock);
+    upgrade(c_, stored_version(c_).value_or(0));
+    t.commit();
+  }
+  // A program whose folder had no identity yet was known by its machine and
+  // folder alone: the number it held and a run it left open are its own still.
+  if (!earlier_station_.empty()) {
+    PgConnection::Transaction t(c_);
+    c_.run("UPDATE korvane.entry SET station = $2 WHERE station = $1 AND kind = 'number'"
+           " AND ended = ''",
+           {earlier_station_, station_});
+    c_.run("UPDATE korvane.run SET station = $2 WHERE station = $1 AND outcome = 'open'",
+           {earlier_station_, station_});
+    t.commit();
+  }
 }
 
 bool PgJournal::init_server(SerialNumber start) {

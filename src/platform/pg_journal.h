@@ -109,6 +109,9 @@ class PgJournal : public Journal {
   // The checksum of each run of this program's still going, over its bytes stored.
   std::map<RunId, std::uint64_t> checksums_;
   std::string station_;
+  // The station before the folder had an identity (its machine and path):
+  // what it held is taken over at open().
+  std::string earlier_station_;
   std::optional<PendingEnd> pending_end_;
   // The number take_next_number gave, its entry and when it was opened.
   struct Held {

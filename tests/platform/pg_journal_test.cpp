@@ -130,6 +130,27 @@ TEST_F(PgCounter, ASecondProgramOfOneIdentityIsRefusedWhileTheFirstIsConnected) 
   EXPECT_THROW(PgJournal(server_->conninfo(), clone, id).open(), RunError);
 }
 
+// A program whose folder gets its identity only now keeps what it held under
+// the station it had without one: its number, and a run it left open.
+TEST_F(PgCounter, AFolderGivenItsIdentityKeepsTheNumberItHeldBefore) {
+  PgJournal before(server_->conninfo(), "till:/srv/shop");
+  ASSERT_TRUE(before.init_server(SerialNumber(1001)));
+  before.open();
+  const SerialNumber held = before.take_next_number();
+  JournalDocument d;
+  d.number = held;
+  before.begin_run(before.open_number(held, "2026-12-24T10:00:00"), d,
+                   {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
+  PgJournal other(server_->conninfo(), "till:/srv/other");
+  other.open();
+  EXPECT_EQ(other.take_next_number(), SerialNumber(1002));
+  const std::string id = "00112233445566778899aabbccddeeff";
+  PgJournal after(server_->conninfo(), "till:/srv/shop#" + id, id);
+  after.open();
+  EXPECT_EQ(after.close_interrupted_runs("2026-12-24T10:05:00"), 1);
+  EXPECT_EQ(after.take_next_number(), held);
+}
+
 // The entry of the number the station holds, ended as a sheet's end does.
 void finish(PgJournal& j, SerialNumber n) {
   j.end_number(j.open_number(n, "2026-12-24T10:00:00"), NumberEnd::cleared, "2026-12-24T10:01:00", {});
