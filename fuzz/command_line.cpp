@@ -64,7 +64,9 @@ void check_address(const std::string& text) {
       check(hidden[i] == argument[i] || hidden[i] == '*', "hiding a password only writes *");
   }
   // A password the hiding covers is not in the masked text either, unless
-  // the same bytes stand elsewhere in the address in the clear.
+  // the same bytes stand elsewhere in the address in the clear. (An argument
+  // --NAME=VALUE is hidden in its value alone; an address is never one.)
+  if (text.starts_with("--")) return;
   std::string hidden = text;
   hide_password_in_argument(hidden.data());
   for (std::size_t i = 0; i < text.size();) {
