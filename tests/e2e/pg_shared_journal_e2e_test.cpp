@@ -2,7 +2,9 @@
 // one journal server of the test's own, each on a pseudo-terminal as an
 // operator's terminal runs it; then `korvane journal` against the server.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -314,6 +316,108 @@ TEST_F(SharedJournal, ACopiedFolderIsRefusedWhileItsOriginalIsConnected) {
   second.type("Q");
   EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_EQ(second.wait_exit(), 0);
+}
+
+// One check and one customer search on the server and in a file alike: a
+// customer typed with letters beyond ASCII is found in any case of them, and
+// a stored byte changed in place is reported in the same words.
+TEST_F(SharedJournal, TheCheckAndTheCustomerSearchAreTheSameOnTheServerAndInAFile) {
+  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server", "--start", "1001"}).status, 0);
+  for (const bool on_server : {true, false}) {
+    SCOPED_TRACE(on_server ? "server" : "file");
+    Shop shop;
+    const std::string where =
+        on_server ? server_->uri() : (shop.folder / "korvane.db").string();
+    {
+      PtyProgram p(shop.folder.path(), {"--journal", where});
+      print_and_clear(p, "Müller Évry");
+      ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "1002"; }))
+          << p.log;
+      p.type("Q");
+      ASSERT_EQ(p.wait_exit(), 0);
+    }
+    for (const char* text : {"MÜLLER", "müller", "Évry", "éVRY"}) {
+      const Outcome found = journal({"--journal", where, "--csv", "--customer", text});
+      EXPECT_EQ(found.status, 0) << text << found.err;
+      EXPECT_NE(found.out.find("\r\n1001,"), std::string::npos) << text << found.out;
+    }
+    ASSERT_EQ(journal({"--journal", where, "--check"}).status, 0);
+    if (on_server) {
+      PgConnection(server_->conninfo())
+          .run("UPDATE korvane.run_bytes SET bytes = set_byte(bytes, 3, get_byte(bytes, 3) # 1)"
+               " WHERE piece = 1");
+    } else {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(where.c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db,
+                             "UPDATE run_bytes SET bytes = substr(bytes, 1, 3) || X'7E' ||"
+                             " substr(bytes, 5) WHERE seq = 0",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK)
+          << sqlite3_errmsg(db);
+      sqlite3_close(db);
+    }
+    const Outcome check = journal({"--journal", where, "--check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("run 1 of number 1001 has stored bytes that differ from those it sent"),
+              std::string::npos)
+        << check.out << check.err;
+  }
+}
+
+// Two operators reset the shared counter at once, the server holding the
+// first at the end of its number until the second has begun: the first is
+// shown the number typed, the second is asked again, and then shown its own.
+TEST_F(SharedJournal, ResetsAtOnceShowEachOperatorTheNumberTypedOrTheQuestionAgain) {
+  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server", "--start", "1001"}).status, 0);
+  Shop first_shop, second_shop;
+  PtyProgram first(first_shop.folder.path(), {"--journal", server_->uri()});
+  ASSERT_TRUE(first.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "1001"; }))
+      << first.log;
+  PtyProgram second(second_shop.folder.path(), {"--journal", server_->uri()});
+  ASSERT_TRUE(second.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "1002"; }))
+      << second.log;
+  PgConnection hold(server_->conninfo());
+  const std::string first_station =
+      hold.run("SELECT station FROM korvane.entry WHERE number = 1001")[0][0].value_or("");
+  hold.run("CREATE FUNCTION public.hold_reset() RETURNS trigger LANGUAGE plpgsql AS"
+           " $$ BEGIN PERFORM pg_advisory_lock_shared(4242);"
+           " PERFORM pg_advisory_unlock_shared(4242); RETURN NEW; END $$");
+  hold.run("CREATE TRIGGER hold_reset BEFORE UPDATE ON korvane.entry FOR EACH ROW"
+           " WHEN (NEW.how_ended = 'reset' AND NEW.station = $$" + first_station +
+           "$$) EXECUTE FUNCTION public.hold_reset()");
+  hold.run("SELECT pg_advisory_lock(4242)");
+  auto waiting = [&] {
+    return std::stoi(hold.run("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type ="
+                              " 'Lock'")[0][0].value_or("0"));
+  };
+  auto asked = [](const VirtualTerminal& vt) { return shows(vt, "STARTING invoice number:"); };
+  first.type("R");
+  ASSERT_TRUE(first.wait_until(asked)) << first.log;
+  first.type("3000\r");
+  for (int i = 0; i < 2000 && waiting() < 1; ++i) ::usleep(2000);
+  ASSERT_EQ(waiting(), 1);
+  second.type("R");
+  ASSERT_TRUE(second.wait_until(asked)) << second.log;
+  second.type("2500\r");
+  // The second waits for the first (were they not one transaction each, it
+  // would be back at the menu with the number typed).
+  for (int i = 0; i < 500 && waiting() < 2; ++i) ::usleep(2000);
+  hold.run("SELECT pg_advisory_unlock(4242)");
+  ASSERT_TRUE(first.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "3000"; }))
+      << first.log;
+  // Asked again, the second types a number above the first's.
+  ASSERT_TRUE(second.wait_until([](const VirtualTerminal& vt) {
+    return shows(vt, "STARTING invoice number:") && !shows(vt, "2500");
+  })) << second.log;
+  second.type("3500\r");
+  ASSERT_TRUE(second.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "3500"; }))
+      << second.log;
+  first.type("Q");
+  second.type("Q");
+  EXPECT_EQ(first.wait_exit(), 0);
+  EXPECT_EQ(second.wait_exit(), 0);
+  EXPECT_EQ(journal({"--journal", server_->uri(), "--check"}).status, 0);
 }
 
 }  // namespace
