@@ -20,8 +20,10 @@ namespace korvane {
 
 namespace {
 
-// Version 2 keeps the sheet of a void number (whom it was for); version 3
-// the checksum of each run's bytes.
+// Version 2 keeps the sheet of a void number (whom it was for). Version 3
+// keeps the checksum of each run's bytes, and a number whose print run began
+// and that has no complete copy ends as 'spoilt': a program of version 2
+// would read the word as an open number and give it again, so it is kept away.
 constexpr int schema_version = 3;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
@@ -231,15 +233,13 @@ PgParam or_null(const std::optional<PgParam>& p) {
 // a customer is found by the journal's one rule (journal/customer_key), the
 // server's own idea of case left out.
 std::vector<PgParam> filter_params(const JournalFilter& f) {
-  const char* status = f.status == JournalFilter::Status::issued   ? "issued"
-                       : f.status == JournalFilter::Status::voided ? "void"
-                                                                  : nullptr;
+  const std::optional<EntryStatus> status = selected_status(f.status);
   return {or_null(maybe_text(f.from)),
           or_null(maybe_text(f.to)),
           f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
           f.customer ? PgParam(to_server(customer_fold(*f.customer))) : PgParam(),
-          status ? PgParam(status) : PgParam(),
+          status ? PgParam(std::string(status_name(*status))) : PgParam(),
           PgParam(to_server(customer_fold_pairs().from)),
           PgParam(to_server(customer_fold_pairs().to))};
 }
@@ -269,6 +269,27 @@ constexpr const char* issue_counted =
     " document_run = CASE WHEN e.ended = '' THEN c.run ELSE e.document_run END,"
     " date = CASE WHEN e.ended = '' THEN c.doc_date ELSE e.date END"
     " FROM counted c WHERE e.id = c.entry";
+
+// A number's end, for Clear Sheet and the like and for a reset alike ($1 the
+// entry, $2 how it ended, $3 when, $4 to $7 its sheet). A void number keeps
+// the sheet, so that the list says whom it was for. A number of which a print
+// run began is spent even without a copy: spoilt, it takes the document its
+// last run began to print.
+constexpr const char* end_entry =
+    "WITH last AS (SELECT id, doc_date FROM korvane.run"
+    "  WHERE entry = $1::bigint AND NOT labels_only ORDER BY id DESC LIMIT 1)"
+    " UPDATE korvane.entry e SET how_ended = $2, ended = $3,"
+    " document_run = CASE WHEN status = 'open' THEN (SELECT id FROM last)"
+    "  ELSE document_run END,"
+    " date = CASE WHEN status = 'open' THEN coalesce((SELECT doc_date FROM last), date)"
+    "  ELSE date END,"
+    " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
+    " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
+    " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
+    " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
+    " status = CASE WHEN status <> 'open' THEN status"
+    "  WHEN EXISTS (SELECT 1 FROM last) THEN 'spoilt' ELSE 'void' END"
+    " WHERE id = $1::bigint AND ended = ''";
 
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
@@ -446,15 +467,12 @@ SerialNumber PgJournal::set_counter(SerialNumber next, std::string_view time,
   // The jump is recorded from the highest number given, so that every number
   // the counter passes over is accounted for.
   const std::string when(time);
-  c_.run("UPDATE korvane.entry SET how_ended = 'reset', ended = $2,"
-         " sheet_print_name = CASE WHEN status = 'open' THEN $3 ELSE '' END,"
-         " sheet_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
-         " sheet_address = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
-         " sheet_city = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
-         " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
-         " WHERE station = $1 AND kind = 'number' AND ended = '' AND in_sequence",
-         {station_, when, to_server(sheet.print_name), to_server(sheet.name),
-          to_server(sheet.address), to_server(sheet.city)});
+  for (const auto& held : c_.run("SELECT id FROM korvane.entry WHERE station = $1 AND"
+                                 " kind = 'number' AND ended = '' AND in_sequence",
+                                 {station_}))
+    c_.run(end_entry, {text_of(held[0]), std::string(end_name(NumberEnd::reset)), when,
+                       to_server(sheet.print_name), to_server(sheet.name),
+                       to_server(sheet.address), to_server(sheet.city)});
   c_.run("INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
          " VALUES ('reset', $1::float8, $2::float8, 'skipped', $3, $4, $4, substr($4, 1, 10))",
          {number_text(from), number_text(next), station_, when});
@@ -698,17 +716,9 @@ void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time,
                            const SheetCustomer& sheet) {
   write_pending_end();
   if (held_ && held_->entry == entry) held_.reset();
-  // A void keeps the sheet, so that the list says whom it was for.
-  c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
-         " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
-         " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
-         " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
-         " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
-         " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
-         " WHERE id = $1::bigint AND ended = ''",
-         {std::to_string(entry), std::string(end_name(how)), std::string(time),
-          to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
-          to_server(sheet.city)});
+  c_.run(end_entry, {std::to_string(entry), std::string(end_name(how)), std::string(time),
+                     to_server(sheet.print_name), to_server(sheet.name),
+                     to_server(sheet.address), to_server(sheet.city)});
 }
 
 void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {
