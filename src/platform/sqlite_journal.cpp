@@ -610,8 +610,9 @@ class SqliteJournal final : public Journal {
   void read_run_pieces(
       RunId run,
       const std::function<void(std::int64_t, std::string_view)>& each) override {
-    Statement s(db_, "SELECT seq, bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
-    s.bind(1, run);
+    // Prepared once for all the runs a check reads.
+    Statement& s = prepare("SELECT seq, bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
+    Rows rows{s.bind(1, run)};
     while (s.step()) each(s.integer(0), s.blob(1));
   }
 
