@@ -61,6 +61,7 @@ struct PrintRunTitle {
   std::string document;  // "INVOICE", "LABELS"; empty for a run of no document (a form feed)
   std::string number;    // the serial number in its file form, "1001"
   std::string customer;  // the customer's name; empty for a cash sale
+  bool reprint = false;  // `korvane reprint`: the same run sent again
 };
 
 // A print run is every byte from the first after the last end_run() (or

@@ -57,6 +57,7 @@ std::string pdf_file_name(const PrintRunTitle& title, const std::string& date_ti
   if (name.empty()) name = "korvane-";
   name += date_time;
   if (n > 1) name += "-" + std::to_string(n);
+  if (title.reprint) name += "-reprint";
   return name + ".pdf";
 }
 
@@ -64,6 +65,7 @@ std::string pdf_title(const PrintRunTitle& title) {
   std::string text = title.document;
   if (!title.number.empty()) text += (text.empty() ? "" : " ") + title.number;
   if (!title.customer.empty()) text += (text.empty() ? "" : ", ") + title.customer;
+  if (title.reprint) text += (text.empty() ? "" : " ") + std::string("(reprint)");
   // The program's texts are code page 437; a PDF's are Unicode.
   std::string utf8;
   for (const char c : text) utf8 += cp437_utf8(static_cast<std::uint8_t>(c));

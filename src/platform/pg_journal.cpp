@@ -24,7 +24,8 @@ namespace {
 // keeps the checksum of each run's bytes, and a number whose print run began
 // and that has no complete copy ends as 'spoilt': a program of version 2
 // would read the word as an open number and give it again, so it is kept away.
-constexpr int schema_version = 3;
+// Version 4 gives each tax its place and its base.
+constexpr int schema_version = 4;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
 
@@ -40,8 +41,30 @@ constexpr const char* sheet_columns =
 constexpr const char* checksum_column =
     "ALTER TABLE korvane.run ADD COLUMN IF NOT EXISTS checksum bigint";
 
-// upgrades[v - 1] brings a journal of version v to v + 1.
-constexpr const char* upgrades[] = {sheet_columns, checksum_column};
+// Each tax's place in the setup and what it was reckoned on, added by version 4.
+constexpr const char* tax_columns =
+    "ALTER TABLE korvane.run_tax"
+    " ADD COLUMN IF NOT EXISTS place text NOT NULL DEFAULT '',"
+    " ADD COLUMN IF NOT EXISTS base_cents bigint NOT NULL DEFAULT 0,"
+    " ADD COLUMN IF NOT EXISTS base_text text NOT NULL DEFAULT ''";
+
+// The taxes written before version 4: the place from the name and the
+// order, the base from the taxable sales less the discount's share.
+constexpr const char* tax_places_of_old =
+    "UPDATE korvane.run_tax t SET"
+    " place = CASE WHEN t.name = 'City' AND t.position = 1 THEN 'city'"
+    "  WHEN t.name = 'State' AND t.position <= 2 THEN 'state' ELSE 'third' END,"
+    " base_cents = round(r.taxable_cents - r.taxable_cents *"
+    "  coalesce(nullif(substring(r.discount_percent from '^-?[0-9.]+'), '')::numeric, 0) / 100)"
+    " FROM korvane.run r WHERE r.id = t.run AND t.place = ''";
+
+// upgrades[v - 1]: the statements that bring a journal of version v to v + 1.
+const std::vector<const char*> upgrades[] = {
+    {sheet_columns},
+    {checksum_column},
+    // A version 3 journal made before the checksum was kept gains it here.
+    {checksum_column, tax_columns, tax_places_of_old},
+};
 static_assert(std::size(upgrades) == schema_version - 1);
 
 // The journal lives in a schema of its own, so that it can share a database.
@@ -107,6 +130,7 @@ constexpr const char* schema_statements[] = {
     " run bigint NOT NULL REFERENCES korvane.run (id), position integer NOT NULL,"
     " name text NOT NULL, rate text NOT NULL, cents bigint NOT NULL, amount_text text NOT NULL,"
     " PRIMARY KEY (run, position))",
+    tax_columns,
     "CREATE TABLE IF NOT EXISTS korvane.run_bytes ("
     " run bigint NOT NULL REFERENCES korvane.run (id), piece integer NOT NULL,"
     " bytes bytea NOT NULL, PRIMARY KEY (run, piece))",
@@ -143,48 +167,9 @@ const std::string& text_of(const std::optional<std::string>& text) {
   return text ? *text : none;
 }
 
-// The glyph of every byte, so any database encoding takes it; NUL, which no
-// text may hold, as U+2400, which no byte's glyph is.
-std::string to_server(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (const char ch : cp437) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == 0) {
-      out += "\xe2\x90\x80";
-    } else if (byte < 0x80) {
-      out += ch;
-    } else {
-      out += cp437_utf8(byte);
-    }
-  }
-  return out;
-}
+std::string to_server(std::string_view cp437) { return cp437_text_to_utf8(cp437); }
 
-std::string from_server(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out += utf8[i++];
-      continue;
-    }
-    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3f);
-    i += length;
-    if (cp == 0x2400) {
-      out += '\0';
-    } else if (const auto byte = cp437_from_unicode(cp)) {
-      out += static_cast<char>(*byte);
-    } else {
-      out += '?';  // not written by Korvane
-    }
-  }
-  return out;
-}
+std::string from_server(std::string_view utf8) { return utf8_text_to_cp437(utf8); }
 
 std::string from_server(const std::optional<std::string>& text) {
   return from_server(std::string_view(text_of(text)));
@@ -229,17 +214,20 @@ PgParam or_null(const std::optional<PgParam>& p) {
   return p ? *p : PgParam();
 }
 
-// The filter's parameters, $2 to $9, as every view's statement takes them;
+// The filter's parameters, $2 to $10, as every view's statement takes them;
 // a customer is found by the journal's one rule (journal/customer_key), the
 // server's own idea of case left out.
 std::vector<PgParam> filter_params(const JournalFilter& f) {
   const std::optional<EntryStatus> status = selected_status(f.status);
+  const bool resets = f.status == JournalFilter::Status::reset ||
+                      (f.status == JournalFilter::Status::all && f.with_resets);
   return {or_null(maybe_text(f.from)),
           or_null(maybe_text(f.to)),
           f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
           f.customer ? PgParam(to_server(customer_fold(*f.customer))) : PgParam(),
           status ? PgParam(std::string(status_name(*status))) : PgParam(),
+          PgParam(resets ? "t" : "f"),
           PgParam(to_server(customer_fold_pairs().from)),
           PgParam(to_server(customer_fold_pairs().to))};
 }
@@ -249,8 +237,8 @@ constexpr const char* filter_clause =
     " AND ($4::float8 IS NULL OR e.number >= $4) AND ($5::float8 IS NULL OR e.number <= $5)"
     " AND ($6::text IS NULL OR strpos(translate(coalesce(r.customer_name, e.sheet_name) ||"
     "  E'\\n' || coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
-    "  coalesce(r.customer_city, e.sheet_city), $8::text, $9::text), $6) > 0)"
-    " AND ($7::text IS NULL OR e.status = $7)";
+    "  coalesce(r.customer_city, e.sheet_city), $9::text, $10::text), $6) > 0)"
+    " AND ($7::text IS NULL OR e.status = $7) AND (e.kind = 'number' OR $8::boolean)";
 
 // The number after `n` (an SQL expression), as the program's own numbers
 // advance: by one, whole numbers exact, any other value kept in single precision.
@@ -356,7 +344,8 @@ void upgrade(PgConnection& c, int version) {
                                             " holds a Korvane journal of an unknown version (" +
                                             std::to_string(version) + ")"};
   if (version == schema_version) return;
-  for (int v = version; v < schema_version; ++v) c.run(upgrades[v - 1]);
+  for (int v = version; v < schema_version; ++v)
+    for (const char* statement : upgrades[v - 1]) c.run(statement);
   c.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
 }
 
@@ -580,8 +569,12 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
     extension_cents.push_back(std::to_string(item.extension.cents));
     extension_text.push_back(to_server(item.extension.text));
   }
-  std::vector<std::string> tax_name, tax_rate, tax_cents, tax_text;
+  std::vector<std::string> tax_name, tax_rate, tax_cents, tax_text, tax_place, tax_base_cents,
+      tax_base_text;
   for (const auto& tax : d.taxes) {
+    tax_place.emplace_back(place_name(tax.place));
+    tax_base_cents.push_back(std::to_string(tax.base.cents));
+    tax_base_text.push_back(to_server(tax.base.text));
     tax_name.push_back(to_server(tax.name));
     tax_rate.push_back(to_server(tax.rate));
     tax_cents.push_back(std::to_string(tax.amount.cents));
@@ -598,6 +591,7 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "   shipping_text, taxable_cents, taxable_text, non_taxable_cents, non_taxable_text,"
       "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text)"
       "  SELECT $1::bigint, $2, $3, $4::float8, $5::boolean, $6,"
+      "   $42::boolean OR"
       "   coalesce((SELECT status = 'issued' FROM korvane.entry WHERE id = $1::bigint), false),"
       "   $7::float8, $8, $9, $10, $11, $12, $13, $14, $15::bigint, $16, $17, $18::bigint, $19,"
       "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29"
@@ -610,10 +604,12 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "    $35::boolean[], $36::bigint[], $37::text[])"
       "   WITH ORDINALITY AS u(q, g, d, uc, ut, nt, ec, et, ord)),"
       " t AS ("
-      "  INSERT INTO korvane.run_tax (run, position, name, rate, cents, amount_text)"
-      "  SELECT r.id, u.ord, u.n, u.ra, u.c, u.a FROM r,"
-      "   unnest($38::text[], $39::text[], $40::bigint[], $41::text[])"
-      "   WITH ORDINALITY AS u(n, ra, c, a, ord))"
+      "  INSERT INTO korvane.run_tax (run, position, name, rate, cents, amount_text, place,"
+      "   base_cents, base_text)"
+      "  SELECT r.id, u.ord, u.n, u.ra, u.c, u.a, u.p, u.bc, u.bt FROM r,"
+      "   unnest($38::text[], $39::text[], $40::bigint[], $41::text[], $43::text[],"
+      "    $44::bigint[], $45::text[])"
+      "   WITH ORDINALITY AS u(n, ra, c, a, p, bc, bt, ord))"
       " SELECT id FROM r",
       std::vector<PgParam>{std::to_string(entry),
                            station_,
@@ -655,7 +651,11 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
                            text_array(tax_name),
                            text_array(tax_rate),
                            plain_array(tax_cents),
-                           text_array(tax_text)});
+                           text_array(tax_text),
+                           start.reprint ? "t" : "f",
+                           text_array(tax_place),
+                           plain_array(tax_base_cents),
+                           text_array(tax_base_text)});
   return int_of(rows.at(0)[0]);
 }
 
@@ -770,10 +770,12 @@ JournalDocument PgJournal::document_of(const std::string& run) {
     d.items.push_back({from_server(i[0]), bool_of(i[1]), from_server(i[2]),
                        {int_of(i[3]), from_server(i[4])}, bool_of(i[5]),
                        {int_of(i[6]), from_server(i[7])}});
-  for (const auto& t : c_.run("SELECT name, rate, cents, amount_text FROM korvane.run_tax"
-                              " WHERE run = $1::bigint ORDER BY position",
+  for (const auto& t : c_.run("SELECT name, rate, cents, amount_text, place, base_cents, base_text"
+                              " FROM korvane.run_tax WHERE run = $1::bigint ORDER BY position",
                               {run}))
-    d.taxes.push_back({from_server(t[0]), from_server(t[1]), {int_of(t[2]), from_server(t[3])}});
+    d.taxes.push_back({from_server(t[0]), from_server(t[1]), {int_of(t[2]), from_server(t[3])},
+                       place_from_name(text_of(t[4])).value_or(TaxPlace::third),
+                       {int_of(t[5]), from_server(t[6])}});
   return d;
 }
 
@@ -786,7 +788,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   e.status = status_from_name(text_of(row[4])).value_or(EntryStatus::open);
   e.how_ended = end_from_name(text_of(row[5])).value_or(NumberEnd::none);
   e.in_sequence = bool_of(row[6]);
-  if (e.status == EntryStatus::voided)
+  if (e.status == EntryStatus::voided || e.status == EntryStatus::spoilt)
     e.sheet = {from_server(row[12]), from_server(row[13]), from_server(row[14]),
                from_server(row[15])};
   e.opened = text_of(row[7]);
@@ -796,11 +798,11 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   return e;
 }
 
-void PgJournal::list_entries(const JournalFilter& filter, bool /*with_documents*/,
+void PgJournal::list_entries(const JournalFilter& filter, EntryDetail /*detail*/,
                              const std::function<void(const JournalEntry&)>& each) {
   const std::string sql = std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
                           "FROM korvane.entry e LEFT JOIN korvane.run r ON r.id = e.document_run"
-                          " WHERE e.kind = 'number' AND e.id > $1::bigint" +
+                          " WHERE e.id > $1::bigint" +
                           filter_clause + " ORDER BY e.id LIMIT " + std::to_string(page_rows);
   std::vector<PgParam> params = filter_params(filter);
   params.insert(params.begin(), PgParam("0"));
@@ -887,43 +889,6 @@ void PgJournal::read_run_bytes(RunId run, const std::function<void(std::string_v
     if (rows.size() < 64) return;
     last = text_of(rows.back()[0]);
   }
-}
-
-std::vector<SummaryRow> PgJournal::summarise(SummaryPeriod period, const JournalFilter& filter) {
-  const std::string length = period == SummaryPeriod::day ? "10" : period == SummaryPeriod::month ? "7" : "4";
-  const std::string joins = " FROM korvane.entry e JOIN korvane.run r ON r.id = e.document_run";
-  const std::string where = " WHERE e.kind = 'number' AND e.status = 'issued' AND $1::integer > 0" +
-                            std::string(filter_clause);
-  std::vector<PgParam> params = filter_params(filter);
-  params.insert(params.begin(), PgParam(length));
-  std::vector<SummaryRow> rows;
-  std::map<std::string, std::size_t> at;
-  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, count(*),"
-                              " sum(r.taxable_cents), sum(r.non_taxable_cents), sum(r.discount_cents),"
-                              " sum(r.shipping_cents), sum(r.total_cents)" +
-                                  joins + where + " GROUP BY p ORDER BY p",
-                              params)) {
-    SummaryRow row;
-    row.period = text_of(r[0]);
-    row.documents = int_of(r[1]);
-    row.taxable_cents = int_of(r[2]);
-    row.non_taxable_cents = int_of(r[3]);
-    row.discount_cents = int_of(r[4]);
-    row.shipping_cents = int_of(r[5]);
-    row.total_cents = int_of(r[6]);
-    at[row.period] = rows.size();
-    rows.push_back(std::move(row));
-  }
-  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, t.name, sum(t.cents)" +
-                                  joins + " JOIN korvane.run_tax t ON t.run = r.id" + where +
-                                  " GROUP BY p, t.name",
-                              params)) {
-    const auto found = at.find(text_of(r[0]));
-    if (found != at.end()) rows[found->second].taxes.emplace_back(from_server(r[1]), int_of(r[2]));
-  }
-  // In the order of the names' own bytes, as every journal gives them.
-  for (auto& row : rows) std::sort(row.taxes.begin(), row.taxes.end());
-  return rows;
 }
 
 void PgJournal::each_stored_run(const std::function<void(const StoredRun&)>& each) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "console/cp437.h"
 #include "journal/customer_key.h"
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
@@ -81,8 +82,10 @@ class Statement {
     return *this;
   }
   Statement& bind(int i, SerialNumber v) { return bind(i, v.value()); }
+  // Texts are stored as UTF-8, so that every SQLite tool reads them.
   Statement& bind(int i, std::string_view v) {
-    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    const std::string utf8 = cp437_text_to_utf8(v);
+    sqlite3_bind_text(stmt_, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
@@ -117,7 +120,8 @@ class Statement {
   bool is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(stmt_, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+    return p ? utf8_text_to_cp437(
+                   std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))))
              : std::string();
   }
   std::string_view blob(int col) const {
@@ -228,17 +232,67 @@ CREATE INDEX entries_by_customer ON entries(customer_key);
 // which would read the word as an open number and give it again, away.
 constexpr const char* schema_v4 = "SELECT 1";
 
+// Version 5: each tax knows its place in the setup and what it was reckoned
+// on (for the journals before, the taxable sales less the discount's share);
+// texts are UTF-8 (korvane_utf8 turns the code page's bytes into their
+// glyphs). The summary's index goes: the views sum the rows they read.
+constexpr const char* schema_v5 = R"sql(
+ALTER TABLE taxes ADD COLUMN place TEXT NOT NULL DEFAULT '';
+ALTER TABLE taxes ADD COLUMN base_cents INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE taxes ADD COLUMN base_text TEXT NOT NULL DEFAULT '';
+UPDATE taxes SET
+  place = CASE WHEN name = 'City' AND line = 1 THEN 'city'
+               WHEN name = 'State' AND line <= 2 THEN 'state' ELSE 'third' END,
+  base_cents = (SELECT CAST(round(d.taxable_cents -
+                    d.taxable_cents * CAST(d.discount_percent AS REAL) / 100) AS INTEGER)
+                FROM documents d WHERE d.id = taxes.document);
+DROP INDEX IF EXISTS entries_issued;
+UPDATE documents SET screen_name = korvane_utf8(screen_name),
+  print_name = korvane_utf8(print_name), customer_name = korvane_utf8(customer_name),
+  customer_address = korvane_utf8(customer_address), customer_city = korvane_utf8(customer_city),
+  discount_percent = korvane_utf8(discount_percent), comment = korvane_utf8(comment)
+  WHERE (screen_name || print_name || customer_name || customer_address || customer_city ||
+         discount_percent || comment) GLOB '*[^ -~]*';
+UPDATE items SET quantity = korvane_utf8(quantity), description = korvane_utf8(description)
+  WHERE (quantity || description) GLOB '*[^ -~]*';
+UPDATE taxes SET name = korvane_utf8(name), rate = korvane_utf8(rate)
+  WHERE (name || rate) GLOB '*[^ -~]*';
+UPDATE entries SET document_name = korvane_utf8(document_name),
+  customer_name = korvane_utf8(customer_name), customer_address = korvane_utf8(customer_address),
+  customer_city = korvane_utf8(customer_city), customer_key = korvane_utf8(customer_key),
+  tax1_name = korvane_utf8(tax1_name), tax2_name = korvane_utf8(tax2_name),
+  tax3_name = korvane_utf8(tax3_name)
+  WHERE (document_name || customer_name || customer_address || customer_city || customer_key ||
+         tax1_name || tax2_name || tax3_name) GLOB '*[^ -~]*';
+UPDATE runs SET destination = korvane_utf8(destination) WHERE destination GLOB '*[^ -~]*';
+)sql";
+
+// The code page's text of a row written before version 5, as UTF-8.
+void utf8_function(sqlite3_context* context, int, sqlite3_value** argv) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_blob(argv[0]));
+  const std::string utf8 = cp437_text_to_utf8(
+      p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))
+        : std::string_view());
+  sqlite3_result_text(context, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3, schema_v4};
+constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3, schema_v4, schema_v5};
 static_assert(std::size(migrations) == sqlite_journal_version);
 
-// korvane_fold(X): X's bytes as one blob, folded in case by the journal's
-// rule, so that a search compares bytes and finds a key written before the
-// rule took in the letters beyond ASCII.
+// A stored text (UTF-8) as the search compares it: folded, UTF-8 again.
+std::string folded_for_search(std::string_view utf8) {
+  return cp437_text_to_utf8(customer_fold(utf8_text_to_cp437(utf8)));
+}
+
+// korvane_fold(X): the text X (UTF-8, as the journal stores texts) folded in
+// case by the journal's rule, as a UTF-8 blob, so that a search compares
+// bytes and finds a key written before the rule took in the letters beyond
+// ASCII.
 void fold_function(sqlite3_context* context, int, sqlite3_value** values) {
   const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values[0]));
-  const std::string folded =
-      customer_fold(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  const std::string folded = folded_for_search(
+      std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
   sqlite3_result_blob(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
@@ -304,7 +358,7 @@ class SqliteJournal final : public Journal {
     {
       Rows r{status.bind(1, entry)};
       if (!status.step()) throw RunError{err::illegal_function_call, "journal: no entry"};
-      reprint = status.text(0) == "issued";
+      reprint = start.reprint || status.text(0) == "issued";
     }
     const std::int64_t doc = insert_document(document);
     Statement& s = prepare(
@@ -456,20 +510,35 @@ class SqliteJournal final : public Journal {
     t.commit();
   }
 
-  void list_entries(const JournalFilter& filter, bool with_documents,
+  void list_entries(const JournalFilter& filter, EntryDetail detail,
                     const std::function<void(const JournalEntry&)>& each) override {
-    std::string sql = std::string(entry_columns) +
-                      ", document_name, customer_name, customer_address, customer_city, "
-                      "total_cents, total_text FROM entries WHERE status <> 'skipped'";
+    // The figures come with the entry's row: its document's and its
+    // taxes' rows are found by their keys in the same statement.
+    std::string sql = std::string(entry_columns_of_e) +
+                      ", e.document_name, e.customer_name, e.customer_address, e.customer_city, "
+                      "e.total_cents, e.total_text";
+    if (detail == EntryDetail::figures)
+      sql +=
+          ", d.screen_name, d.discount_percent, d.discount_cents, d.shipping_cents, "
+          "d.taxable_cents, d.non_taxable_cents, d.subtotal_cents, d.net_cents, "
+          "t1.place, t1.name, t1.rate, t1.cents, t1.base_cents, "
+          "t2.place, t2.name, t2.rate, t2.cents, t2.base_cents, "
+          "t3.place, t3.name, t3.rate, t3.cents, t3.base_cents FROM entries e "
+          "LEFT JOIN documents d ON d.id = e.document "
+          "LEFT JOIN taxes t1 ON t1.document = e.document AND t1.line = 1 "
+          "LEFT JOIN taxes t2 ON t2.document = e.document AND t2.line = 2 "
+          "LEFT JOIN taxes t3 ON t3.document = e.document AND t3.line = 3 WHERE 1";
+    else
+      sql += ", (SELECT screen_name FROM documents WHERE id = e.document) FROM entries e WHERE 1";
     const int binds = add_filter(sql, filter);
-    sql += " ORDER BY id";
+    sql += " ORDER BY e.id";
     Statement s(db_, sql.c_str());
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
       if (keeps_sheet(e.status)) e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column)) {
-        if (with_documents) {
+        if (detail == EntryDetail::whole) {
           e.document = read_document(s.integer(entry_document_column));
         } else {
           JournalDocument& d = e.document.emplace();
@@ -480,6 +549,26 @@ class SqliteJournal final : public Journal {
           d.customer_address = s.text(13);
           d.customer_city = s.text(14);
           d.total = {s.integer(15), s.text(16)};
+          d.screen_name = s.text(17);
+          if (detail == EntryDetail::figures) {
+            d.discount_percent = s.text(18);
+            d.discount_amount.cents = s.integer(19);
+            d.shipping.cents = s.integer(20);
+            d.taxable_sales.cents = s.integer(21);
+            d.non_taxable_sales.cents = s.integer(22);
+            d.subtotal.cents = s.integer(23);
+            d.net_price.cents = s.integer(24);
+            for (int t = 0; t < tax_places; ++t) {
+              const int c = 25 + 5 * t;
+              if (s.is_null(c)) break;
+              JournalTax& tax = d.taxes.emplace_back();
+              tax.place = place_from_name(s.text(c)).value_or(TaxPlace::third);
+              tax.name = s.text(c + 1);
+              tax.rate = s.text(c + 2);
+              tax.amount.cents = s.integer(c + 3);
+              tax.base.cents = s.integer(c + 4);
+            }
+          }
         }
       }
       each(e);
@@ -550,52 +639,6 @@ class SqliteJournal final : public Journal {
     while (s.step()) each(s.blob(0));
   }
 
-  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override {
-    const std::size_t length =
-        period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
-    JournalFilter issued = filter;
-    issued.status = JournalFilter::Status::all;
-    // One pass over the covering index, summed per day and set of tax
-    // names in the index's own order (no sorting); the days are then added
-    // up into the periods.
-    std::string sql =
-        "SELECT date, tax1_name, tax2_name, tax3_name, count(*), sum(taxable_cents), "
-        "sum(non_taxable_cents), sum(discount_cents), sum(shipping_cents), sum(total_cents), "
-        "sum(tax1_cents), sum(tax2_cents), sum(tax3_cents) FROM entries INDEXED BY "
-        "entries_issued WHERE status = 'issued'";
-    const int binds = add_filter(sql, issued);
-    sql += " GROUP BY date, tax1_name, tax2_name, tax3_name ORDER BY date";
-    Statement s(db_, sql.c_str());
-    bind_filter(s, issued, binds);
-    std::vector<SummaryRow> out;
-    std::map<std::string, std::int64_t> taxes;
-    auto close_period = [&] {
-      if (out.empty()) return;
-      for (const auto& [name, cents] : taxes) out.back().taxes.emplace_back(name, cents);
-      taxes.clear();
-    };
-    while (s.step()) {
-      const std::string key = s.text(0).substr(0, length);
-      if (out.empty() || out.back().period != key) {
-        close_period();
-        out.emplace_back().period = key;
-      }
-      SummaryRow& row = out.back();
-      row.documents += s.integer(4);
-      row.taxable_cents += s.integer(5);
-      row.non_taxable_cents += s.integer(6);
-      row.discount_cents += s.integer(7);
-      row.shipping_cents += s.integer(8);
-      row.total_cents += s.integer(9);
-      for (int t = 0; t < 3; ++t) {
-        const std::string name = s.text(1 + t);
-        if (!name.empty()) taxes[name] += s.integer(10 + t);
-      }
-    }
-    close_period();
-    return out;
-  }
-
   void each_stored_run(const std::function<void(const StoredRun&)>& each) override {
     Statement s(db_,
                 "SELECT runs.id, entries.number, runs.outcome, runs.byte_count, "
@@ -661,6 +704,9 @@ class SqliteJournal final : public Journal {
       "SELECT id, number, reset_to, status, how_ended, in_sequence, opened, ended, date, "
       "copies, document";
   static constexpr int entry_document_column = 10;
+  static constexpr const char* entry_columns_of_e =
+      "SELECT e.id, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, "
+      "e.ended, e.date, e.copies, e.document";
 
   Statement& prepare(const char* sql) {
     auto it = statements_.find(sql);
@@ -750,8 +796,8 @@ class SqliteJournal final : public Journal {
           .run();
     }
     Statement& tax = prepare(
-        "INSERT INTO taxes(document, line, name, rate, cents, text) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        "INSERT INTO taxes(document, line, name, rate, cents, text, place, base_cents, "
+        "base_text) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     for (std::size_t i = 0; i < d.taxes.size(); ++i) {
       const JournalTax& t = d.taxes[i];
       tax.bind(1, doc)
@@ -760,6 +806,9 @@ class SqliteJournal final : public Journal {
           .bind(4, t.rate)
           .bind(5, t.amount.cents)
           .bind(6, t.amount.text)
+          .bind(7, place_name(t.place))
+          .bind(8, t.base.cents)
+          .bind(9, t.base.text)
           .run();
     }
     return doc;
@@ -865,11 +914,14 @@ class SqliteJournal final : public Journal {
         d.items.push_back(std::move(it));
       }
     }
-    Statement& taxes =
-        prepare("SELECT name, rate, cents, text FROM taxes WHERE document = ?1 ORDER BY line");
+    Statement& taxes = prepare(
+        "SELECT name, rate, cents, text, place, base_cents, base_text FROM taxes "
+        "WHERE document = ?1 ORDER BY line");
     Rows r{taxes.bind(1, doc)};
     while (taxes.step())
-      d.taxes.push_back({taxes.text(0), taxes.text(1), {taxes.integer(2), taxes.text(3)}});
+      d.taxes.push_back({taxes.text(0), taxes.text(1), {taxes.integer(2), taxes.text(3)},
+                         place_from_name(taxes.text(4)).value_or(TaxPlace::third),
+                         {taxes.integer(5), taxes.text(6)}});
     return d;
   }
 
@@ -918,6 +970,9 @@ class SqliteJournal final : public Journal {
 
   // The filter's conditions, each a fixed piece of text with its own
   // parameters (numbered from `first`); gives the number of parameters.
+  // The filter's conditions on the entries `e`, each a fixed piece of text
+  // with its own parameters (numbered from `first`); gives the number of
+  // parameters.
   static int add_filter(std::string& sql, const JournalFilter& f, int first = 1) {
     int n = first;
     auto cond = [&](const char* column_op) {
@@ -925,16 +980,19 @@ class SqliteJournal final : public Journal {
       sql += column_op;
       sql += " ?" + std::to_string(n++);
     };
-    if (f.from) cond("date >=");
-    if (f.to) cond("date <=");
-    if (f.number_from) cond("number >=");
-    if (f.number_to) cond("number <=");
+    if (f.from) cond("e.date >=");
+    if (f.to) cond("e.date <=");
+    if (f.number_from) cond("e.number >=");
+    if (f.number_to) cond("e.number <=");
     if (f.customer) {
       // Found in the narrow index of the keys, then read by id.
-      sql += " AND id IN (SELECT id FROM entries WHERE instr(korvane_fold(customer_key), ?" +
+      sql += " AND e.id IN (SELECT id FROM entries WHERE instr(korvane_fold(customer_key), ?" +
              std::to_string(n++) + ") > 0)";
     }
-    if (selected_status(f.status)) cond("status =");
+    if (f.status == JournalFilter::Status::all && !f.with_resets)
+      sql += " AND e.status <> 'skipped'";
+    else if (selected_status(f.status))
+      cond("e.status =");
     return n - first;
   }
 
@@ -944,7 +1002,7 @@ class SqliteJournal final : public Journal {
     if (f.to) s.bind(n++, *f.to);
     if (f.number_from) s.bind(n++, *f.number_from);
     if (f.number_to) s.bind(n++, *f.number_to);
-    if (f.customer) s.bind_blob(n++, customer_fold(*f.customer));
+    if (f.customer) s.bind_blob(n++, cp437_text_to_utf8(customer_fold(*f.customer)));
     if (const auto status = selected_status(f.status)) s.bind(n++, status_name(*status));
   }
 
@@ -986,6 +1044,8 @@ Inspection inspect(sqlite3* db) {
 }
 
 void migrate(sqlite3* db, int from) {
+  sqlite3_create_function(db, "korvane_utf8", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          utf8_function, nullptr, nullptr);
   exec(db, "BEGIN IMMEDIATE");
   try {
     for (int v = from; v < sqlite_journal_version; ++v) exec(db, migrations[v]);

@@ -294,7 +294,8 @@ TEST_F(PdfPrinterTest, FilesAreNamedByTheDocumentAndItsNumberAndCarryATitle) {
   for (const PrintRunTitle& title :
        {PrintRunTitle{"INVOICE", "1001", "Jane Doe"}, PrintRunTitle{"INVOICE", "1001", "Jane Doe"},
         PrintRunTitle{"PURCHASE ORDER", "7", ""}, PrintRunTitle{"LABELS", "1001", "Jane Doe"},
-        PrintRunTitle{"A/../B", "-2.5", ""}, PrintRunTitle{"STATEMENT", "12", "Caf\x82 \x9b"}}) {
+        PrintRunTitle{"A/../B", "-2.5", ""}, PrintRunTitle{"STATEMENT", "12", "Caf\x82 \x9b"},
+        PrintRunTitle{"INVOICE", "1001", "Jane Doe", true}}) {
     printer->begin_run(title);
     ASSERT_EQ(send_all(*printer, copy), PrinterStatus::ok);
     EXPECT_EQ(printer->end_run(), PrinterStatus::ok);
@@ -306,7 +307,11 @@ TEST_F(PdfPrinterTest, FilesAreNamedByTheDocumentAndItsNumberAndCarryATitle) {
                                "LABELS-1001-19900305-100000.pdf",
                                "A-B-2.5-19900305-100000.pdf",
                                "STATEMENT-12-19900305-100000.pdf",
+                               "INVOICE-1001-19900305-100000-reprint.pdf",
                            }));
+  const std::string reprint = pdf_info(out / "INVOICE-1001-19900305-100000-reprint.pdf");
+  EXPECT_NE(reprint.find("Title:           INVOICE 1001, Jane Doe (reprint)\n"), std::string::npos)
+      << reprint;
   // The customer's code page 437 letters, as Unicode.
   EXPECT_NE(pdf_info(out / "STATEMENT-12-19900305-100000.pdf")
                 .find("Title:           STATEMENT 12, Caf\u00e9 \u00a2\n"),

@@ -29,18 +29,23 @@ class PgCounter : public ::testing::Test {
 };
 
 // A journal of each older version, as its program left it, is brought up to
-// this one's at start-up and by --init-server alike, every row kept.
+// this one's at start-up and by --init-server alike, every row kept. A
+// version 3 journal may have been made before the runs' checksum was kept.
 TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
   struct Case {
     int version;
     bool by_init;
   };
-  for (const Case c : {Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}}) {
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{1, true},
+                       Case{2, true}, Case{3, true}}) {
     SCOPED_TRACE("version " + std::to_string(c.version) + (c.by_init ? " by init" : " at start"));
     server_ = std::make_unique<PgServer>();
     PgJournal j = station("a");
     ASSERT_TRUE(j.init_server(SerialNumber(1001)));
     j.connection().run("ALTER TABLE korvane.run DROP COLUMN checksum");
+    j.connection().run(
+        "ALTER TABLE korvane.run_tax DROP COLUMN place, DROP COLUMN base_cents,"
+        " DROP COLUMN base_text");
     if (c.version < 2)
       j.connection().run(
           "ALTER TABLE korvane.entry DROP COLUMN sheet_print_name, DROP COLUMN sheet_name,"
@@ -52,7 +57,7 @@ TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
       EXPECT_FALSE(again.init_server(SerialNumber(5000)));
     }
     again.open();
-    EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "3");
+    EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
     EXPECT_EQ(again.next_number(), SerialNumber(1001));
     const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
     again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
@@ -62,6 +67,41 @@ TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
     EXPECT_EQ(entries[0].status, EntryStatus::voided);
     EXPECT_EQ(entries[0].sheet, sheet);
   }
+}
+
+// Version 3 knew neither a tax's place nor its base: the start brings it
+// to 4, the places read off the names and the base off the taxable sales
+// less the discount's share.
+TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1)));
+  j.open();
+  const EntryId e = j.open_number(j.take_next_number(), "2026-12-24T10:00:00");
+  JournalDocument d;
+  d.number = SerialNumber(1);
+  d.date = "2026-12-24";
+  d.discount_percent = "10.00";
+  d.taxable_sales = {10000, "100.00"};
+  d.taxes = {{"City", "0.05", {450, "4.50"}, TaxPlace::city, {9000, "90.00"}},
+             {"Transit", "0.01", {90, ".90"}, TaxPlace::third, {9000, "90.00"}}};
+  const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
+  j.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
+  j.connection().run(
+      "ALTER TABLE korvane.run_tax DROP COLUMN place, DROP COLUMN base_cents,"
+      " DROP COLUMN base_text");
+  j.connection().run("UPDATE korvane.meta SET version = 3");
+  PgJournal again = station("a");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
+  const auto entries = again.entries_of(SerialNumber(1));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].document);
+  const auto& taxes = entries[0].document->taxes;
+  ASSERT_EQ(taxes.size(), 2u);
+  EXPECT_EQ(taxes[0].place, TaxPlace::city);
+  EXPECT_EQ(taxes[1].place, TaxPlace::third);
+  EXPECT_EQ(taxes[0].base.cents, 9000);
+  EXPECT_EQ(taxes[1].base.cents, 9000);
 }
 
 TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) {
@@ -75,7 +115,7 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) 
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 4");
+  j.connection().run("UPDATE korvane.meta SET version = 5");
   for (const bool by_init : {false, true}) {
     try {
       if (by_init) {
@@ -86,11 +126,11 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) 
       FAIL() << "a journal of a newer version was taken";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, err::journal_server);
-      EXPECT_NE(e.detail.find("a journal of a newer Korvane (version 4"), std::string::npos)
+      EXPECT_NE(e.detail.find("a journal of a newer Korvane (version 5"), std::string::npos)
           << e.detail;
     }
   }
-  EXPECT_EQ(j.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
+  EXPECT_EQ(j.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
 }
 
 // Two tills made from one image are one station: the same machine name, the
@@ -245,7 +285,7 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   d.customer_name = std::string("M\x81ller \x9c 5 \"x\" \\ {a,b}", 22);
   d.customer_address = std::string("\x01\x7f\xff\0 end", 8);
   d.items = {{"1", true, "\xb3 box \xc4\xc4", {100, "1.00"}, false, {100, "1.00"}}};
-  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}}};
+  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}, TaxPlace::third, {100, "1.00"}}};
   const RunId run = a.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
   a.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
   const auto entries = a.entries_of(SerialNumber(1));
@@ -254,11 +294,12 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   EXPECT_EQ(*entries[0].document, d);
   JournalFilter f;
   f.customer = "m\x81LLER";
-  const auto years = a.summarise(SummaryPeriod::year, f);
-  ASSERT_EQ(years.size(), 1u);
-  EXPECT_EQ(years[0].taxes, (std::vector<std::pair<std::string, std::int64_t>>{{d.taxes[0].name, 1}}));
   std::size_t found = 0;
-  a.list_entries(f, false, [&](const JournalEntry&) { ++found; });
+  a.list_entries(f, EntryDetail::figures, [&](const JournalEntry& entry) {
+    ++found;
+    ASSERT_TRUE(entry.document);
+    EXPECT_EQ(entry.document->taxes, d.taxes);
+  });
   EXPECT_EQ(found, 1u);
 }
 
