@@ -1,12 +1,15 @@
 #include "platform/sqlite_journal.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
 #include "platform/os_errors.h"
+#include "platform/path_text.h"
 
 namespace korvane {
 
@@ -24,6 +28,9 @@ namespace {
 
 // The marker that tells a Korvane journal from any other SQLite file.
 constexpr const char* format_marker = "korvane journal";
+// The file's own mark in its header ("Korv"), set on every journal made, so
+// that a file another program marked is never taken for a new journal.
+constexpr std::int64_t korvane_application_id = 0x4B6F7276;
 
 // The error number the operator sees for what SQLite met; the disk's own
 // errno when there was one, as for a failed save.
@@ -300,13 +307,27 @@ std::string key_of(const JournalDocument& d) {
   return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
+// Which file a descriptor or a path reaches.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class SqliteJournal final : public Journal {
  public:
-  SqliteJournal(std::string path, sqlite3* db, bool full_sync)
-      : path_(std::move(path)), db_(db), full_sync_(full_sync) {}
+  // `hold` is the program's descriptor of the file (see hold_journal_file),
+  // or -1 for the command line's.
+  SqliteJournal(std::string path, sqlite3* db, bool full_sync, int hold)
+      : path_(std::move(path)), db_(db), full_sync_(full_sync), hold_(hold) {
+    struct stat st {};
+    if (hold_ >= 0 && ::fstat(hold_, &st) == 0) held_ = {st.st_dev, st.st_ino};
+  }
   ~SqliteJournal() override {
     statements_.clear();
     sqlite3_close_v2(db_);
+    // Only now: closing any descriptor of the file drops SQLite's own locks on it.
+    if (hold_ >= 0) ::close(hold_);
   }
 
   std::string name() const override { return path_; }
@@ -352,6 +373,7 @@ class SqliteJournal final : public Journal {
 
   RunId begin_run(EntryId entry, const JournalDocument& document,
                   const RunStart& start) override {
+    still_at_its_path();
     Transaction t(*this);
     Statement& status = prepare("SELECT status FROM entries WHERE id = ?1");
     bool reprint = false;
@@ -422,6 +444,7 @@ class SqliteJournal final : public Journal {
 
   void end_number(EntryId entry, NumberEnd how, std::string_view time,
                   const SheetCustomer& sheet) override {
+    still_at_its_path();
     Transaction t(*this);
     // An issued entry keeps its printed document's customer; a void one
     // takes the sheet's, so that the list says whom it was for. A number of
@@ -660,6 +683,25 @@ class SqliteJournal final : public Journal {
   }
 
  private:
+  // The journal deleted, moved away or replaced while the program runs:
+  // what it would record next would go to a file no one reads, or the next
+  // start would make a new journal over numbers already given. Nothing more
+  // is printed or ended until the file the program opened is at its path again.
+  void still_at_its_path() const {
+    if (hold_ < 0) return;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+      const int e = errno;
+      throw RunError{e == ENOENT ? err::file_not_found : error_number_for_errno(e),
+                     "journal " + path_ + ": no longer there (deleted or moved away while "
+                     "the program ran)"};
+    }
+    if (!(FileIdentity{st.st_dev, st.st_ino} == held_))
+      throw RunError{err::access_error, "journal " + path_ +
+                                            ": another file is there now, not the journal "
+                                            "the program opened"};
+  }
+
   struct RunningRun {
     std::uint64_t hash = run_checksum_start;
     std::int64_t chunks = 0;
@@ -1009,6 +1051,8 @@ class SqliteJournal final : public Journal {
   std::string path_;
   sqlite3* db_;
   bool full_sync_;
+  int hold_;
+  FileIdentity held_;
   Wait waiting_ = Wait::for_disk;  // as the connection was opened
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<RunId, RunningRun> running_;
@@ -1019,17 +1063,30 @@ class SqliteJournal final : public Journal {
 struct Inspection {
   bool ours = false;
   bool empty = false;  // a database without tables: new
+  bool foreign = false;  // marked as another program's
   int version = 0;
 };
 
+std::int64_t pragma_value(sqlite3* db, const char* pragma) {
+  Statement s(db, pragma);
+  s.step();
+  return s.integer(0);
+}
+
 Inspection inspect(sqlite3* db) {
   Inspection in;
+  const std::int64_t application_id = pragma_value(db, "PRAGMA application_id");
+  in.version = static_cast<int>(pragma_value(db, "PRAGMA user_version"));
   {
     Statement tables(db, "SELECT count(*) FROM sqlite_master");
     tables.step();
     in.empty = tables.integer(0) == 0;
   }
-  if (in.empty) return in;
+  // Another program's file, even one without a table yet, carries its own
+  // mark or version; an empty file of ours carries neither.
+  if (application_id != 0 && application_id != korvane_application_id) in.foreign = true;
+  if (in.empty && in.version != 0) in.foreign = true;
+  if (in.empty || in.foreign) return in;
   Statement marker(db,
                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                    "name = 'korvane_meta'");
@@ -1037,9 +1094,6 @@ Inspection inspect(sqlite3* db) {
   if (marker.integer(0) == 0) return in;
   Statement format(db, "SELECT value FROM korvane_meta WHERE key = 'format'");
   in.ours = format.step() && format.text(0) == format_marker;
-  Statement version(db, "PRAGMA user_version");
-  version.step();
-  in.version = static_cast<int>(version.integer(0));
   return in;
 }
 
@@ -1053,8 +1107,9 @@ void migrate(sqlite3* db, int from) {
       Statement marker(db, "INSERT INTO korvane_meta(key, value) VALUES('format', ?1)");
       marker.bind(1, format_marker).run();
     }
-    // PRAGMA takes no parameters; the version is this program's own constant.
+    // PRAGMA takes no parameters; the version and the mark are this program's constants.
     exec(db, ("PRAGMA user_version = " + std::to_string(sqlite_journal_version)).c_str());
+    exec(db, ("PRAGMA application_id = " + std::to_string(korvane_application_id)).c_str());
     exec(db, "COMMIT");
     // A migration may have written much: the log goes into the database at
     // once, so that no later start has to read it.
@@ -1065,34 +1120,110 @@ void migrate(sqlite3* db, int from) {
   }
 }
 
+// The program's hold on its journal: an advisory lock (flock) on a
+// descriptor of its own, so that one journal file serves one program at a
+// time, whichever folder it runs in. On Linux flock and the fcntl locks
+// SQLite takes on the same file do not meet. Gives the descriptor, or -1
+// with `out` saying why not.
+int hold_journal_file(const std::string& path, JournalPlace place, OpenedJournal& out) {
+  const int nofollow = place == JournalPlace::own_file ? O_NOFOLLOW : 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | nofollow);
+  if (fd < 0 && errno == ENOENT)
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | nofollow, 0644);
+  if (fd < 0) {
+    const int e = errno;
+    out.error_number = e == ELOOP ? err::access_error : error_number_for_errno(e);
+    out.refusal = e == ELOOP ? path + " is a symbolic link, never followed for the program's "
+                                      "own journal (error 75)"
+                             : path + ": the journal cannot be opened (" + std::strerror(e) + ")";
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    out.refusal = "another Korvane is running with the journal " + real_path(path);
+    return -1;
+  }
+  return fd;
+}
+
+// A path as an SQLite URI, for the parameters a plain name cannot carry.
+std::string file_uri(const std::string& path, const char* parameters) {
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 0x7F || c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", u);
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + parameters;
+}
+
 }  // namespace
 
-OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access) {
+OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
+                                  JournalPlace place) {
   OpenedJournal out;
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const bool own_file = place == JournalPlace::own_file;
+  const int found = own_file ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  const bool exists = found == 0;
   const bool makes = access == JournalAccess::create || access == JournalAccess::bulk;
   if (!exists && !makes) {
     out.refusal = path + ": there is no journal here";
     out.error_number = err::file_not_found;
     return out;
   }
+  if (exists && S_ISLNK(st.st_mode)) {
+    // The journal would be made or kept wherever the link leads.
+    out.refusal = path + " is a symbolic link, never followed for the program's own journal "
+                         "(error 75)";
+    out.error_number = err::access_error;
+    return out;
+  }
   if (exists && !S_ISREG(st.st_mode)) {
     out.refusal = path + " is not a Korvane journal (not a file)";
     return out;
   }
+  // The program holds its journal for its whole run; `korvane journal` and
+  // reprint read and write beside it.
+  int hold = -1;
+  if (access == JournalAccess::create) {
+    hold = hold_journal_file(path, place, out);
+    if (hold < 0) return out;
+  }
+  // A refused file is closed by SQLite before the program lets go of it.
+  auto refuse = [&](sqlite3* db) -> OpenedJournal {
+    sqlite3_close_v2(db);
+    if (hold >= 0) ::close(hold);
+    return std::move(out);
+  };
   // A reader opens a journal it may write as a writer would, so that one of
-  // an older version is brought up to date; a file it may not write, read-only.
-  const bool read_only = access == JournalAccess::read && ::access(path.c_str(), W_OK) != 0;
+  // an older version is brought up to date; a file it may not write, or one
+  // in a folder it may not write (no log can be made beside it: a read-only
+  // mount, an archive), read-only. Without a log beside it, nothing is
+  // writing it, and it is read as it stands (immutable): SQLite then needs
+  // no file of its own there.
+  const std::string folder = parent_folder(path).empty() ? "." : parent_folder(path);
+  const bool folder_writable = ::access(folder.c_str(), W_OK) == 0;
+  const bool read_only =
+      access == JournalAccess::read && (::access(path.c_str(), W_OK) != 0 || !folder_writable);
+  const bool immutable =
+      read_only && !folder_writable && ::access((path + "-wal").c_str(), F_OK) != 0;
   int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (!exists) flags |= SQLITE_OPEN_CREATE;
+  if (own_file) flags |= SQLITE_OPEN_NOFOLLOW;
+  if (immutable) flags |= SQLITE_OPEN_URI;
+  const std::string name = immutable ? file_uri(path, "immutable=1") : path;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     out.error_number = error_number_for(db, rc);
     out.refusal = path + ": the journal cannot be opened (" + sqlite3_errstr(rc) + ")";
-    sqlite3_close_v2(db);
-    return out;
+    return refuse(db);
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_create_function(db, "korvane_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -1108,7 +1239,7 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
   sqlite3_busy_timeout(db, 5000);
   try {
     const Inspection in = inspect(db);
-    if (!in.ours && !in.empty) {
+    if (in.foreign || (!in.ours && !in.empty)) {
       out.refusal = path + " is not a Korvane journal";
     } else if (in.version > sqlite_journal_version) {
       out.refusal = path + " is a journal of a newer Korvane (version " +
@@ -1117,18 +1248,14 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     } else if (in.empty && access == JournalAccess::read) {
       out.refusal = path + " is an empty journal";
     }
-    if (!out.refusal.empty()) {
-      sqlite3_close_v2(db);
-      return out;
-    }
+    if (!out.refusal.empty()) return refuse(db);
     if (!read_only) {
       exec(db, "PRAGMA journal_mode = WAL");
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
     } else if (in.version < sqlite_journal_version) {
       out.refusal = path + " is a journal of an older Korvane; it is brought up to date when "
                     "it may be written";
-      sqlite3_close_v2(db);
-      return out;
+      return refuse(db);
     }
     exec(db, access == JournalAccess::bulk ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL");
     exec(db, "PRAGMA foreign_keys = ON");
@@ -1140,10 +1267,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     out.error_number = foreign ? 0 : e.number;
     out.refusal = foreign ? path + " is not a Korvane journal"
                           : path + ": the journal cannot be read (" + sqlite3_errmsg(db) + ")";
-    sqlite3_close_v2(db);
-    return out;
+    return refuse(db);
   }
-  out.journal = std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk);
+  out.journal =
+      std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk, hold);
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/operator_keys.h"
 #include "support/pdf_tools.h"
 #include "support/pty_program.h"
 #include "support/run_binary.h"
@@ -35,15 +36,12 @@ using testing::put_file;
 using testing::PtyProgram;
 using testing::TempFolder;
 using testing::VirtualTerminal;
-
-constexpr const char* f1 = "\x1bOP";
-constexpr const char* f3 = "\x1bOR";
-
-bool shows(const VirtualTerminal& vt, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (testing::text_at(vt, row, 1, 80).find(text) != std::string::npos) return true;
-  return false;
-}
+using testing::at_menu;
+using testing::clear_entire;
+using testing::enter_a_sheet;
+using testing::print_one_copy;
+using testing::quit;
+using testing::shows;
 
 class JournalOfTheProgram : public ::testing::Test {
  protected:
@@ -60,57 +58,6 @@ class JournalOfTheProgram : public ::testing::Test {
   Outcome python(const std::string& script) {
     put_file(shop / "read_back.py", script);
     return testing::run_binary("/usr/bin/python3", {"read_back.py"}, shop);
-  }
-
-  static void at_menu(PtyProgram& p) { ASSERT_TRUE(p.wait_for_text(1, 38, "MENU")) << p.log; }
-
-  // A sheet for `customer` with one item, from the main menu back to it.
-  static void enter_a_sheet(PtyProgram& p, const std::string& customer) {
-    at_menu(p);
-    p.type("N" + customer + "\r\r\r");
-    p.type("Item 1\r3\r2.50\r\x1b");
-    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, customer); }));
-    at_menu(p);
-    // The sheet display computes the totals the printout prints.
-    p.type("E");
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "Press any key to continue"); }));
-    p.type(" ");
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "[SPACEBAR] Menu"); }));
-    p.type(" ");
-    at_menu(p);
-  }
-
-  static void print_one_copy(PtyProgram& p) {
-    p.type("P");
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
-    p.type("1\r");
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-      return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    }));
-    p.type("N");
-    // The menu's top rows stand through the run: the run is over once the
-    // question has gone.
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-      return !shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    }));
-    at_menu(p);
-  }
-
-  static void clear_entire(PtyProgram& p) {
-    p.type(f3);
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
-    p.type("1");
-    at_menu(p);
-  }
-
-  static void quit(PtyProgram& p) {
-    p.type("Q");
-    const int status = p.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    ASSERT_EQ(WEXITSTATUS(status), 0);
   }
 
   TempFolder temp{"korvane-journal-e2e"};
@@ -301,7 +248,7 @@ TEST_F(JournalOfTheProgram, AJournalUnderAnotherNameCannotBeDeletedFromTheProgra
   {
     PtyProgram p(shop, {"--journal", "books.db"});
     at_menu(p);
-    p.type(f1);
+    p.type(testing::key_f1);
     ASSERT_TRUE(p.wait_until(
         [](const VirtualTerminal& vt) { return shows(vt, "Press (A, B, C, D) for Drive"); }));
     p.type("C");
@@ -543,7 +490,7 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) 
   {
     PtyProgram p(shop);
     enter_a_sheet(p, "Acme Tools");
-    p.type(f3);
+    p.type(testing::key_f3);
     ASSERT_TRUE(p.wait_until(
         [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
     p.type("1");

@@ -174,7 +174,7 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
       {NumberEnd::cleared, RunOutcome::failed, true, false, EntryStatus::spoilt},
       {NumberEnd::cleared, RunOutcome::complete, true, true, EntryStatus::voided},
   };
-  double number = 2001;
+  double number = 1001;
   for (const Case& c : cases) {
     const bool spoilt = c.status == EntryStatus::spoilt;
     const std::string who = (spoilt ? "Spoilt Co " : "Void Co ") + std::to_string(number);
@@ -439,11 +439,11 @@ TEST_P(JournalSuite, the_check_finds_every_stored_byte_changed_lost_or_cut) {
   journal_.reset();
   backend_ = GetParam().make();
   journal_ = backend_->open();
-  const EntryId e = journal().open_number(SerialNumber(1002), "2026-12-24T09:00:00");
-  const RunId run = journal().begin_run(e, document(1002), {"2026-12-24T09:00:02", 1, false, "x"});
+  const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  const RunId run = journal().begin_run(e, document(1001), {"2026-12-24T09:00:02", 1, false, "x"});
   journal().add_run_bytes(run, "half", 0);
   EXPECT_EQ(check_journal(journal()),
-            std::vector<std::string>{"run " + std::to_string(run) + " of number 1002 is still open"});
+            std::vector<std::string>{"run " + std::to_string(run) + " of number 1001 is still open"});
 }
 
 TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {

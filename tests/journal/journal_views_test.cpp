@@ -4,6 +4,7 @@
 // fits 80 columns and tells of the void and the reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -17,6 +18,7 @@
 #include "print/printed_document.h"
 #include "sheet/totals.h"
 #include "support/fake_printer.h"
+#include "support/read_back.h"
 #include "support/run_binary.h"
 #include "support/temp_folder.h"
 
@@ -488,5 +490,45 @@ TEST_F(JournalViews, every_reprint_is_titled_as_its_run_and_marked_as_a_reprint)
     EXPECT_NE(show.find("(reprint): complete", last), std::string::npos) << show;
   }
 }
+
+// Texts from anywhere (a hand-edited file, another program's rows): quotes,
+// commas and backslashes come back as they were through a strict CSV
+// reader, and the JSON is JSON.
+TEST_F(JournalViews, texts_that_need_quoting_read_back_as_they_were) {
+  const std::vector<std::string> names = {
+      "Say \"hello\"", "\"", "a,\"b\",c", "\"quoted, with a comma\"", "back\\slash \"q\"",
+      "\"\"\""};
+  double number = 1001;
+  for (const std::string& name : names) {
+    JournalDocument d = taxed(number, {});
+    d.customer_name = name;
+    d.customer_address = name + ",";
+    d.items[0].description = name;
+    print(d);
+    number += 1;
+  }
+  const auto rows = parse_csv(run({"--csv"}, false));
+  ASSERT_TRUE(rows) << run({"--csv"}, false);
+  ASSERT_EQ(rows->size(), names.size() + 1);
+  const std::vector<std::string>& header = (*rows)[0];
+  const auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  ASSERT_LT(column("customer_address"), header.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::vector<std::string>& row = (*rows)[i + 1];
+    ASSERT_EQ(row.size(), header.size()) << names[i];
+    EXPECT_EQ(row[column("customer_name")], names[i]);
+    EXPECT_EQ(row[column("customer_address")], names[i] + ",");
+  }
+  for (const char* view : {"--json", "--csv"}) {
+    const std::string text = run({view, "--summary", "month"}, false);
+    EXPECT_TRUE(view[2] == 'j' ? is_json(text) : parse_csv(text).has_value()) << text;
+  }
+  const std::string json = run({"--json"}, false);
+  EXPECT_TRUE(is_json(json)) << json;
+  EXPECT_NE(json.find("\"customer_name\":\"Say \\\"hello\\\"\""), std::string::npos) << json;
+}
+
 }  // namespace
 }  // namespace korvane::testing

@@ -19,6 +19,7 @@
 #include "support/fakes.h"
 #include "support/form_stream.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace korvane {
 namespace {
@@ -156,11 +157,13 @@ TEST_F(PdfPrinterTest, AFolderThatCannotBeWrittenFailsTheRunsFirstByte) {
 }
 
 TEST_F(PdfPrinterTest, AReadOnlyFolderFailsTheRunsFirstByte) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
   fs::create_directory(out);
-  fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
-  const auto locked = printer_in(out);
-  EXPECT_EQ(locked->send('I'), PrinterStatus::io_error);
+  testing::as_unprivileged(temp.path(), [&] {
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto locked = printer_in(out);
+    EXPECT_EQ(locked->send('I'), PrinterStatus::io_error);
+    EXPECT_TRUE(files_in(out).empty());
+  });
 }
 
 TEST_F(PdfPrinterTest, APreviewThatCannotMakeThePdfFailsItsRunAndLeavesNoFile) {
