@@ -54,7 +54,13 @@ std::optional<SerialNumber> number_of(const std::string& text) {
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
-  return SerialNumber(v);
+  // A number the program could never have shown: beyond single precision
+  // and not a whole number kept exact.
+  try {
+    return SerialNumber(v);
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
 }
 
 // ---- The list

@@ -213,6 +213,10 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
       {{"journal", "--account", "bank=assets", "--ledger"}, 2, "no account 'bank'"},
       {{"journal", "--summary", "week"}, 2, "--summary needs day, month or year"},
       {{"journal", "--show", "9999"}, 1, "has no number 9999"},
+      // Beyond any number the program shows.
+      {{"journal", "--show", "1e39"}, 2, "--show needs a number, not '1e39'"},
+      {{"journal", "--number", "1-1e39"}, 2, "--number needs N or N-M, not '1-1e39'"},
+      {{"journal", "--start", "-1e39", "--init-server"}, 2, "--start needs a number"},
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
       {{"reprint", "77"}, 1, "has no number 77"},
       {{"reprint", "x"}, 2, "'x' is not a number"},
