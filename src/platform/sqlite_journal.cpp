@@ -1265,8 +1265,13 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
     out.error_number = foreign ? 0 : e.number;
+    // SQLite's words may quote a damaged schema, line ends and all: the
+    // refusal stays one line.
+    std::string why = sqlite3_errmsg(db);
+    for (char& c : why)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     out.refusal = foreign ? path + " is not a Korvane journal"
-                          : path + ": the journal cannot be read (" + sqlite3_errmsg(db) + ")";
+                          : path + ": the journal cannot be read (" + why + ")";
     return refuse(db);
   }
   out.journal =
