@@ -1250,8 +1250,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
     }
     if (!out.refusal.empty()) return refuse(db);
     if (!read_only) {
-      exec(db, "PRAGMA journal_mode = WAL");
+      // The schema first, in one transaction of its own: a file that turns
+      // out not to take it is left as it was, its header too.
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
+      exec(db, "PRAGMA journal_mode = WAL");
     } else if (in.version < sqlite_journal_version) {
       out.refusal = path + " is a journal of an older Korvane; it is brought up to date when "
                     "it may be written";
@@ -1265,9 +1267,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
     out.error_number = foreign ? 0 : e.number;
-    // SQLite's words may quote a damaged schema, line ends and all: the
+    // SQLite's words, as the failing call had them (a rollback since has
+    // cleared them), may quote a damaged schema, line ends and all: the
     // refusal stays one line.
-    std::string why = sqlite3_errmsg(db);
+    std::string why = e.detail.substr(e.detail.find(": ") == std::string::npos ? 0 : e.detail.find(": ") + 2);
     for (char& c : why)
       if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     out.refusal = foreign ? path + " is not a Korvane journal"
