@@ -1241,6 +1241,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
     const Inspection in = inspect(db);
     if (in.foreign || (!in.ours && !in.empty)) {
       out.refusal = path + " is not a Korvane journal";
+    } else if (!in.empty && in.version < 1) {
+      // Ours by its marker, yet of no version any Korvane wrote: damaged.
+      out.refusal = path + " is a damaged Korvane journal (version " +
+                    std::to_string(in.version) + ")";
     } else if (in.version > sqlite_journal_version) {
       out.refusal = path + " is a journal of a newer Korvane (version " +
                     std::to_string(in.version) + "; this one reads up to " +

@@ -280,18 +280,28 @@ TEST_F(JournalOfTheProgram, AJournalOfANewerKorvaneIsRefusedUntouched) {
     at_menu(p);
     quit(p);
   }
-  const Outcome set = python(
-      "import sqlite3\nc = sqlite3.connect('korvane.db')\nc.execute('PRAGMA user_version = 9')\n"
-      "c.commit()\nc.execute('PRAGMA journal_mode = DELETE')\nc.close()\n");
-  ASSERT_EQ(set.status, 0) << set.err;
-  const std::string before = file_bytes(shop / "korvane.db");
-  PtyProgram p(shop);
-  const int status = p.wait_exit();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(p.log.find("korvane.db is a journal of a newer Korvane (version 9"), std::string::npos)
-      << p.log;
-  EXPECT_EQ(file_bytes(shop / "korvane.db"), before);
+  // A version no Korvane wrote (below the first) is a damaged journal,
+  // never taken for an older one to bring up to date.
+  const struct {
+    const char* version;
+    const char* says;
+  } cases[] = {{"9", "korvane.db is a journal of a newer Korvane (version 9"},
+               {"-5", "korvane.db is a damaged Korvane journal (version -5)"}};
+  for (const auto& c : cases) {
+    const Outcome set = python(std::string("import sqlite3\nc = sqlite3.connect('korvane.db')\n"
+                                           "c.execute('PRAGMA user_version = ") +
+                               c.version +
+                               "')\nc.commit()\nc.execute('PRAGMA journal_mode = DELETE')\n"
+                               "c.close()\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+    const std::string before = file_bytes(shop / "korvane.db");
+    PtyProgram p(shop);
+    const int status = p.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(p.log.find(c.says), std::string::npos) << p.log;
+    EXPECT_EQ(file_bytes(shop / "korvane.db"), before);
+  }
 }
 
 TEST_F(JournalOfTheProgram, TheViewsReadWhileAProgramRunsInTheFolder) {
