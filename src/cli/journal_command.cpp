@@ -6,9 +6,11 @@
 #include <map>
 #include <set>
 
-#include "console/cp437.h"
 #include "base/errors.h"
 #include "base/printer_channel.h"
+#include "cli/accounts_views.h"
+#include "cli/view_text.h"
+#include "journal/accounts.h"
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
 #include "journal/journal_printer.h"
@@ -21,8 +23,13 @@ const char* const journal_usage =
     "       korvane journal --summary day|month|year [--from DATE] [--to DATE] [--csv | --json]\n"
     "       korvane journal --show N\n"
     "       korvane journal --check\n"
+    "       korvane journal --open [--customer TEXT] [--as-of DATE] [--csv | --json]\n"
+    "       korvane journal --aging [--as-of DATE] [--csv | --json]\n"
+    "       korvane journal --statements [--csv | --json]\n"
+    "       korvane journal --set terms=DAYS [--customer TEXT] [--from DATE]\n"
     "       korvane journal --journal SERVER --init-server [--start N]\n"
     "       korvane reprint N [--printer PATH | --spool \"CMD ARGS\" | --pdf-dir DIR]\n"
+    "       korvane reprint --statement RUN [printer options]\n"
     "  selection, every part optional:\n"
     "    --from DATE  --to DATE    printed (or, unprinted, opened) from/to that day, YYYY-MM-DD\n"
     "    --number N[-M]            that number, or the numbers N to M\n"
@@ -35,7 +42,15 @@ const char* const journal_usage =
     "                              \"host=HOST dbname=DB\"; the PG variables are honoured\n"
     "  --init-server [--start N]   make the journal and the shared counter on SERVER,\n"
     "                              starting at N (default: INVN's number)\n"
-    "  --dir DIR                   the working folder\n";
+    "  --dir DIR                   the working folder\n"
+    "  --open                      each document with a balance: due date, days past\n"
+    "                              due, total, paid, balance; --customer: one customer's\n"
+    "  --aging                     per customer: current, 1-30, 31-60, 61-90 and over\n"
+    "                              90 days past due, and the total\n"
+    "  --as-of DATE                the day the views are taken on (default: today)\n"
+    "  --statements                the statements printed, by run (for reprint)\n"
+    "  --set terms=DAYS            days to pay (default 30) for documents printed from\n"
+    "                              today (or --from DATE) on; --customer: one customer's\n";
 
 namespace {
 
@@ -49,59 +64,11 @@ std::optional<SerialNumber> number_of(const std::string& text) {
   return SerialNumber(v);
 }
 
-std::string utf8_to_cp437(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    if (length == 1 || i + static_cast<std::size_t>(length) > text.size()) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    char32_t cp = c & (0x7F >> length);
-    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out += static_cast<char>(cp437_from_unicode(cp).value_or('?'));
-    i += static_cast<std::size_t>(length);
-  }
-  return out;
-}
 
 // ---- Writing
 
-std::string utf8(const std::string& cp437) {
-  std::string out;
-  for (const char c : cp437) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b >= 32 && b < 127)
-      out += c;
-    else
-      out += cp437_utf8(b);
-  }
-  return out;
-}
 
-// 123456 -> "1234.56", -5 -> "-0.05".
-std::string decimal(std::int64_t cents) {
-  const bool negative = cents < 0;
-  const std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
-  std::string frac = std::to_string(magnitude % 100);
-  if (frac.size() < 2) frac.insert(0, "0");
-  return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + frac;
-}
 
-// A serial number as other programs read it: whole numbers as digits, any
-// other value with every digit a double needs.
-std::string number_text(SerialNumber n) {
-  char text[40];
-  const double v = n.value();
-  if (v == std::floor(v) && std::fabs(v) < 9007199254740992.0)
-    std::snprintf(text, sizeof text, "%.0f", v);
-  else
-    std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
 
 // A tax rate as stored (the setup's double form of a single-precision value,
 // "5.000000074505806E-002") as the shortest decimal that reads back as that
@@ -118,52 +85,16 @@ std::string rate_text(const std::string& stored) {
 
 std::string copies_text(double copies) { return number_text(SerialNumber(copies)); }
 
-std::string csv_field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
 
-void csv_row(std::FILE* out, const std::vector<std::string>& fields) {
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += ',';
-    line += csv_field(fields[i]);
-  }
-  line += "\r\n";
-  std::fputs(line.c_str(), out);
-}
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (b < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", b);
-      out += esc;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
-std::string json_text(const std::string& cp437) { return json_string(utf8(cp437)); }
 
 std::string json_amount(const PrintedAmount& a) { return json_string(decimal(a.cents)); }
 
 // ---- The list
 
 struct ListColumns {
-  std::string number, date, document, customer, total, status, copies;
+  std::string number, date, document, customer, total, status, copies, paid, balance;
 };
 
 ListColumns columns_of(const JournalEntry& e) {
@@ -176,6 +107,10 @@ ListColumns columns_of(const JournalEntry& e) {
     c.document = utf8(e.document->print_name);
     c.customer = utf8(e.document->customer_name);
     c.total = decimal(e.document->total.cents);
+    if (const auto balance = entry_balance(e)) {
+      c.paid = decimal(e.paid_cents);
+      c.balance = decimal(*balance);
+    }
   } else {
     c.document = utf8(e.sheet.print_name);
     c.customer = utf8(e.sheet.name);
@@ -183,52 +118,39 @@ ListColumns columns_of(const JournalEntry& e) {
   return c;
 }
 
-// A text cut or padded to `width` characters (UTF-8 counted by character).
-std::string padded(const std::string& text, std::size_t width, bool right = false) {
-  std::size_t chars = 0;
-  std::size_t cut = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (chars == width) {
-      cut = i;
-      break;
-    }
-    ++chars;
-  }
-  std::string t = text.substr(0, cut);
-  const std::string pad(width > chars ? width - chars : 0, ' ');
-  return right ? pad + t : t + pad;
-}
 
 void list_lines(Journal& journal, const JournalFilter& filter, bool terminal, std::FILE* out) {
+  // Within 80 columns: the kind and the customer give way to the amounts.
   if (terminal)
-    std::fprintf(out, "%s %s %s %s %s %s %s\n", padded("NUMBER", 10, true).c_str(),
-                 padded("DATE", 10).c_str(), padded("DOCUMENT", 16).c_str(),
-                 padded("CUSTOMER", 20).c_str(), padded("TOTAL", 12, true).c_str(),
-                 padded("STATUS", 7).c_str(), "COPIES");
+    std::fprintf(out, "%s %s %s %s %s %s %s %s %s\n", padded("NUMBER", 8, true).c_str(),
+                 padded("DATE", 10).c_str(), padded("DOCUMENT", 9).c_str(),
+                 padded("CUSTOMER", 12).c_str(), padded("TOTAL", 9, true).c_str(),
+                 padded("PAID", 9, true).c_str(), padded("BALANCE", 9, true).c_str(),
+                 padded("STATUS", 6).c_str(), "COPIES");
   journal.list_entries(filter, false, [&](const JournalEntry& e) {
     const ListColumns c = columns_of(e);
     if (terminal)
-      std::fprintf(out, "%s %s %s %s %s %s %s\n", padded(c.number, 10, true).c_str(),
-                   padded(c.date, 10).c_str(), padded(c.document, 16).c_str(),
-                   padded(c.customer, 20).c_str(), padded(c.total, 12, true).c_str(),
-                   padded(c.status, 7).c_str(), c.copies.c_str());
+      std::fprintf(out, "%s %s %s %s %s %s %s %s %s\n", padded(c.number, 8, true).c_str(),
+                   padded(c.date, 10).c_str(), padded(c.document, 9).c_str(),
+                   padded(c.customer, 12).c_str(), padded(c.total, 9, true).c_str(),
+                   padded(c.paid, 9, true).c_str(), padded(c.balance, 9, true).c_str(),
+                   padded(c.status, 6).c_str(), c.copies.c_str());
     else
-      std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\t%s\n", c.number.c_str(), c.date.c_str(),
-                   c.document.c_str(), c.customer.c_str(), c.total.c_str(), c.status.c_str(),
-                   c.copies.c_str());
+      std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", c.number.c_str(),
+                   c.date.c_str(), c.document.c_str(), c.customer.c_str(), c.total.c_str(),
+                   c.status.c_str(), c.copies.c_str(), c.paid.c_str(), c.balance.c_str());
   });
 }
 
 void list_csv(Journal& journal, const JournalFilter& filter, std::FILE* out) {
   csv_row(out, {"number", "date", "document", "customer", "address", "city", "total", "status",
-                "ended_by", "copies"});
+                "ended_by", "copies", "paid", "balance"});
   journal.list_entries(filter, false, [&](const JournalEntry& e) {
     const ListColumns c = columns_of(e);
     csv_row(out, {c.number, c.date, c.document, c.customer,
                   utf8(e.document ? e.document->customer_address : e.sheet.address),
                   utf8(e.document ? e.document->customer_city : e.sheet.city), c.total, c.status,
-                  std::string(end_name(e.how_ended)), c.copies});
+                  std::string(end_name(e.how_ended)), c.copies, c.paid, c.balance});
   });
 }
 
@@ -282,6 +204,9 @@ void list_json(Journal& journal, const JournalFilter& filter, std::FILE* out) {
          ",\"ended_by\":" + json_string(std::string(end_name(e.how_ended))) +
          ",\"copies\":" + copies_text(e.copies) +
          ",\"document\":" + json_text(e.document ? e.document->print_name : e.sheet.print_name);
+    if (const auto balance = entry_balance(e))
+      j += ",\"paid\":" + json_string(decimal(e.paid_cents)) +
+           ",\"balance\":" + json_string(decimal(*balance));
     if (e.document)
       j += json_document(*e.document);
     else if (e.status == EntryStatus::voided)
@@ -460,7 +385,7 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
     const bool takes_value = arg == "--from" || arg == "--to" || arg == "--number" ||
                              arg == "--customer" || arg == "--status" || arg == "--summary" ||
                              arg == "--show" || arg == "--journal" || arg == "--dir" ||
-                             arg == "--start";
+                             arg == "--start" || arg == "--as-of" || arg == "--set";
     if (takes_value && !value) {
       if (i + 1 >= args.size()) return arg + " needs a value";
       value = args[++i];
@@ -481,6 +406,16 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       c.filter.number_to = last;
     } else if (arg == "--customer") {
       c.filter.customer = utf8_to_cp437(*value);
+      c.customer_typed = c.filter.customer;
+    } else if (arg == "--open" || arg == "--aging" || arg == "--statements") {
+      (arg == "--open" ? c.open : arg == "--aging" ? c.aging : c.statements) = true;
+      ++views;
+    } else if (arg == "--as-of") {
+      if (!is_iso_date(*value)) return arg + " needs a date YYYY-MM-DD, not '" + *value + "'";
+      c.as_of = *value;
+    } else if (arg == "--set") {
+      c.set = *value;
+      ++views;
     } else if (arg == "--status") {
       if (*value == "issued")
         c.filter.status = JournalFilter::Status::issued;
@@ -527,7 +462,10 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       return "unknown option '" + arg + "'";
     }
   }
-  if (views > 1) return "--summary, --show, --check and --init-server cannot be used together";
+  if (views > 1)
+    return "--summary, --show, --check, --open, --aging, --statements, --set and --init-server "
+           "cannot be used together";
+  if (c.as_of && !c.open && !c.aging) return "--as-of goes with --open or --aging";
   if (c.start && !c.init_server) return "--start goes with --init-server";
   if (c.filter.from && c.filter.to && *c.filter.from > *c.filter.to)
     return "--from " + *c.filter.from + " is after --to " + *c.filter.to;
@@ -544,6 +482,30 @@ int run_journal_command(Journal& journal, const JournalCommand& c, bool terminal
       return problems.empty() ? 0 : 1;
     }
     if (c.show) return show_number(journal, *c.show, out, err);
+    const ViewFormat format = c.format == JournalCommand::Format::csv    ? ViewFormat::csv
+                              : c.format == JournalCommand::Format::json ? ViewFormat::json
+                                                                         : ViewFormat::lines;
+    const std::string as_of = c.as_of.value_or(c.today);
+    if (c.open) {
+      open_view(journal, c.customer_typed, as_of, format, out);
+      return 0;
+    }
+    if (c.aging) {
+      aging_view(journal, as_of, format, out);
+      return 0;
+    }
+    if (c.statements) {
+      statements_view(journal, format, out);
+      return 0;
+    }
+    if (c.set) {
+      if (const auto problem =
+              set_option(journal, *c.set, c.customer_typed, c.filter.from.value_or(c.today), c.now, out)) {
+        std::fprintf(err, "korvane journal: %s\n", problem->c_str());
+        return 2;
+      }
+      return 0;
+    }
     if (c.summary) {
       summary_view(journal, c, terminal, out);
     } else if (c.format == JournalCommand::Format::csv) {

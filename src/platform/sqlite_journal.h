@@ -29,6 +29,6 @@ struct OpenedJournal {
 OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access);
 
 // The schema version this program writes and the newest it reads.
-inline constexpr int sqlite_journal_version = 3;
+inline constexpr int sqlite_journal_version = 7;
 
 }  // namespace korvane

@@ -292,9 +292,9 @@ TEST_F(PdfPrinterTest, FilesAreNamedByTheDocumentAndItsNumberAndCarryATitle) {
   const auto printer = printer_in(out);
   const std::string copy = form_stream(1, 1, selection_codes(1));
   for (const PrintRunTitle& title :
-       {PrintRunTitle{"INVOICE", "1001", "Jane Doe"}, PrintRunTitle{"INVOICE", "1001", "Jane Doe"},
-        PrintRunTitle{"PURCHASE ORDER", "7", ""}, PrintRunTitle{"LABELS", "1001", "Jane Doe"},
-        PrintRunTitle{"A/../B", "-2.5", ""}, PrintRunTitle{"STATEMENT", "12", "Caf\x82 \x9b"}}) {
+       {PrintRunTitle{"INVOICE", "1001", "Jane Doe", ""}, PrintRunTitle{"INVOICE", "1001", "Jane Doe", ""},
+        PrintRunTitle{"PURCHASE ORDER", "7", "", ""}, PrintRunTitle{"LABELS", "1001", "Jane Doe", ""},
+        PrintRunTitle{"A/../B", "-2.5", "", ""}, PrintRunTitle{"STATEMENT", "12", "Caf\x82 \x9b", ""}}) {
     printer->begin_run(title);
     ASSERT_EQ(send_all(*printer, copy), PrinterStatus::ok);
     EXPECT_EQ(printer->end_run(), PrinterStatus::ok);
