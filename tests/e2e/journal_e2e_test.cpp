@@ -419,7 +419,7 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   const std::size_t row = list.out.find("\n1001,");
   ASSERT_NE(row, std::string::npos) << list.out;
   const std::string line = list.out.substr(row + 1, list.out.find('\n', row + 1) - row - 1);
-  const std::string fate = ",issued,interrupted," + std::to_string(copies) + "\r";
+  const std::string fate = ",issued,interrupted," + std::to_string(copies) + ",0.00,7.50\r";
   EXPECT_EQ(line.substr(line.size() - std::min(line.size(), fate.size())), fate) << line;
   EXPECT_NE(list.out.find("\n1002,"), std::string::npos) << list.out;
   // What the journal kept of the run went to paper, byte for byte.

@@ -121,11 +121,11 @@ TEST_F(JournalViews, a_void_number_shows_whom_its_sheet_was_for) {
   journal_->end_number(e, NumberEnd::cleared, "2026-12-24T09:05:00",
                        {"INVOICE", "Bolt, Nut & Co", "4 Rivet Row", "Ogdenville"});
   EXPECT_EQ(run({"--status", "void"}),
-            "    NUMBER DATE       DOCUMENT         CUSTOMER                    TOTAL STATUS  COPIES\n"
-            "      2001 2026-12-24 INVOICE          Bolt, Nut & Co                    void    0\n");
+            "  NUMBER DATE       DOCUMENT  CUSTOMER         TOTAL      PAID   BALANCE STATUS COPIES\n"
+            "    2001 2026-12-24 INVOICE   Bolt, Nut &                                void   0\n");
   EXPECT_EQ(run({"--csv"}),
-            "number,date,document,customer,address,city,total,status,ended_by,copies\r\n"
-            "2001,2026-12-24,INVOICE,\"Bolt, Nut & Co\",4 Rivet Row,Ogdenville,,void,cleared,0\r\n");
+            "number,date,document,customer,address,city,total,status,ended_by,copies,paid,balance\r\n"
+            "2001,2026-12-24,INVOICE,\"Bolt, Nut & Co\",4 Rivet Row,Ogdenville,,void,cleared,0,,\r\n");
   EXPECT_EQ(run({"--json"}),
             "[\n{\"number\":2001,\"date\":\"2026-12-24\",\"status\":\"void\",\"ended_by\":\"cleared\","
             "\"copies\":0,\"document\":\"INVOICE\",\"customer\":{\"name\":\"Bolt, Nut & Co\","

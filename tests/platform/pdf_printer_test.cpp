@@ -334,7 +334,7 @@ TEST_F(PdfPrinterTest, TheCommandGetsTheWholePdfAndAFolderKeepsACopy) {
     const fs::path stored = got / ("job" + std::to_string(++n) + ".pdf");
     d.command = std::vector<std::string>{"/bin/sh", "-c", "cat > '" + stored.string() + "'"};
     const auto printer = printer_for(d);
-    printer->begin_run({"INVOICE", "1001", ""});
+    printer->begin_run({"INVOICE", "1001", "", ""});
     ASSERT_EQ(send_all(*printer, form_stream(1, 2, selection_codes(1)) +
                                      form_stream(2, 2, selection_codes(1))),
               PrinterStatus::ok);

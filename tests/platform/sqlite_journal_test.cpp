@@ -69,13 +69,19 @@ TEST(SqliteJournalOpen, AMissingJournalIsMadeOnlyByTheProgram) {
 
 TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
   // Each version as it left the file: the indexes later versions added dropped.
+#define KORVANE_UNDO_7                                                                   \
+  "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; DROP TABLE statement_runs;" \
+  "ALTER TABLE entries DROP COLUMN paid_cents; ALTER TABLE entries DROP COLUMN customer_id;"
   const struct {
     int version;
     const char* undo;
   } older[] = {
-      {1, "DROP INDEX entries_issued; DROP INDEX entries_by_customer; PRAGMA user_version = 1;"},
-      {2, "DROP INDEX entries_by_customer; PRAGMA user_version = 2;"},
+      {1, KORVANE_UNDO_7 "DROP INDEX entries_issued; DROP INDEX entries_by_customer; "
+                         "PRAGMA user_version = 1;"},
+      {2, KORVANE_UNDO_7 "DROP INDEX entries_by_customer; PRAGMA user_version = 2;"},
+      {3, KORVANE_UNDO_7 "PRAGMA user_version = 3;"},
   };
+#undef KORVANE_UNDO_7
   for (const auto& o : older) {
     SCOPED_TRACE(o.version);
     TempFolder folder;
@@ -84,12 +90,27 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
       OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
       ASSERT_TRUE(opened.journal);
       opened.journal->open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+      // An issued document, whose customer the newer version learns.
+      const EntryId e = opened.journal->open_number(SerialNumber(1002), "2026-12-24T09:10:00");
+      JournalDocument d;
+      d.number = SerialNumber(1002);
+      d.date = "2026-12-24";
+      d.print_name = "I N V O I C E";
+      d.customer_name = " Harbor   marine";
+      d.total = {1250, "12.50"};
+      const RunId run = opened.journal->begin_run(e, d, {"2026-12-24T09:11:00", 1, false, "PRINTER.PRN"});
+      opened.journal->end_run(run, "x", {"2026-12-24T09:11:01", 1, false, RunOutcome::complete, 0});
     }
     run_sql(path, o.undo);
     OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
     ASSERT_TRUE(opened.journal) << opened.refusal;
     EXPECT_EQ(opened.journal->entries_of(SerialNumber(1001)).size(), 1u);
-    EXPECT_TRUE(opened.journal->summarise(SummaryPeriod::month, {}).empty());
+    EXPECT_EQ(opened.journal->summarise(SummaryPeriod::month, {}).size(), 1u);
+    std::vector<AccountItem> owed;
+    opened.journal->each_account_item("HARBOR MARINE", [&](const AccountItem& a) { owed.push_back(a); });
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].total_cents, 1250);
+    EXPECT_EQ(owed[0].paid_cents, 0);
     EXPECT_EQ(count_of(path, "PRAGMA user_version"), sqlite_journal_version);
     EXPECT_EQ(count_of(path, "SELECT count(*) FROM sqlite_master WHERE name IN "
                              "('entries_issued', 'entries_by_customer')"),
