@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -118,6 +121,112 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
     EXPECT_EQ(
         count_of(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
         1);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// SQLite's own files through a layer that counts the syncs asked of them.
+struct SyncCount {
+  static inline int syncs = 0;
+  static inline sqlite3_vfs* real = nullptr;
+  static inline sqlite3_vfs vfs{};
+  static inline sqlite3_io_methods methods{};
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static void install() {
+    if (real) return;
+    real = sqlite3_vfs_find(nullptr);
+    vfs = *real;
+    vfs.zName = "korvane-sync-count";
+    vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
+      File* file = reinterpret_cast<File*>(f);
+      file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+      const int rc = real->xOpen(real, name, file->real, flags, out);
+      file->base.pMethods = rc == SQLITE_OK ? &methods : nullptr;
+      if (rc == SQLITE_OK) methods = wrapped(*file->real->pMethods);
+      return rc;
+    };
+    sqlite3_vfs_register(&vfs, 1);
+  }
+
+  static sqlite3_io_methods wrapped(const sqlite3_io_methods& m) {
+    sqlite3_io_methods w = m;
+    w.xClose = [](sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); };
+    w.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), b, n, o); };
+    w.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return inner(f)->pMethods->xWrite(inner(f), b, n, o); };
+    w.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) { return inner(f)->pMethods->xTruncate(inner(f), s); };
+    w.xSync = [](sqlite3_file* f, int flags) {
+      ++syncs;
+      return inner(f)->pMethods->xSync(inner(f), flags);
+    };
+    w.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); };
+    w.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
+    w.xUnlock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); };
+    w.xCheckReservedLock = [](sqlite3_file* f, int* r) { return inner(f)->pMethods->xCheckReservedLock(inner(f), r); };
+    w.xFileControl = [](sqlite3_file* f, int op, void* a) { return inner(f)->pMethods->xFileControl(inner(f), op, a); };
+    w.xSectorSize = [](sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); };
+    w.xDeviceCharacteristics = [](sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); };
+    w.xShmMap = [](sqlite3_file* f, int r, int s, int e, void volatile** p) { return inner(f)->pMethods->xShmMap(inner(f), r, s, e, p); };
+    w.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return inner(f)->pMethods->xShmLock(inner(f), o, n, fl); };
+    w.xShmBarrier = [](sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); };
+    w.xShmUnmap = [](sqlite3_file* f, int d) { return inner(f)->pMethods->xShmUnmap(inner(f), d); };
+    w.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return inner(f)->pMethods->xFetch(inner(f), o, n, p); };
+    w.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return inner(f)->pMethods->xUnfetch(inner(f), o, p); };
+    return w;
+  }
+};
+
+// A payment, a reversal, terms and a statement's end are on the disk when the
+// call returns: each waits for a sync of its own.
+TEST(SqliteJournalDurability, EveryRecordOfWhatIsOwedWaitsForTheDisk) {
+  SyncCount::install();
+  TempFolder folder;
+  OpenedJournal opened = open_sqlite_journal(folder / "korvane.db", JournalAccess::create);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  Journal& j = *opened.journal;
+  const EntryId e = j.open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  JournalDocument d;
+  d.number = SerialNumber(1001);
+  d.date = "2026-12-24";
+  d.print_name = "I N V O I C E";
+  d.customer_name = "Harbor Marine";
+  d.total = {1250, "12.50"};
+  const RunId run = j.begin_run(e, d, {"2026-12-24T09:01:00", 1, false, "PRINTER.PRN"});
+  // A piece in the middle of a run waits for none: the layer counts truly.
+  const int before_piece = SyncCount::syncs;
+  j.add_run_bytes(run, "piece", 0);
+  EXPECT_EQ(SyncCount::syncs, before_piece);
+  j.end_run(run, "x", {"2026-12-24T09:01:01", 1, false, RunOutcome::complete, 0});
+  PaymentRecord p;
+  p.entry = e;
+  p.number = d.number;
+  p.cents = 500;
+  p.date = "2026-12-24";
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"a payment", [&] { ASSERT_TRUE(j.add_payment(p, 0)); }},
+      {"terms", [&] { j.set_terms({"", 14, "2026-12-24", "t"}); }},
+      {"a statement's end",
+       [&] {
+         const RunId s = j.begin_statement_run({"t", "Harbor Marine", "", "", "2026-12-24", "PRINTER.PRN"});
+         const int begun = SyncCount::syncs;
+         j.end_statement_run(s, "bytes", {"t", 1, false, RunOutcome::complete, 0});
+         EXPECT_GT(SyncCount::syncs, begun);
+       }},
+  };
+  for (const auto& [what, write] : writes) {
+    const int before = SyncCount::syncs;
+    write();
+    EXPECT_GT(SyncCount::syncs, before) << what;
   }
 }
 
