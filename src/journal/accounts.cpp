@@ -340,26 +340,43 @@ std::map<EntryId, std::int64_t> paid_later(Journal& journal, const std::string& 
   return later;
 }
 
+// Every document with a balance on `as_of`; its due date as a text only
+// with `due_text` (the aging needs only its days). The kinds and the terms
+// are worked out once per kind and per customer, as the journal gives the
+// documents customer by customer.
 template <typename Each>
 void each_owed(Journal& journal, const std::optional<std::string>& customer,
-               const std::string& as_of, Each&& each) {
+               const std::string& as_of, bool due_text, Each&& each) {
   const std::vector<TermsSetting> terms = journal.terms_settings();
   const std::map<EntryId, std::int64_t> later = paid_later(journal, as_of, customer);
   const long today = day_number(as_of);
+  std::map<std::string, AccountKind> kinds;
+  std::string terms_customer = "\n";
+  std::vector<TermsSetting> own;  // the settings for that customer and everyone
+  OpenItem o;
   journal.each_account_item(customer, [&](const AccountItem& a) {
     if (a.date > as_of) return;
-    const AccountKind kind = account_kind(a.print_name);
+    auto kind_at = kinds.find(a.print_name);
+    if (kind_at == kinds.end()) kind_at = kinds.emplace(a.print_name, account_kind(a.print_name)).first;
+    const AccountKind kind = kind_at->second;
     if (kind == AccountKind::none) return;
-    OpenItem o;
     o.paid_cents = a.paid_cents;
-    if (const auto it = later.find(a.entry); it != later.end()) o.paid_cents -= it->second;
+    if (!later.empty())
+      if (const auto it = later.find(a.entry); it != later.end()) o.paid_cents -= it->second;
     o.balance_cents = signed_total(kind, a.total_cents) - o.paid_cents;
     if (o.balance_cents == 0) return;
+    if (a.customer != terms_customer) {
+      terms_customer = a.customer;
+      own.clear();
+      for (const TermsSetting& t : terms)
+        if (t.customer.empty() || t.customer == a.customer) own.push_back(t);
+    }
     o.item = a;
     o.kind = kind;
-    o.customer = customer_identity(a.customer_name);
-    o.due = add_days(a.date, terms_for(terms, o.customer, a.date));
-    o.days_overdue = today - day_number(o.due);
+    o.customer = a.customer;
+    const long due = day_number(a.date) + (own.empty() ? default_terms_days : terms_for(own, a.customer, a.date));
+    if (due_text) o.due = date_of_day(due);
+    o.days_overdue = today - due;
     each(o);
   });
 }
@@ -369,23 +386,29 @@ void each_owed(Journal& journal, const std::optional<std::string>& customer,
 std::vector<OpenItem> open_items(Journal& journal, const std::optional<std::string>& customer,
                                  const std::string& as_of) {
   std::vector<OpenItem> out;
-  each_owed(journal, customer, as_of, [&](const OpenItem& o) { out.push_back(o); });
+  each_owed(journal, customer, as_of, true, [&](const OpenItem& o) { out.push_back(o); });
   return out;
 }
 
 std::vector<AgingRow> aging(Journal& journal, const std::string& as_of) {
   std::map<std::string, AgingRow> rows;
-  each_owed(journal, std::nullopt, as_of, [&](const OpenItem& o) {
-    if (o.customer.empty() || is_cash_sale(o.item.customer_name)) return;
-    AgingRow& row = rows[o.customer];
-    row.customer = o.customer;
+  AgingRow* row_of = nullptr;
+  bool none = false;  // the Cash Sale's, or no customer's
+  each_owed(journal, std::nullopt, as_of, false, [&](const OpenItem& o) {
+    if (!row_of || row_of->customer != o.customer) {
+      row_of = &rows[o.customer];
+      row_of->customer = o.customer;
+      none = o.customer.empty() || is_cash_sale(o.item.customer_name);
+    }
+    if (none) return;
+    AgingRow& row = *row_of;
     row.name = o.item.customer_name;
     row.buckets[static_cast<std::size_t>(aging_bucket(o.days_overdue))] += o.balance_cents;
     row.total += o.balance_cents;
   });
   std::vector<AgingRow> out;
   for (auto& [id, row] : rows)
-    if (row.total != 0 || std::any_of(row.buckets.begin(), row.buckets.end(), [](auto c) { return c != 0; }))
+    if (!id.empty() && !is_cash_sale(id) && (row.total != 0 || std::any_of(row.buckets.begin(), row.buckets.end(), [](auto c) { return c != 0; })))
       out.push_back(std::move(row));
   return out;
 }

@@ -226,9 +226,8 @@ struct AccountItem {
   SerialNumber number;
   std::string date;  // printed
   std::string print_name;
+  std::string customer;  // customer_identity of the name line, as the journal keeps it
   std::string customer_name;
-  std::string customer_address;
-  std::string customer_city;
   std::int64_t total_cents = 0;
   std::int64_t paid_cents = 0;
 };

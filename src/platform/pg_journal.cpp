@@ -1042,6 +1042,7 @@ void PgJournal::each_account_item(const std::optional<std::string>& customer,
       a.customer_name = from_server(r[4]);
       a.total_cents = int_of(r[5]);
       a.paid_cents = int_of(r[6]);
+      a.customer = from_server(r[7]);
       each(a);
     }
     if (rows.size() < static_cast<std::size_t>(page_rows)) return;

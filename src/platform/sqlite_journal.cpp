@@ -750,11 +750,12 @@ class SqliteJournal final : public Journal {
                          const std::function<void(const AccountItem&)>& each) override {
     Statement s(db_, customer
                          ? "SELECT id, number, date, document_name, customer_name, total_cents, "
-                           "paid_cents FROM entries INDEXED BY entries_owed WHERE status = 'issued' "
-                           "AND customer_id = ?1 ORDER BY customer_id, date, number"
+                           "paid_cents, customer_id FROM entries INDEXED BY entries_owed "
+                           "WHERE status = 'issued' AND customer_id = ?1 "
+                           "ORDER BY customer_id, date, number"
                          : "SELECT id, number, date, document_name, customer_name, total_cents, "
-                           "paid_cents FROM entries INDEXED BY entries_owed WHERE status = 'issued' "
-                           "ORDER BY status, customer_id, date, number");
+                           "paid_cents, customer_id FROM entries INDEXED BY entries_owed "
+                           "WHERE status = 'issued' ORDER BY status, customer_id, date, number");
     if (customer) s.bind(1, *customer);
     AccountItem a;
     while (s.step()) {
@@ -765,6 +766,7 @@ class SqliteJournal final : public Journal {
       a.customer_name = s.text(4);
       a.total_cents = s.integer(5);
       a.paid_cents = s.integer(6);
+      a.customer = s.text(7);
       each(a);
     }
   }
