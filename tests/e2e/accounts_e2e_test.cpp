@@ -177,9 +177,16 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
             "Bay Tools,40.00,0.00,0.00,0.00,0.00,40.00\r\n"
             "Harbor Marine,0.00,280.00,0.00,0.00,0.00,280.00\r\n"
             "total,40.00,280.00,0.00,0.00,0.00,320.00\r\n");
-  const Outcome table = korvane({"journal", "--aging", "--as-of", "1990-04-19"});
-  for (std::size_t at = 0, end; (end = table.out.find('\n', at)) != std::string::npos; at = end + 1)
-    EXPECT_LE(end - at, 80u) << table.out;
+  // Within 80 columns as a table.
+  EXPECT_EQ(korvane({"journal", "--aging", "--as-of", "1990-04-19"}).out,
+            "CUSTOMER      CURRENT   1-30 31-60 61-90 OVER 90  TOTAL\n"
+            "Bay Tools       40.00   0.00  0.00  0.00    0.00  40.00\n"
+            "Harbor Marine    0.00 280.00  0.00  0.00    0.00 280.00\n"
+            "TOTAL           40.00 280.00  0.00  0.00    0.00 320.00\n");
+  EXPECT_EQ(korvane({"journal", "--open", "--customer", "bay tools", "--as-of", "1990-06-19"}).out,
+            "NUMBER DATE       DUE        OVER TOTAL PAID BALANCE CUSTOMER\n"
+            "  1004 1990-03-05 1990-05-04   46 40.00 0.00   40.00 Bay Tools\n"
+            " TOTAL                            40.00 0.00   40.00\n");
 
   // The list gains what was paid and what is left.
   const Outcome list = korvane({"journal", "--csv", "--number", "1001"});
