@@ -151,18 +151,25 @@ void statements_view(Journal& journal, ViewFormat format, std::FILE* out) {
               {true, false, false, true, false, false}, 4);
 }
 
-std::optional<std::string> set_option(Journal& journal, const std::string& setting,
-                                      const std::optional<std::string>& customer,
-                                      const std::string& from, const std::string& time,
-                                      std::FILE* out) {
+TermsSettingText read_terms_setting(const std::string& setting) {
   const std::size_t eq = setting.find('=');
   const std::string name = setting.substr(0, eq);
-  if (name != "terms") return "--set knows terms=DAYS, not '" + name + "'";
+  if (name != "terms") return {0, "--set knows terms=DAYS, not '" + name + "'"};
   const std::string value = eq == std::string::npos ? "" : setting.substr(eq + 1);
   char* end = nullptr;
   const long days = std::strtol(value.c_str(), &end, 10);
   if (value.empty() || *end != '\0' || days < 0 || days > 3650)
-    return "--set terms needs a number of days from 0 to 3650, not '" + value + "'";
+    return {0, "--set terms needs a number of days from 0 to 3650, not '" + value + "'"};
+  return {static_cast<int>(days), ""};
+}
+
+std::optional<std::string> set_option(Journal& journal, const std::string& setting,
+                                      const std::optional<std::string>& customer,
+                                      const std::string& from, const std::string& time,
+                                      std::FILE* out) {
+  const TermsSettingText read = read_terms_setting(setting);
+  if (!read.complaint.empty()) return read.complaint;
+  const long days = read.days;
   TermsSetting t;
   t.customer = customer ? customer_identity(*customer) : "";
   if (customer && t.customer.empty()) return "--customer needs a customer's name";

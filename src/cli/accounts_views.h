@@ -25,6 +25,13 @@ void aging_view(Journal& journal, const std::string& as_of, ViewFormat format, s
 // when, for whom, how it ended, its bytes and where it went.
 void statements_view(Journal& journal, ViewFormat format, std::FILE* out);
 
+// What `--set` was given: the days of `terms=DAYS`, or the one-line complaint.
+struct TermsSettingText {
+  int days = 0;
+  std::string complaint;
+};
+TermsSettingText read_terms_setting(const std::string& setting);
+
 // `--set terms=N`: N days from `from` for every customer, or for `customer`
 // (as typed). The one-line complaint about a bad setting, if any.
 std::optional<std::string> set_option(Journal& journal, const std::string& setting,

@@ -414,6 +414,8 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       if (!is_iso_date(*value)) return arg + " needs a date YYYY-MM-DD, not '" + *value + "'";
       c.as_of = *value;
     } else if (arg == "--set") {
+      if (const TermsSettingText read = read_terms_setting(*value); !read.complaint.empty())
+        return read.complaint;
       c.set = *value;
       ++views;
     } else if (arg == "--status") {

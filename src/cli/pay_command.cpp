@@ -42,7 +42,8 @@ std::optional<std::string> parse_pay_command(const std::vector<std::string>& arg
       value = arg.substr(eq + 1);
       arg.resize(eq);
     }
-    if (!arg.starts_with("-") || arg == "-") {
+    // A negative amount is a word, to be refused as an amount.
+    if (!arg.starts_with("-") || arg == "-" || (arg[1] >= '0' && arg[1] <= '9')) {
       words.push_back(arg);
       continue;
     }

@@ -7,6 +7,7 @@
 // refuses an overpayment and a void number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -223,6 +224,28 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
   const Outcome views = korvane({"journal", "--statements", "--csv"});
   EXPECT_NE(views.out.find("\r\n" + std::to_string(runs[0].id) + ","), std::string::npos) << views.out;
 
+  // One statement for each customer with a balance, to the printer file.
+  const Outcome all = korvane({"statement", "--all", "--as-of", "1990-04-19", "--printer", "all.prn"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.out.find("Bay Tools, 1 page, balance due $40.00"), std::string::npos) << all.out;
+  EXPECT_NE(all.out.find("Harbor Marine, 1 page, balance due $280.00"), std::string::npos) << all.out;
+  const std::string paper = testing::file_bytes(folder_ / "all.prn");
+  EXPECT_EQ(std::count(paper.begin(), paper.end(), '\n'), 2 * 66);
+  EXPECT_EQ(paper.find('\f'), std::string::npos);
+
+  // The JSON of the views reads back as JSON.
+  for (const std::vector<std::string>& view :
+       {std::vector<std::string>{"journal", "--aging", "--json"}, {"journal", "--open", "--json"},
+        {"journal", "--statements", "--json"}, {"journal", "--json"}}) {
+    const Outcome o = korvane(view);
+    ASSERT_EQ(o.status, 0) << o.err;
+    testing::put_file(folder_ / "view.json", o.out);
+    EXPECT_EQ(testing::command_output("python3 -c 'import json,sys; json.load(open(sys.argv[1])); print(\"ok\")' " +
+                                      testing::quoted(folder_ / "view.json")),
+              "ok\n")
+        << view[1] << "\n" << o.out;
+  }
+
   // The Cash Sale was recorded paid as it was issued.
   std::vector<PaymentRecord> cash;
   for (const JournalEntry& e : j->entries_of(SerialNumber(1007))) cash = j->payments_of(e.id);
@@ -236,6 +259,38 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
   EXPECT_EQ(customer_balance_line(*j, "harbor marine", "1990-04-19"), "Balance due $280.00, 15 days");
   EXPECT_EQ(customer_balance_line(*j, "Bay Tools", "1990-04-19"), "Balance due $40.00");
   EXPECT_EQ(customer_balance_line(*j, "Cash Sale", "1990-04-19"), "");
+}
+
+TEST(AccountsCommandLine, BadWordsGiveOneLineAndTheUsage) {
+  const struct {
+    std::vector<std::string> args;
+    const char* complaint;
+  } cases[] = {
+      {{"pay"}, "needs the number paid and the amount"},
+      {{"pay", "1001"}, "needs the amount paid"},
+      {{"pay", "1001", "12.345"}, "'12.345' is not an amount of money above 0"},
+      {{"pay", "1001", "-5"}, "'-5' is not an amount of money above 0"},
+      {{"pay", "x1", "5"}, "'x1' is not a number"},
+      {{"pay", "1001", "5", "--date", "1990-02-30"}, "--date needs a date YYYY-MM-DD"},
+      {{"pay", "--reverse", "3"}, "--reverse needs --reason TEXT"},
+      {{"pay", "--reverse", "x", "--reason", "r"}, "--reverse needs a payment's number"},
+      {{"pay", "1001", "5", "--reason", "r"}, "--reason goes with --reverse"},
+      {{"statement"}, "needs the customer, or --all"},
+      {{"statement", "A", "--all"}, "--all or a customer, not both"},
+      {{"statement", "A", "--as-of", "soon"}, "--as-of needs a date YYYY-MM-DD"},
+      {{"statement", "A", "--spool"}, "--spool needs a value"},
+      {{"journal", "--aging", "--open"}, "cannot be used together"},
+      {{"journal", "--as-of", "1990-01-01"}, "--as-of goes with --open or --aging"},
+      {{"journal", "--set", "terms=x"}, "--set terms needs a number of days"},
+      {{"journal", "--set", "colour=red"}, "--set knows terms=DAYS"},
+  };
+  testing::TempFolder folder;
+  for (const auto& c : cases) {
+    const Outcome o = testing::run_binary(KORVANE_BINARY, c.args, folder.path());
+    EXPECT_EQ(o.status, 2) << c.args[0] << " " << o.err;
+    EXPECT_NE(o.err.find(c.complaint), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("korvane " + c.args[0] + ": "), 0u) << o.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, Accounts, ::testing::Values("file", "server"),
