@@ -7,7 +7,8 @@
 //       with full durability, beside the same run without the journal: a
 //       25-item invoice, 10 copies and labels (about 40 kB), sent byte by
 //       byte as the printer channel sends them, the journal told of each
-//       copy as it ends; milliseconds per run
+//       copy as it ends (a count that waits for the disk); milliseconds per
+//       run, and per copy's count
 //   korvane_journal_bench pay PATH COUNT    COUNT payments added to a filled
 //       journal: on as many documents, in part or in full, a few days to two
 //       months after each
@@ -188,6 +189,8 @@ int runs(const std::string& path, int count) {
   for (const std::string& form : forms) run_size += form.size();
   std::vector<double> without;
   std::vector<double> with;
+  std::vector<double> counts;  // each copy's count in the runs with the journal
+  bool recording = false;
   MemoryPrinter printer;
   // The program prints through the journal's port with the journal or
   // without it; without it the port only forwards.
@@ -200,7 +203,12 @@ int runs(const std::string& path, int count) {
     auto send_run = [&] {
       for (std::size_t f = 0; f < forms.size(); ++f) {
         for (const char c : forms[f]) port.send(static_cast<std::uint8_t>(c));
-        if (f < 10) recorder.copy_completed(static_cast<double>(f + 1));
+        if (f < 10) {
+          const auto c0 = Clock::now();
+          recorder.copy_completed(static_cast<double>(f + 1));
+          if (recording)
+            counts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c0).count());
+        }
       }
       port.end_run();
     };
@@ -214,7 +222,9 @@ int runs(const std::string& path, int count) {
     const EntryId e = j.open_number(SerialNumber(number), "2026-12-24T10:00:00");
     const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:00", 10, false, "PRINTER.PRN"});
     recorder.record_into(j, run);
+    recording = true;
     send_run();
+    recording = false;
     j.end_run(run, recorder.finish(), {"2026-12-24T10:00:01", 10, true, RunOutcome::complete, 0});
     auto t2 = Clock::now();
     without.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -230,6 +240,8 @@ int runs(const std::string& path, int count) {
               percentile(with, 0.99));
   std::printf("added_median_ms %.3f\nadded_p99_ms %.3f\n", percentile(added, 0.5),
               percentile(added, 0.99));
+  std::printf("copy_count_median_ms %.3f\ncopy_count_p99_ms %.3f\n", percentile(counts, 0.5),
+              percentile(counts, 0.99));
   return 0;
 }
 

@@ -34,7 +34,8 @@ const char* const journal_usage =
     "    --from DATE  --to DATE    printed (or, unprinted, opened) from/to that day, YYYY-MM-DD\n"
     "    --number N[-M]            that number, or the numbers N to M\n"
     "    --customer TEXT           TEXT in the customer's lines, in any case\n"
-    "    --status issued|void|all  (default all: open numbers too)\n"
+    "    --status STATUS           issued, void, spoilt or all (default all: open\n"
+    "                              numbers too)\n"
     "  --csv, --json               the same selection for other programs\n"
     "  --journal PATH              the journal (default: korvane.db in the working folder)\n"
     "  --journal SERVER            the journal on a PostgreSQL server, shared by several\n"
@@ -209,7 +210,7 @@ void list_json(Journal& journal, const JournalFilter& filter, std::FILE* out) {
            ",\"balance\":" + json_string(decimal(*balance));
     if (e.document)
       j += json_document(*e.document);
-    else if (e.status == EntryStatus::voided)
+    else if (e.status == EntryStatus::voided || e.status == EntryStatus::spoilt)
       j += json_customer(e.sheet.name, e.sheet.address, e.sheet.city);
     j += "}";
     std::fputs(j.c_str(), out);
@@ -423,10 +424,12 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
         c.filter.status = JournalFilter::Status::issued;
       else if (*value == "void")
         c.filter.status = JournalFilter::Status::voided;
+      else if (*value == "spoilt")
+        c.filter.status = JournalFilter::Status::spoilt;
       else if (*value == "all")
         c.filter.status = JournalFilter::Status::all;
       else
-        return "--status needs issued, void or all, not '" + *value + "'";
+        return "--status needs issued, void, spoilt or all, not '" + *value + "'";
     } else if (arg == "--csv") {
       c.format = JournalCommand::Format::csv;
     } else if (arg == "--json") {

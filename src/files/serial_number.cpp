@@ -87,10 +87,11 @@ void take_next_running_number(Program& p, SerialNumber next) {
   p.journal->open_number(taken, now(p));
 }
 
-// The number's latest entry when it has not ended and a copy of it went to paper.
+// The number's latest entry when it has not ended and a print run of it
+// began: a copy of it went, or may have gone, to paper.
 std::optional<JournalEntry> printed_and_not_ended(Journal& journal, SerialNumber number) {
   std::vector<JournalEntry> entries = journal.entries_of(number);
-  if (entries.empty() || !entries.back().ended.empty() || !(entries.back().copies > 0))
+  if (entries.empty() || !entries.back().ended.empty() || !print_run_began(journal, entries.back()))
     return std::nullopt;
   return std::move(entries.back());
 }
@@ -228,25 +229,28 @@ void log_start_up(Program& p, const std::string& detail) {
 }
 
 // A program stopped (killed, the power cut, or left after printing a sheet
-// without a customer) with `number` on its sheet after a copy of it went to
-// paper: it is ended, so that it is never shown for a new sheet. True when
-// it was.
+// without a customer) with `number` on its sheet after a print run of it
+// began: it is ended (issued with a complete copy, else spoilt), so that it
+// is never shown for a new sheet, whether or not the run reached paper. True
+// when it was.
 bool end_printed_number(Program& p, const std::optional<JournalEntry>& entry,
                         SerialNumber number, const std::string& going_on) {
   if (!entry) return false;
   p.journal->end_number(entry->id, NumberEnd::interrupted, now(p), {});
   log_start_up(p, "number " + number.file_form() +
-                      " went to paper and was left on a sheet: it is ended, " + going_on);
+                      (entry->copies > 0 ? " went to paper"
+                                         : " had a print run begun, no complete copy known,") +
+                      " and was left on a sheet: it is ended, " + going_on);
   return true;
 }
 
 // At a start on INVN: the latest entry of the sequence when it is `number`'s,
-// not ended and printed. Start-up reads that entry anyway, without its
-// document, so a start reads nothing more for it.
+// not ended and a print run of it began. Start-up reads that entry anyway,
+// without its document; its runs are read only when it has no copy counted.
 std::optional<JournalEntry> printed_last_in_sequence(Journal& journal, SerialNumber number) {
   std::optional<JournalEntry> last = journal.last_in_sequence();
   if (!last || last->status == EntryStatus::skipped || !(last->number == number) ||
-      !last->ended.empty() || !(last->copies > 0))
+      !last->ended.empty() || !print_run_began(journal, *last))
     return std::nullopt;
   return last;
 }

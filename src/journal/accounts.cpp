@@ -48,6 +48,8 @@ Found issued_entry(Journal& journal, SerialNumber number) {
   switch (entries.back().status) {
     case EntryStatus::voided:
       return {std::nullopt, "number " + n + " is void: nothing is owed on it"};
+    case EntryStatus::spoilt:
+      return {std::nullopt, "number " + n + " is spoilt: no copy of it was printed whole"};
     case EntryStatus::open:
       return {std::nullopt, "number " + n + " is still on a sheet and was never printed"};
     default:

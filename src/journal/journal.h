@@ -79,8 +79,10 @@ struct JournalDocument {
 enum class EntryStatus {
   open,     // the number on a sheet now, nothing of it printed yet
   issued,   // at least one copy was printed completely (ended or still on the sheet)
-  voided,   // ended without a complete copy
+  voided,   // ended with nothing of it ever sent to a printer
   skipped,  // the numbers a Reset Serial No. jumped over (a reset record)
+  spoilt,   // ended after a print run of it began, no complete copy known: the
+            // number may be on paper, so it is spent as an issued one is
 };
 
 // How a number's time on a sheet ended.
@@ -169,7 +171,7 @@ struct JournalFilter {
   std::optional<SerialNumber> number_from;  // numbers, inclusive
   std::optional<SerialNumber> number_to;
   std::optional<std::string> customer;  // found anywhere in the three lines, any case
-  enum class Status { all, issued, voided } status = Status::all;
+  enum class Status { all, issued, voided, spoilt } status = Status::all;
 };
 
 enum class SummaryPeriod { day, month, year };
@@ -282,9 +284,11 @@ class Journal {
 
   // --- Recording (the program) ---
 
-  // At start-up: every run left open (a program killed during it) becomes
-  // interrupted, its bytes and its count of complete copies as far as they
-  // got; copies complete count for its entry as end_run counts them. Gives how many.
+  // At start-up: every run left open (a program killed during it, or the
+  // power cut) becomes interrupted, its bytes and its count of complete
+  // copies as far as they got; copies complete count for its entry as
+  // end_run counts them. Gives how many. The entry stays as it was: the
+  // program's start-up ends it (print_run_began in journal_check).
   virtual int close_interrupted_runs(std::string_view time) = 0;
 
   // The number is on a sheet now. Gives its entry: the latest entry of the
@@ -301,19 +305,23 @@ class Journal {
   virtual RunId begin_run(EntryId entry, const JournalDocument& document,
                           const RunStart& start) = 0;
   // The next bytes the run sent, in order, and how many copies are complete
-  // so far; each call is committed, without waiting for the disk (the end's
-  // commit makes it lasting; a killed program's count survives). The caller
-  // sends them in pieces of a bounded size as the run goes, and at each
-  // copy's end.
+  // so far; each call is committed. A call that raises the count of complete
+  // copies waits for the disk, since the copy is on paper once its last line
+  // is out and the caller makes that call before it; one that only adds
+  // bytes does not (the next lasting commit makes it lasting; a killed
+  // program's bytes survive). The caller sends them in pieces of a bounded
+  // size as the run goes, and at each copy's end.
   virtual void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) = 0;
   // After the last byte: `last_bytes` (the ones not yet added) and the end,
   // in one commit. A run with a complete copy makes its entry issued, and
   // while the entry is open its document becomes the entry's.
   virtual void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) = 0;
 
-  // The number's end: issued if a copy was completed, else void, `how`
-  // saying why, and the void keeping `sheet`. Ending an entry already ended
-  // changes nothing (a retry after INVN could not be saved).
+  // The number's end: issued if a copy was completed, else spoilt if a
+  // print run of it (not of its labels alone) began, else void; `how` saying
+  // why; a void entry keeps `sheet`, a spoilt one the document its last run
+  // began to print. Ending an entry already ended changes nothing (a retry
+  // after INVN could not be saved).
   virtual void end_number(EntryId entry, NumberEnd how, std::string_view time,
                           const SheetCustomer& sheet) = 0;
 

@@ -51,6 +51,14 @@ std::vector<std::string> check_journal(Journal& journal) {
   return problems;
 }
 
+bool print_run_began(Journal& journal, const JournalEntry& entry) {
+  // Counted copies need no look at the runs.
+  if (entry.copies > 0) return true;
+  for (const JournalRun& run : journal.runs_of(entry.id))
+    if (!run.labels_only) return true;
+  return false;
+}
+
 std::optional<SerialNumber> journal_next_number(Journal& journal) {
   const std::optional<JournalEntry> last = journal.last_in_sequence();
   if (!last) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 // `korvane journal --check`: every number from the first to the last is
-// accounted for once (issued, void, or jumped over by a reset), every run's
+// accounted for once (issued, spoilt, void, or jumped over by a reset), every run's
 // stored bytes are whole, and no run is left open.
 #include <string>
 #include <vector>
@@ -15,5 +15,12 @@ std::vector<std::string> check_journal(Journal& journal);
 // The number the sheet takes next by the journal's record: an ended entry's
 // next, the own number of one not yet ended, a reset's target; none for a new journal.
 std::optional<SerialNumber> journal_next_number(Journal& journal);
+
+// A number is spent once the first byte of a print run of it can reach a
+// printer, and the run's start is stored before that byte: true when the
+// entry has a run of its document (a run of its labels alone shows no
+// number). Start-up ends such a number, not yet ended, whatever became of
+// the run: issued with a complete copy, else spoilt.
+bool print_run_began(Journal& journal, const JournalEntry& entry);
 
 }  // namespace korvane

@@ -10,11 +10,12 @@ namespace {
 template <typename E, std::size_t N>
 using NameTable = std::array<std::pair<E, std::string_view>, N>;
 
-constexpr NameTable<EntryStatus, 4> statuses{{
+constexpr NameTable<EntryStatus, 5> statuses{{
     {EntryStatus::open, "open"},
     {EntryStatus::issued, "issued"},
     {EntryStatus::voided, "void"},
     {EntryStatus::skipped, "skipped"},
+    {EntryStatus::spoilt, "spoilt"},
 }};
 
 constexpr NameTable<NumberEnd, 7> ends{{
@@ -62,6 +63,20 @@ std::string_view status_name(EntryStatus status) { return name_of(statuses, stat
 std::optional<EntryStatus> status_from_name(std::string_view name) {
   return value_of(statuses, name);
 }
+std::optional<EntryStatus> selected_status(JournalFilter::Status selection) {
+  switch (selection) {
+    case JournalFilter::Status::issued:
+      return EntryStatus::issued;
+    case JournalFilter::Status::voided:
+      return EntryStatus::voided;
+    case JournalFilter::Status::spoilt:
+      return EntryStatus::spoilt;
+    case JournalFilter::Status::all:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::string_view end_name(NumberEnd how) { return name_of(ends, how); }
 std::optional<NumberEnd> end_from_name(std::string_view name) { return value_of(ends, name); }
 std::string_view outcome_name(RunOutcome outcome) { return name_of(outcomes, outcome); }

@@ -8,8 +8,11 @@
 
 namespace korvane {
 
-std::string_view status_name(EntryStatus status);  // "open", "issued", "void", "skipped"
+// "open", "issued", "void", "skipped", "spoilt"
+std::string_view status_name(EntryStatus status);
 std::optional<EntryStatus> status_from_name(std::string_view name);
+// The one status `--status` selects; none for all.
+std::optional<EntryStatus> selected_status(JournalFilter::Status selection);
 
 std::string_view end_name(NumberEnd how);  // "", "quit", "cleared", ...
 std::optional<NumberEnd> end_from_name(std::string_view name);

@@ -19,8 +19,11 @@ namespace korvane {
 
 namespace {
 
-// Version 2 keeps the sheet of a void number (whom it was for); 3 to 5 are
-// other steps' numbers; 6 keeps what is owed.
+// Version 2 keeps the sheet of a void number (whom it was for). Version 3:
+// a number whose print run began and that has no complete copy ends as
+// 'spoilt'; no table changes, but a program of version 2 would read the word
+// as an open number and give it again, so it is kept away. 4 and 5 are other
+// steps' numbers; 6 keeps what is owed.
 constexpr int schema_version = 6;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
@@ -248,15 +251,13 @@ PgParam or_null(const std::optional<PgParam>& p) {
 
 // The filter's parameters, $2 to $7, as every view's statement takes them.
 std::vector<PgParam> filter_params(const JournalFilter& f) {
-  const char* status = f.status == JournalFilter::Status::issued   ? "issued"
-                       : f.status == JournalFilter::Status::voided ? "void"
-                                                                  : nullptr;
+  const std::optional<EntryStatus> status = selected_status(f.status);
   return {or_null(maybe_text(f.from)),
           or_null(maybe_text(f.to)),
           f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
           f.customer ? PgParam(to_server(*f.customer)) : PgParam(),
-          status ? PgParam(status) : PgParam()};
+          status ? PgParam(std::string(status_name(*status))) : PgParam()};
 }
 
 constexpr const char* filter_clause =
@@ -308,7 +309,8 @@ void PgJournal::open() {
   const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
   const int version = rows[0][0] ? std::atoi(rows[0][0]->c_str()) : 0;
   if (version >= 1 && version < schema_version) {
-    // Each step adds what its version lacks and leaves every row.
+    // Each step adds what its version lacks and leaves every row; versions
+    // 3 to 5 need only their number raised.
     PgConnection::Transaction t(c_);
     c_.run("SELECT pg_advisory_xact_lock(7262031)");
     if (version < 2) c_.run(sheet_columns);
@@ -638,17 +640,27 @@ void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time,
                            const SheetCustomer& sheet) {
   write_pending_end();
   if (held_ && held_->entry == entry) held_.reset();
-  // A void keeps the sheet, so that the list says whom it was for.
-  c_.run("UPDATE korvane.entry SET how_ended = $2, ended = $3,"
-         " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
-         " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
-         " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
-         " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
-         " status = CASE WHEN status = 'open' THEN 'void' ELSE status END"
-         " WHERE id = $1::bigint AND ended = ''",
-         {std::to_string(entry), std::string(end_name(how)), std::string(time),
-          to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
-          to_server(sheet.city)});
+  // A void number keeps the sheet, so that the list says whom it was for. A
+  // number of which a print run began is spent even without a copy:
+  // spoilt, it takes the document its last run began to print.
+  c_.run(
+      "WITH last AS (SELECT id, doc_date FROM korvane.run"
+      "  WHERE entry = $1::bigint AND NOT labels_only ORDER BY id DESC LIMIT 1)"
+      " UPDATE korvane.entry e SET how_ended = $2, ended = $3,"
+      " document_run = CASE WHEN status = 'open' THEN (SELECT id FROM last)"
+      "  ELSE document_run END,"
+      " date = CASE WHEN status = 'open' THEN coalesce((SELECT doc_date FROM last), date)"
+      "  ELSE date END,"
+      " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
+      " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
+      " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
+      " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
+      " status = CASE WHEN status <> 'open' THEN status"
+      "  WHEN EXISTS (SELECT 1 FROM last) THEN 'spoilt' ELSE 'void' END"
+      " WHERE id = $1::bigint AND ended = ''",
+      {std::to_string(entry), std::string(end_name(how)), std::string(time),
+       to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
+       to_server(sheet.city)});
 }
 
 void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {

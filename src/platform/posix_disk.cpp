@@ -59,6 +59,15 @@ class Fd {
   int fd_ = -1;
 };
 
+}  // namespace
+
+ReplaceCalls& replace_calls() {
+  static ReplaceCalls calls{::fsync, ::renameat};
+  return calls;
+}
+
+namespace {
+
 // Where a name lives: its folder, opened, and the file's own name in it.
 struct Location {
   Fd folder;
@@ -89,14 +98,16 @@ class PosixOutputFile : public OutputFile {
   void commit() override {
     if (committed_) return;
     flush();
-    if (::fsync(fd_.get()) != 0) throw os_error(errno, "fsync", shown_);
+    // The bytes are on the disk before the name points at them: a power
+    // cut leaves the old file or the whole new one, never an empty one.
+    if (replace_calls().fsync(fd_.get()) != 0) throw os_error(errno, "fsync", shown_);
     if (fd_.close_checked() != 0) throw os_error(errno, "close", shown_);
-    if (::renameat(folder_.get(), temp_.c_str(), folder_.get(), leaf_.c_str()) != 0)
+    if (replace_calls().renameat(folder_.get(), temp_.c_str(), folder_.get(), leaf_.c_str()) != 0)
       throw os_error(errno, "rename", shown_);
     committed_ = true;
     // The new file is already in place; a folder that cannot be synced
     // (some file systems refuse) does not make the write a failure.
-    ::fsync(folder_.get());
+    replace_calls().fsync(folder_.get());
   }
 
  private:

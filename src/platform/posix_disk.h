@@ -28,6 +28,15 @@
 
 namespace korvane {
 
+// The two calls that make a replacement lasting, in the order commit() makes
+// them: the temporary synced, renamed over the target, the folder synced.
+// Plain POSIX calls; a test puts recorders in their place to see the order.
+struct ReplaceCalls {
+  int (*fsync)(int fd);
+  int (*renameat)(int from_folder, const char* from, int to_folder, const char* to);
+};
+ReplaceCalls& replace_calls();
+
 class PosixDisk : public DiskPort {
  public:
   // letter 'A' to 'D', either case; anything else throws RunError 5.

@@ -233,8 +233,12 @@ constexpr const char* schema_v3 = R"sql(
 CREATE INDEX entries_by_customer ON entries(customer_key);
 )sql";
 
-// Versions 4 to 6 are other steps' numbers, kept so that each stands.
-constexpr const char* schema_v4 = "SELECT 1;";
+// Version 4: a number whose print run began and that has no complete copy
+// ends as 'spoilt'. No table changes; the version keeps an older Korvane,
+// which would read the word as an open number and give it again, away.
+constexpr const char* schema_v4 = "SELECT 1";
+
+// Versions 5 and 6 are other steps' numbers, kept so that each stands.
 constexpr const char* schema_v5 = "SELECT 1;";
 constexpr const char* schema_v6 = "SELECT 1;";
 
@@ -390,14 +394,17 @@ class SqliteJournal final : public Journal {
 
   void add_run_bytes(RunId run, std::string_view bytes, double copies_completed) override {
     // A piece in the middle of a run waits for no disk: the log is written
-    // in order, so the sync of the run's end makes every piece before it
-    // lasting too, and a run cut short by a power cut is found open with its
-    // pieces as far as the last sync. A killed program's are in the system's
-    // hands already, its count of complete copies with them.
-    Transaction t(*this, Wait::not_for_disk);
+    // in order, so the next sync makes every piece before it lasting too,
+    // and a killed program's pieces are in the system's hands already. A
+    // higher count of complete copies waits: it is stored before the copy's
+    // last line goes out, and a power cut must not leave fewer copies in the
+    // journal than on paper.
+    const bool more_copies = copies_completed > running_[run].copies;
+    Transaction t(*this, more_copies ? Wait::for_disk : Wait::not_for_disk);
     store_bytes(run, bytes, copies_completed);
     t.commit();
     commit_running(run, bytes);
+    running_[run].copies = copies_completed;
   }
 
   void end_run(RunId run, std::string_view last_bytes, const RunFinish& end) override {
@@ -429,17 +436,21 @@ class SqliteJournal final : public Journal {
   void end_number(EntryId entry, NumberEnd how, std::string_view time,
                   const SheetCustomer& sheet) override {
     Transaction t(*this);
-    // An issued entry keeps its printed document's customer; a void takes
-    // the sheet's, so that the list says whom it was for.
+    // An issued entry keeps its printed document's customer; a void one
+    // takes the sheet's, so that the list says whom it was for. A number of
+    // which a print run began is spent even without a copy: spoilt, it takes
+    // the document its last run began to print.
     Statement& s = prepare(
-        "UPDATE entries SET status = CASE WHEN copies > 0 THEN 'issued' ELSE 'void' END, "
+        "UPDATE entries SET status = CASE WHEN copies > 0 THEN 'issued' "
+        "WHEN EXISTS (SELECT 1 FROM runs WHERE runs.entry = entries.id AND NOT labels_only) "
+        "THEN 'spoilt' ELSE 'void' END, "
         "how_ended = ?2, ended = ?3, "
         "document_name = CASE WHEN copies > 0 THEN document_name ELSE ?4 END, "
         "customer_name = CASE WHEN copies > 0 THEN customer_name ELSE ?5 END, "
         "customer_address = CASE WHEN copies > 0 THEN customer_address ELSE ?6 END, "
         "customer_city = CASE WHEN copies > 0 THEN customer_city ELSE ?7 END, "
         "customer_key = CASE WHEN copies > 0 THEN customer_key ELSE ?8 END "
-        "WHERE id = ?1 AND ended = ''");
+        "WHERE id = ?1 AND ended = '' RETURNING status, document IS NULL");
     s.bind(1, entry)
         .bind(2, end_name(how))
         .bind(3, time)
@@ -447,8 +458,23 @@ class SqliteJournal final : public Journal {
         .bind(5, sheet.name)
         .bind(6, sheet.address)
         .bind(7, sheet.city)
-        .bind(8, customer_key(sheet.name, sheet.address, sheet.city))
-        .run();
+        .bind(8, customer_key(sheet.name, sheet.address, sheet.city));
+    bool spoilt = false;
+    {
+      Rows r{s};
+      spoilt = s.step() && s.text(0) == status_name(EntryStatus::spoilt) && s.integer(1) != 0;
+    }
+    if (spoilt) {
+      Statement& last = prepare(
+          "SELECT document FROM runs WHERE entry = ?1 AND NOT labels_only AND document IS NOT NULL "
+          "ORDER BY id DESC LIMIT 1");
+      std::optional<std::int64_t> doc;
+      {
+        Rows r{last.bind(1, entry)};
+        if (last.step()) doc = last.integer(0);
+      }
+      if (doc) adopt_document(entry, *doc);
+    }
     t.commit();
     // The log is copied into the database between sheets, so that a print
     // run seldom meets a checkpoint of its own.
@@ -509,8 +535,7 @@ class SqliteJournal final : public Journal {
     while (s.step()) {
       JournalEntry e = entry_of(s);
       e.paid_cents = s.integer(17);
-      if (e.status == EntryStatus::voided)
-        e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
+      if (keeps_sheet(e.status)) e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column)) {
         if (with_documents) {
           e.document = read_document(s.integer(entry_document_column));
@@ -554,7 +579,7 @@ class SqliteJournal final : public Journal {
     while (s.step()) {
       out.push_back(entry_of(s));
       out.back().paid_cents = s.integer(15);
-      if (out.back().status == EntryStatus::voided)
+      if (keeps_sheet(out.back().status))
         out.back().sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column))
         out.back().document = read_document(s.integer(entry_document_column));
@@ -893,7 +918,11 @@ class SqliteJournal final : public Journal {
   struct RunningRun {
     std::uint64_t hash = fnv_basis;
     std::int64_t chunks = 0;
+    double copies = 0;  // the count of complete copies committed
   };
+
+  // The entries whose customer columns hold the sheet as the number ended.
+  static bool keeps_sheet(EntryStatus status) { return status == EntryStatus::voided; }
 
   // BEGIN IMMEDIATE: the write lock is taken at once, so a second writer (a
   // reprint beside a running program) waits for it rather than failing half-way.
@@ -1041,7 +1070,7 @@ class SqliteJournal final : public Journal {
     if (!(copies >= 1)) return;
     prepare(
         "UPDATE entries SET copies = copies + ?2, "
-        "status = CASE WHEN status IN ('open', 'void') THEN 'issued' ELSE status END "
+        "status = CASE WHEN status IN ('open', 'void', 'spoilt') THEN 'issued' ELSE status END "
         "WHERE id = ?1")
         .bind(1, entry)
         .bind(2, copies)
@@ -1204,8 +1233,7 @@ class SqliteJournal final : public Journal {
       sql += " AND id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
              std::to_string(n++) + ") > 0)";
     }
-    if (f.status == JournalFilter::Status::issued) sql += " AND status = 'issued'";
-    if (f.status == JournalFilter::Status::voided) sql += " AND status = 'void'";
+    if (selected_status(f.status)) cond("status =");
     return n - first;
   }
 
@@ -1216,6 +1244,7 @@ class SqliteJournal final : public Journal {
     if (f.number_from) s.bind(n++, *f.number_from);
     if (f.number_to) s.bind(n++, *f.number_to);
     if (f.customer) s.bind(n++, lower_ascii(*f.customer));
+    if (const auto status = selected_status(f.status)) s.bind(n++, status_name(*status));
   }
 
   std::string path_;

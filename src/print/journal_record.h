@@ -26,9 +26,11 @@ struct RunTally {
   bool labels = false;
 };
 
-// Copy `copy` of the run went out whole: the tally counts it, and the
-// journal stores it before the next byte goes out, so that the copies of a
-// run cut short by a kill or a power cut are known at the next start. A
+// Copy `copy` of the run is about to be whole, only its last lines to go:
+// the tally counts it, and the journal stores it lastingly before the next
+// byte goes out, so that the copies of a run cut short by a kill or a power
+// cut are known at the next start, one more at most. A journal that cannot
+// store it stops the run there (RunError with the disk's number). A
 // destination that hands on whole runs has put none on paper before the
 // run's end: nothing is stored, and a run of it that does not end well
 // counts no copy.

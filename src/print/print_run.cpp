@@ -92,10 +92,12 @@ Next run_print(Program& p) {
                      [&](RunTally& tally) {
     // Counted in double so that a huge number of copies cannot stall the count.
     for (double copy = 1; copy <= copies; ++copy) {
+      // Counted before its last lines: a kill, a power cut or a full disk
+      // then errs on the side of one copy more, never one fewer.
       const CopyResult result =
-          print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key);
+          print_document_copy(p.printer_channel, doc, static_cast<float>(copy), copies, stop_key,
+                              [&] { copy_completed(p, tally, copy); });
       if (result == CopyResult::stopped) return RunEnd::stopped;
-      copy_completed(p, tally, copy);
     }
     tally.labels = labels_step(p);
     return RunEnd::complete;

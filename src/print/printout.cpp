@@ -166,7 +166,8 @@ void disclaimer_block(PrinterChannel& out, const Setup& setup) {
 }  // namespace
 
 CopyResult print_document_copy(PrinterChannel& out, const PrintedDocument& doc, float copy,
-                               float copies, const StopKeyCheck& stop_key) {
+                               float copies, const StopKeyCheck& stop_key,
+                               const LastLinesFollow& last_lines_follow) {
   const Setup& setup = doc.setup;
   // The six lines of the top margin go to the bottom of the page without it,
   // so that a margin value other than 0 or 1 still makes a 66-line page.
@@ -180,6 +181,7 @@ CopyResult print_document_copy(PrinterChannel& out, const PrintedDocument& doc, 
   }
   address_block(out, doc);
   if (item_area(out, doc, stop_key) == CopyResult::stopped) return CopyResult::stopped;
+  if (last_lines_follow) last_lines_follow();
   totals_block(out, doc);
   disclaimer_block(out, setup);
   if (!top_margin) out.send_lf_run(5);

@@ -16,10 +16,17 @@ enum class CopyResult { completed, stopped };
 // it takes), and the copy stops there.
 using StopKeyCheck = std::function<bool()>;
 
+// Called once the copy can no longer be stopped by a key, before its last
+// lines (the totals and the disclaimer) go out: a copy is counted there, so
+// that a count errs on the side of one copy more, never one fewer. What it
+// raises stops the copy, nothing more of it sent.
+using LastLinesFollow = std::function<void()>;
+
 // Sends one page. `stopped` when the stop key was pressed during the item
 // lines or the letterhead flags allow no header; nothing more of the page is
 // sent then. Printer failures are raised by the channel.
 CopyResult print_document_copy(PrinterChannel& out, const PrintedDocument& doc, float copy,
-                               float copies, const StopKeyCheck& stop_key);
+                               float copies, const StopKeyCheck& stop_key,
+                               const LastLinesFollow& last_lines_follow = {});
 
 }  // namespace korvane

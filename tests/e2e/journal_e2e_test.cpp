@@ -3,15 +3,17 @@
 // terminal, their CSV and JSON read back by Python's own parsers, and the
 // database checked by SQLite itself. Kills during a run leave a journal the
 // next start mends and --check passes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -205,7 +207,7 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
   const Case cases[] = {
       {{"journal", "--from", "2026-02-30"}, 2, "--from needs a date YYYY-MM-DD, not '2026-02-30'"},
       {{"journal", "--to", "25.12.2026"}, 2, "--to needs a date"},
-      {{"journal", "--status", "paid"}, 2, "--status needs issued, void or all"},
+      {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt or all"},
       {{"journal", "--summary", "week"}, 2, "--summary needs day, month or year"},
       {{"journal", "--show", "9999"}, 1, "has no number 9999"},
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
@@ -408,8 +410,15 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   EXPECT_EQ(file_bytes(shop / "INVN"), "1002\r\n");
   const Outcome check = korvane({"journal", "--check"});
   EXPECT_EQ(check.status, 0) << check.out;
+  // A copy is counted before its last lines go out: the count is the whole
+  // copies on paper, or one more when the program waited in the last lines
+  // of the next; never fewer.
   const Outcome show = korvane({"journal", "--show", "1001"});
-  EXPECT_NE(show.out.find(": interrupted, " + std::to_string(copies) + " of 100000 copies"),
+  const std::size_t counted = show.out.find(": interrupted, " + std::to_string(copies + 1) +
+                                            " of 100000 copies") != std::string::npos
+                                  ? copies + 1
+                                  : copies;
+  EXPECT_NE(show.out.find(": interrupted, " + std::to_string(counted) + " of 100000 copies"),
             std::string::npos)
       << show.out;
   EXPECT_NE(show.out.find("Number 1001: issued, ended by interrupted"), std::string::npos)
@@ -419,7 +428,7 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   const std::size_t row = list.out.find("\n1001,");
   ASSERT_NE(row, std::string::npos) << list.out;
   const std::string line = list.out.substr(row + 1, list.out.find('\n', row + 1) - row - 1);
-  const std::string fate = ",issued,interrupted," + std::to_string(copies) + ",0.00,7.50\r";
+  const std::string fate = ",issued,interrupted," + std::to_string(counted) + ",0.00,7.50\r";
   EXPECT_EQ(line.substr(line.size() - std::min(line.size(), fate.size())), fate) << line;
   EXPECT_NE(list.out.find("\n1002,"), std::string::npos) << list.out;
   // What the journal kept of the run went to paper, byte for byte.
@@ -433,8 +442,10 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
 }
 
 // A spooler is given its job only at the run's end: a program killed part-way
-// (its spooler command with it) put nothing on paper, and its number stays.
-TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndKeepsTheNumber) {
+// (its spooler command with it) counts no copy. Whether anything reached
+// paper is not known, so the number is spent all the same: spoilt, and the
+// next start goes on from the next.
+TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndSpendsTheNumber) {
   const fs::path job = shop / "job";
   const fs::path spooler = shop / "spool.sh";
   put_file(spooler, "#!/bin/sh\ncat > '" + job.string() + ".part' && mv '" + job.string() +
@@ -459,14 +470,15 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunToASpoolerCountsNoCopyAndKee
   {
     PtyProgram p(shop, args);
     at_menu(p);
-    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1001"); }))
+    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
         << p.log;
     quit(p);
   }
-  EXPECT_EQ(file_bytes(shop / "INVN"), "1001\r\n");
+  EXPECT_EQ(file_bytes(shop / "INVN"), "1002\r\n");
   EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
   const Outcome show = korvane({"journal", "--show", "1001"});
-  EXPECT_NE(show.out.find("Number 1001: open"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("Number 1001: spoilt, ended by interrupted"), std::string::npos)
+      << show.out;
   EXPECT_NE(show.out.find(": interrupted, 0 of 100000 copies"), std::string::npos) << show.out;
 }
 
@@ -488,6 +500,319 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) 
   }
   const Outcome check = korvane({"journal", "--check"});
   EXPECT_EQ(check.status, 0) << check.out;
+}
+
+// ---- A number on paper is never given out again
+
+// The folder's numbers as `korvane journal --csv` lists them, in order.
+std::vector<std::string> listed_numbers(const fs::path& folder) {
+  const Outcome csv = testing::run_binary(KORVANE_BINARY, {"journal", "--csv"}, folder);
+  std::vector<std::string> out;
+  std::size_t at = csv.out.find('\n');
+  while (at != std::string::npos && at + 1 < csv.out.size()) {
+    out.push_back(csv.out.substr(at + 1, csv.out.find(',', at + 1) - at - 1));
+    at = csv.out.find('\n', at + 1);
+  }
+  return out;
+}
+
+// A spooler that reads its whole job and then kills the program that gave
+// it: the run's end is never stored. For --spool and --pdf-spool alike, with
+// or without a PDF folder (where the PDF has its name by then).
+TEST_F(JournalOfTheProgram, AProgramKilledAfterTheHandOverNeverGivesTheNumberAgain) {
+  const fs::path spooler = shop / "spool-and-kill.sh";
+  put_file(spooler, "#!/bin/sh\ncat > \"$0.job\"\nkill -9 $PPID\n");
+  fs::permissions(spooler, fs::perms::owner_all);
+  const fs::path pdfs = shop / "pdf";
+  fs::create_directory(pdfs);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"--spool", {"--spool", spooler.string()}},
+      {"--pdf-spool", {"--pdf-spool", spooler.string()}},
+      {"--pdf-dir and --pdf-spool", {"--pdf-dir", pdfs.string(), "--pdf-spool", spooler.string()}},
+  };
+  int number = 1001;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string killed = std::to_string(number);
+    {
+      PtyProgram p(shop, c.args);
+      enter_a_sheet(p, "Customer " + killed);
+      ASSERT_TRUE(
+          p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, "Number: " + killed); }));
+      p.type("P");
+      ASSERT_TRUE(p.wait_until(
+          [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+      p.type("1\r");
+      ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+        return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
+      }));
+      p.type("N");
+      const int status = p.wait_exit();
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    }
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(spooler.string() + ".job", ec), 0u) << "the spooler had the whole run";
+    const std::string next = std::to_string(number + 1);
+    {
+      PtyProgram p(shop, c.args);
+      at_menu(p);
+      EXPECT_TRUE(p.wait_until([&](const VirtualTerminal& vt) {
+        return shows(vt, "Number: " + next);
+      })) << p.log;
+      quit(p);
+    }
+    EXPECT_EQ(file_bytes(shop / "INVN"), next + "\r\n");
+    const Outcome check = korvane({"journal", "--check"});
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("no problems found"), std::string::npos) << check.out;
+    const Outcome show = korvane({"journal", "--show", killed});
+    EXPECT_NE(show.out.find("Number " + killed + ": spoilt, ended by interrupted"),
+              std::string::npos)
+        << show.out;
+    const Outcome spoilt = korvane({"journal", "--status", "spoilt", "--csv"});
+    EXPECT_NE(spoilt.out.find("\n" + killed + ","), std::string::npos) << spoilt.out;
+    // Listed with the document its run began to print.
+    EXPECT_NE(spoilt.out.find(",Customer " + killed + ","), std::string::npos) << spoilt.out;
+    number += 1;
+  }
+  // No number twice, and one PDF of the killed run's number in the folder.
+  EXPECT_EQ(listed_numbers(shop), (std::vector<std::string>{"1001", "1002", "1003", "1004"}));
+  int pdfs_of_1003 = 0;
+  for (const auto& f : fs::directory_iterator(pdfs))
+    if (f.path().filename().string().find("-1003-") != std::string::npos) ++pdfs_of_1003;
+  EXPECT_EQ(pdfs_of_1003, 1);
+}
+
+// `command` and its arguments run with no terminal; true when it ends with 0.
+bool run_ok(const std::vector<std::string>& command, std::string* err = nullptr) {
+  const Outcome o = testing::run_binary(command[0], {command.begin() + 1, command.end()});
+  if (err) *err = o.out + o.err;
+  return o.status == 0;
+}
+
+// A file system mounted for one test, unmounted with it.
+class Mount {
+ public:
+  Mount(const std::vector<std::string>& command, fs::path at) : at_(std::move(at)) {
+    fs::create_directories(at_);
+    mounted_ = run_ok(command, &why_);
+  }
+  ~Mount() { unmount(); }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  void unmount() {
+    if (mounted_) run_ok({"/usr/bin/umount", at_.string()});
+    mounted_ = false;
+  }
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// Mounting needs root; CI runs the tests as root.
+#define SKIP_UNLESS_ROOT() \
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root"
+
+void put_shop(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const char* name : {"INVSETUP", "INVN"})
+    fs::copy_file(fs::path(KORVANE_DATA_DIR) / name, folder / name);
+}
+
+// The power fails at the labels question, three copies of 1001 on paper: the
+// disk holds only what was synced. The image of a loop-mounted ext4 is copied
+// as the device has it (read past the page cache of the mounted file system,
+// which is never synced), and the program started on the copy.
+TEST_F(JournalOfTheProgram, APowerCutDuringARunSpendsTheNumberAndKeepsTheCopiesOnPaper) {
+  SKIP_UNLESS_ROOT();
+  const std::string mkfs =
+      fs::exists("/usr/sbin/mkfs.ext4") ? "/usr/sbin/mkfs.ext4" : "/sbin/mkfs.ext4";
+  if (!fs::exists(mkfs))
+    GTEST_SKIP() << "mkfs.ext4 is missing (tools/install-deps installs e2fsprogs)";
+  if (!fs::exists("/dev/loop-control")) GTEST_SKIP() << "this kernel gives no loop devices";
+  const fs::path image = shop / "disk.img";
+  const fs::path copy = shop / "after-the-cut.img";
+  {
+    std::FILE* f = std::fopen(image.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    fs::resize_file(image, 64u << 20);
+  }
+  std::string why;
+  ASSERT_TRUE(run_ok({mkfs, "-q", "-F", image.string()}, &why)) << why;
+  // No periodic commit of the file system's own: only the program's syncs
+  // put anything on the device while it runs.
+  Mount disk({"/usr/bin/mount", "-o", "loop,commit=600", image.string(), (shop / "disk").string()},
+             shop / "disk");
+  ASSERT_TRUE(disk.mounted()) << disk.why();
+  const fs::path till = shop / "disk" / "till";
+  put_shop(till);
+  {
+    // The folder as it stood long before the run.
+    const int fd = ::open(till.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::syncfs(fd), 0);
+    ::close(fd);
+  }
+  {
+    PtyProgram p(till);
+    enter_a_sheet(p, "Acme Tools");
+    p.type("P");
+    ASSERT_TRUE(
+        p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+    p.type("3\r");
+    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
+      return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
+    }));
+    ASSERT_NE(file_bytes(till / "PRINTER.PRN").find("COPY 3 of 3"), std::string::npos);
+    // What the device holds at this moment, read with O_DIRECT.
+    ASSERT_TRUE(run_ok({"/usr/bin/dd", "if=" + image.string(), "of=" + copy.string(), "bs=1M",
+                        "iflag=direct", "status=none"},
+                       &why))
+        << why;
+    ::kill(p.pid(), SIGKILL);
+    p.wait_exit();
+  }
+  disk.unmount();
+  Mount after({"/usr/bin/mount", "-o", "loop", copy.string(), (shop / "after").string()},
+              shop / "after");
+  ASSERT_TRUE(after.mounted()) << after.why();
+  const fs::path restarted = shop / "after" / "till";
+  {
+    PtyProgram p(restarted);
+    at_menu(p);
+    EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
+        << p.log;
+    quit(p);
+  }
+  const Outcome show =
+      testing::run_binary(KORVANE_BINARY, {"journal", "--show", "1001"}, restarted);
+  // Each copy's count was synced before its last lines went out.
+  EXPECT_NE(show.out.find("Number 1001: issued, ended by interrupted"), std::string::npos)
+      << show.out;
+  EXPECT_NE(show.out.find(": interrupted, 3 of 3 copies"), std::string::npos) << show.out;
+  const Outcome check = testing::run_binary(KORVANE_BINARY, {"journal", "--check"}, restarted);
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_EQ(listed_numbers(restarted), (std::vector<std::string>{"1001", "1002"}));
+}
+
+// The disk of the folder fills while copy 1 of 2 goes out: the copy's count
+// cannot be stored, and the run stops there with the disk's error, nothing
+// more sent. The number is spent: F3 ends it spoilt, not void, and a start
+// after a kill goes on from the next.
+TEST_F(JournalOfTheProgram, ADiskFullDuringARunStopsItAndTheNumberIsNeverGivenAgain) {
+  SKIP_UNLESS_ROOT();
+  enum class After { clear, kill };
+  for (const After after : {After::clear, After::kill}) {
+    SCOPED_TRACE(after == After::clear ? "cleared with F3" : "killed and started again");
+    TempFolder case_temp{"korvane-disk-full"};
+    const fs::path place = fs::canonical(case_temp.path());
+    Mount disk(
+        {"/usr/bin/mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", (place / "disk").string()},
+        place / "disk");
+    ASSERT_TRUE(disk.mounted()) << disk.why();
+    const fs::path till = place / "disk" / "till";
+    put_shop(till);
+    // The printer is a pipe the test fills first, so that the program waits
+    // on its first line, its run's start stored.
+    const fs::path lp = place / "lp";
+    ASSERT_EQ(::mkfifo(lp.c_str(), 0644), 0);
+    const int paper_fd = ::open(lp.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(paper_fd, 0);
+    const int filler_fd = ::open(lp.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler_fd, 0);
+    ::fcntl(filler_fd, F_SETPIPE_SZ, 4096);
+    std::size_t junk = 0;
+    for (;;) {
+      const ssize_t n = ::write(filler_fd, "........", 8);
+      if (n <= 0) break;
+      junk += static_cast<std::size_t>(n);
+    }
+    ::close(filler_fd);
+    std::string paper;
+    auto read_paper = [&] {
+      char buf[8192];
+      for (;;) {
+        const ssize_t n = ::read(paper_fd, buf, sizeof buf);
+        if (n <= 0) return;
+        paper.append(buf, static_cast<std::size_t>(n));
+      }
+    };
+    const std::vector<std::string> args{"--printer", lp.string()};
+    {
+      PtyProgram p(till, args);
+      enter_a_sheet(p, "Acme Tools");
+      p.type("P");
+      ASSERT_TRUE(p.wait_until(
+          [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
+      p.type("2\r");
+      // The program has opened the printer: it waits on the full pipe.
+      const std::string fd_folder = "/proc/" + std::to_string(p.pid()) + "/fd";
+      auto holds_printer = [&] {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator(fd_folder, ec))
+          if (fs::read_symlink(fd.path(), ec) == lp) return true;
+        return false;
+      };
+      ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) { return holds_printer(); }));
+      ::usleep(200000);
+      // The disk fills up.
+      const fs::path hog = place / "disk" / "hog";
+      {
+        const int fd = ::open(hog.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        ::close(fd);
+      }
+      ASSERT_TRUE(p.wait_until([&](const VirtualTerminal& vt) {
+        read_paper();
+        return shows(vt, "Error No. 61");
+      })) << p.log;
+      ::usleep(200000);
+      read_paper();
+      fs::remove(hog);
+      ASSERT_GT(paper.size(), junk);
+      paper.erase(0, junk);
+      // Copy 1 stopped before its last lines: no total on paper, no copy 2.
+      EXPECT_NE(paper.find("COPY 1 of 2"), std::string::npos) << paper;
+      EXPECT_EQ(paper.find(" TOTAL"), std::string::npos) << paper;
+      EXPECT_EQ(paper.find("COPY 2 of 2"), std::string::npos);
+      p.type("\r");
+      at_menu(p);
+      if (after == After::clear) {
+        clear_entire(p);
+        EXPECT_TRUE(
+            p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }));
+        quit(p);
+      } else {
+        ::kill(p.pid(), SIGKILL);
+        p.wait_exit();
+      }
+    }
+    ::close(paper_fd);
+    {
+      PtyProgram p(till, args);
+      at_menu(p);
+      EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "Number: 1002"); }))
+          << p.log;
+      quit(p);
+    }
+    const Outcome show = testing::run_binary(KORVANE_BINARY, {"journal", "--show", "1001"}, till);
+    EXPECT_NE(show.out.find("Number 1001: spoilt"), std::string::npos) << show.out;
+    const Outcome check = testing::run_binary(KORVANE_BINARY, {"journal", "--check"}, till);
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(listed_numbers(till), (std::vector<std::string>{"1001", "1002"}));
+  }
 }
 
 }  // namespace

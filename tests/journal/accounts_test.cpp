@@ -126,8 +126,18 @@ TEST_F(Owed, WhatAPaymentMayBe) {
   issue(1002, "2026-12-01", "Harbor Marine", 3000, "C R E D I T   M E M O");
   issue(1003, "2026-12-01", "Bay Tools", 2000, "C R E D I T   M E M O");
   issue(1004, "2026-12-01", "Harbor Marine", 500, "P A C K I N G   S L I P");
-  const EntryId open = j_->open_number(SerialNumber(1005), "2026-12-01T10:00:00");
-  (void)open;
+  // A run of 1005 began and no copy came out whole; 1006 is on the sheet.
+  const EntryId spoilt = j_->open_number(SerialNumber(1005), "2026-12-01T11:00:00");
+  JournalDocument d;
+  d.number = SerialNumber(1005);
+  d.date = "2026-12-01";
+  d.print_name = "I N V O I C E";
+  d.customer_name = "Harbor Marine";
+  d.total = {700, "7.00"};
+  const RunId run = j_->begin_run(spoilt, d, {"2026-12-01T11:01:00", 1, false, "PRINTER.PRN"});
+  j_->end_run(run, "x", {"2026-12-01T11:01:01", 0, false, RunOutcome::failed, 27});
+  j_->end_number(spoilt, NumberEnd::cleared, "2026-12-01T11:02:00", {});
+  j_->open_number(SerialNumber(1006), "2026-12-01T12:00:00");
   const struct {
     double number;
     std::optional<std::int64_t> cents;
@@ -137,7 +147,8 @@ TEST_F(Owed, WhatAPaymentMayBe) {
       {1001, 10001, {}, "the balance of number 1001 is $100.00, less than $100.01"},
       {1002, 100, {}, "number 1002 is a credit memo: apply it to a document with --credit"},
       {1004, 100, {}, "number 1004 is a P A C K I N G   S L I P: it bills nobody"},
-      {1005, 100, {}, "number 1005 is still on a sheet and was never printed"},
+      {1005, 100, {}, "number 1005 is spoilt: no copy of it was printed whole"},
+      {1006, 100, {}, "number 1006 is still on a sheet and was never printed"},
       {1099, 100, {}, "has no number 1099"},
       {1001, {}, 1003, "credit memo 1003 is for another customer"},
       {1001, {}, 1004, "number 1004 is not a credit memo"},

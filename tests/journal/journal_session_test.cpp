@@ -185,7 +185,8 @@ TEST(JournalSession, StoppedAndFailedRunsAreRecordedWithTheirError) {
     EXPECT_EQ(runs[0].byte_count, static_cast<std::int64_t>(s.printer_bytes().size()));
   }
 
-  // A key while the first item lines print stops the run.
+  // A key while the first item lines print stops the run: part of a copy
+  // went to paper, so the number ends spoilt, not void.
   Session s(with_journal());
   testing::prepare(s);
   whole_sheet(s);
@@ -195,7 +196,7 @@ TEST(JournalSession, StoppedAndFailedRunsAreRecordedWithTheirError) {
   Journal& j = *s.journal();
   const auto entries = all_entries(j);
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].status, EntryStatus::voided);
+  EXPECT_EQ(entries[0].status, EntryStatus::spoilt);
   const auto runs = j.runs_of(entries[0].id);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].outcome, RunOutcome::stopped);
@@ -217,7 +218,7 @@ TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
     copy_length = probe.printer_bytes().size();
   }
   ASSERT_GT(copy_length, 1000u);
-  enum class End { fault_in_second_copy, run_end_fails, complete };
+  enum class End { fault_in_first_copys_last_line, fault_in_second_copy, run_end_fails, complete };
   struct Case {
     const char* name;
     bool whole_runs;
@@ -226,6 +227,9 @@ TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
     EntryStatus status;
   };
   for (const Case& c : {
+           // Counted before its last lines: one copy more, never one fewer.
+           Case{"a printer, a fault in copy 1's last line", false,
+                End::fault_in_first_copys_last_line, 1, EntryStatus::issued},
            Case{"a printer, a fault in copy 2", false, End::fault_in_second_copy, 1,
                 EntryStatus::issued},
            Case{"a spooler, a fault in copy 2", true, End::fault_in_second_copy, 0,
@@ -239,13 +243,19 @@ TEST(JournalSession, ARunThatDoesNotEndWellCountsNoCopyOfAJobOrAPdf) {
     Session s(with_journal());
     testing::prepare(s);
     if (c.whole_runs) s.printer().hand_on_whole_runs();
+    // In the second copy's heading, before its item lines are out.
     if (c.end == End::fault_in_second_copy)
-      s.printer().fail_at(copy_length + copy_length / 2, PrinterStatus::io_error);
+      s.printer().fail_at(copy_length + 100, PrinterStatus::io_error);
+    if (c.end == End::fault_in_first_copys_last_line)
+      s.printer().fail_at(copy_length - 2, PrinterStatus::io_error);
     if (c.end == End::run_end_fails) s.printer().fail_next_run_end(PrinterStatus::io_error);
     whole_sheet(s);
     print(s, "2");
     s.run();
     EXPECT_EQ(s.text(25, 1, 9) == "Error No.", c.end != End::complete);
+    if (c.end == End::fault_in_first_copys_last_line) {
+      EXPECT_LT(s.printer_bytes().size(), copy_length) << "copy 1 never whole on paper";
+    }
     Journal& j = *s.journal();
     const auto entries = all_entries(j);
     ASSERT_EQ(entries.size(), 1u);
@@ -449,6 +459,38 @@ TEST(JournalSession, ANumberPrintedAndLeftOnTheSheetIsEndedAtTheNextStart) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("INVN held"), std::string::npos) << log;
+}
+
+// A run stopped by a key before its first copy was whole, and the program
+// stopped with the sheet on the screen: part of a copy may be on paper, so
+// the number is spent. The next start ends it spoilt and goes on from the next.
+TEST(JournalSession, ANumberWhoseRunBeganWithoutACopyIsEndedSpoiltAtTheNextStart) {
+  Session first(with_journal());
+  testing::prepare(first);
+  whole_sheet(first);
+  first.type("P").wait(1).type("3\r").type("x").wait(5);
+  first.run();
+  ASSERT_EQ(first.read_file("INVN"), "1001\r\n");
+
+  Session second(with_journal());
+  testing::prepare(second);
+  copy_journal(first, second);
+  second.write_file("INVN", "1001\r\n");
+  second.run();
+  EXPECT_EQ(second.text(1, 1, 24), "  INVOICE Number: 1002  ");
+  EXPECT_EQ(second.read_file("INVN"), "1002\r\n");
+  Journal& j = *second.journal();
+  const auto entries = j.entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].status, EntryStatus::spoilt);
+  EXPECT_EQ(entries[0].how_ended, NumberEnd::interrupted);
+  EXPECT_EQ(entries[0].copies, 0);
+  EXPECT_TRUE(check_journal(j).empty());
+  const std::string log = second.read_file("korvane.log");
+  EXPECT_NE(log.find("number 1001 had a print run begun, no complete copy known, and was left "
+                     "on a sheet: it is ended, INVN is written with 1002"),
+            std::string::npos)
+      << log;
 }
 
 // Start-up as the program makes it: the journal file opened by the first wait

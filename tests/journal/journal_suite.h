@@ -142,43 +142,68 @@ TEST_P(JournalSuite, a_printed_number_is_issued_with_what_was_printed_and_its_by
   EXPECT_TRUE(check_journal(journal()).empty());
 }
 
-TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how) {
+// A number of which a print run began may be on paper: without a complete
+// copy it ends spoilt, never void, whatever became of the run, with the
+// document its run began to print. A void number keeps its sheet. A run of
+// the labels alone prints no number.
+TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run_began_else_void) {
   struct Case {
     NumberEnd how;
     RunOutcome run;  // none when nothing was printed
     bool printed;
+    bool labels_only;
+    EntryStatus status;
   };
   const Case cases[] = {
-      {NumberEnd::cleared_keep_customer, RunOutcome::open, false},
-      {NumberEnd::quit, RunOutcome::stopped, true},
-      {NumberEnd::cleared, RunOutcome::failed, true},
+      {NumberEnd::cleared_keep_customer, RunOutcome::open, false, false, EntryStatus::voided},
+      {NumberEnd::quit, RunOutcome::stopped, true, false, EntryStatus::spoilt},
+      {NumberEnd::cleared, RunOutcome::failed, true, false, EntryStatus::spoilt},
+      {NumberEnd::cleared, RunOutcome::complete, true, true, EntryStatus::voided},
   };
   double number = 2001;
   for (const Case& c : cases) {
+    const bool spoilt = c.status == EntryStatus::spoilt;
+    const std::string who = (spoilt ? "Spoilt Co " : "Void Co ") + std::to_string(number);
+    const JournalDocument printed = document(number, "2026-12-23", who);
     const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T09:00:00");
     if (c.printed) {
-      const RunId run =
-          journal().begin_run(e, document(number), {"2026-12-24T09:01:00", 3, false, "lp"});
-      journal().end_run(run, "half a cop",
-                        {"2026-12-24T09:01:02", 0, false, c.run, c.run == RunOutcome::failed ? 27 : 0});
+      const RunId run = journal().begin_run(
+          e, printed, {"2026-12-24T09:01:00", c.labels_only ? 0.0 : 3.0, c.labels_only, "lp"});
+      journal().end_run(
+          run, "half a cop",
+          {"2026-12-24T09:01:02", 0, c.labels_only, c.run, c.run == RunOutcome::failed ? 27 : 0});
     }
-    // The sheet as it ended says whom the void number was for.
+    // The sheet as it ended says whom a void number was for.
     const SheetCustomer sheet{"I N V O I C E", "Void Co " + std::to_string(number),
                               "1 Side Street", "Shelbyville"};
     journal().end_number(e, c.how, "2026-12-24T09:02:00", sheet);
     const auto entries = reopen().entries_of(SerialNumber(number));
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].status, EntryStatus::voided) << number;
+    EXPECT_EQ(entries[0].status, c.status) << number;
+    EXPECT_EQ(print_run_began(journal(), entries[0]), c.status == EntryStatus::spoilt) << number;
     EXPECT_EQ(entries[0].how_ended, c.how) << number;
-    EXPECT_FALSE(entries[0].document) << number;
-    EXPECT_EQ(entries[0].sheet, sheet) << number;
+    EXPECT_EQ(entries[0].copies, 0) << number;
+    if (spoilt) {
+      ASSERT_TRUE(entries[0].document) << number;
+      EXPECT_EQ(*entries[0].document, printed) << number;
+      EXPECT_EQ(entries[0].date, "2026-12-23") << number;
+    } else {
+      EXPECT_FALSE(entries[0].document) << number;
+      EXPECT_EQ(entries[0].sheet, sheet) << number;
+    }
     for (const bool documents : {false, true}) {
       JournalFilter f;
-      f.customer = "void co " + std::to_string(number);
+      f.customer = (spoilt ? "spoilt co " : "void co ") + std::to_string(number);
       const auto found = listed(f, documents);
       ASSERT_EQ(found.size(), 1u) << number;
       EXPECT_EQ(found[0].number, SerialNumber(number));
-      EXPECT_EQ(found[0].sheet, sheet) << number;
+      if (spoilt) {
+        ASSERT_TRUE(found[0].document) << number;
+        EXPECT_EQ(found[0].document->customer_name, who);
+        EXPECT_EQ(found[0].document->total, printed.total);
+      } else {
+        EXPECT_EQ(found[0].sheet, sheet) << number;
+      }
     }
     if (c.printed) {
       const auto runs = journal().runs_of(e);
@@ -189,6 +214,8 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_void_and_says_how
     number += 1;
   }
   EXPECT_TRUE(check_journal(journal()).empty());
+  // Neither counts in the summary of issued documents.
+  EXPECT_TRUE(journal().summarise(SummaryPeriod::day, {}).empty());
 }
 
 TEST_P(JournalSuite, an_open_number_is_shown_again_and_ending_it_twice_leaves_one_entry) {
@@ -230,11 +257,18 @@ TEST_P(JournalSuite, a_run_left_open_by_a_killed_program_is_interrupted_at_the_n
   EXPECT_EQ(runs[0].copies_completed, 0);
   EXPECT_EQ(stored_bytes(run), "first piece;second piece");
   EXPECT_TRUE(check_journal(journal()).empty());
-  // Nothing of it went to paper whole: the number is still only open.
-  const auto entries = journal().entries_of(SerialNumber(7));
+  // Nothing of it went to paper whole: the number is still only open, but
+  // spent: its end makes it spoilt.
+  auto entries = journal().entries_of(SerialNumber(7));
   EXPECT_EQ(entries[0].status, EntryStatus::open);
   EXPECT_EQ(entries[0].copies, 0);
   EXPECT_FALSE(entries[0].document);
+  EXPECT_TRUE(print_run_began(journal(), entries[0]));
+  journal().end_number(e, NumberEnd::interrupted, "2026-12-24T09:31:00", {});
+  entries = journal().entries_of(SerialNumber(7));
+  EXPECT_EQ(entries[0].status, EntryStatus::spoilt);
+  EXPECT_EQ(journal_next_number(journal()), SerialNumber(8));
+  EXPECT_TRUE(check_journal(journal()).empty());
 }
 
 TEST_P(JournalSuite, the_complete_copies_of_a_run_left_open_issue_its_number_at_the_next_start) {
@@ -375,6 +409,13 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
     if (d.printed) print(e, document(d.number, d.date, d.customer), 1, "x");
     journal().end_number(e, NumberEnd::cleared, std::string(d.date) + "T09:00:00", {});
   }
+  // A run stopped before its first copy was whole: spoilt, listed with the
+  // document it began to print.
+  const EntryId stopped = journal().open_number(SerialNumber(6), "2027-01-02T08:00:00");
+  const RunId run = journal().begin_run(stopped, document(6, "2027-01-02", "Stopped Press Ltd"),
+                                        {"2027-01-02T08:01:00", 1, false, "f"});
+  journal().end_run(run, "part", {"2027-01-02T08:01:01", 0, false, RunOutcome::stopped, 0});
+  journal().end_number(stopped, NumberEnd::cleared, "2027-01-02T09:00:00", {});
   auto numbers = [&](const JournalFilter& f) {
     std::vector<double> out;
     for (const JournalEntry& e : listed(f)) out.push_back(e.number.value());
@@ -398,10 +439,14 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   JournalFilter voided;
   voided.status = JournalFilter::Status::voided;
   EXPECT_EQ(numbers(voided), (std::vector<double>{3}));
+  JournalFilter spoilt;
+  spoilt.status = JournalFilter::Status::spoilt;
+  EXPECT_EQ(numbers(spoilt), (std::vector<double>{6}));
+  EXPECT_TRUE(check_journal(journal()).empty());
   JournalFilter city;
   city.customer = "springfield";
   city.from = "2026-12-01";
-  EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5}));
+  EXPECT_EQ(numbers(city), (std::vector<double>{2, 4, 5, 6}));
 
   // Without the documents, what a list shows all the same.
   const auto plain = listed(december);

@@ -239,6 +239,31 @@ TEST_F(Counters, ATillStoppedWithAPrintedNumberTakesTheNextAtItsStart) {
   EXPECT_EQ(check_journal(j), std::vector<std::string>{});
 }
 
+// The same with a run stopped by a key before its first copy was whole: the
+// number is spent all the same, spoilt, and the counter gives the next.
+TEST_F(Counters, ATillStoppedAfterARunBeganWithoutACopyTakesTheNextAtItsStart) {
+  const SessionOptions o = at_till(server_->conninfo(), 5);
+  {
+    Session s(o);
+    testing::prepare(s);
+    s.type("N").type("Till 5\r\r\r");
+    testing::item(s, "Item", "1", "2").press(key::esc);
+    s.type("P").wait(1).type("2\r").type("x").wait(5);
+    s.run();
+    EXPECT_EQ(number_shown(s), "1001");
+  }
+  Session s(o);
+  testing::prepare(s);
+  s.run();
+  EXPECT_EQ(number_shown(s), "1002");
+  const auto entries = s.journal()->entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].status, EntryStatus::spoilt);
+  EXPECT_EQ(entries[0].how_ended, NumberEnd::interrupted);
+  PgJournal j(server_->conninfo(), "test:/check");
+  EXPECT_EQ(check_journal(j), std::vector<std::string>{});
+}
+
 // A start-up that could not reach the server left the program with no
 // number: the first print run takes it from the counter before anything is
 // printed, instead of printing the 0 on the screen.

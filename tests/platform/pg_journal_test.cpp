@@ -64,7 +64,7 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 7");
+  j.connection().run("UPDATE korvane.meta SET version = 9");
   try {
     j.open();
     FAIL() << "a journal of another version was taken";

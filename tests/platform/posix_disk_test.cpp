@@ -132,6 +132,45 @@ TEST_F(PosixDiskTest, ReplacesAFileOnlyOnCommit) {
   EXPECT_EQ(names_in(root / "c"), std::vector<std::string>{"INVSETUP"});
 }
 
+// What a replacement asked of the disk, in order: "fsync NAME" (the file or
+// folder the descriptor stands for) and "rename FROM TO". A SIGKILL keeps the
+// page cache, so only the order of the calls shows a missing sync.
+std::vector<std::string> replace_log;
+
+std::string named(int fd) {
+  std::error_code ec;
+  const fs::path p = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  const std::string leaf = p.filename().string();
+  // A temporary is ".NAME.~XXXXXX"; the log names it by its kind.
+  return leaf.find(".~") != std::string::npos ? "temporary" : leaf;
+}
+
+int recorded_fsync(int fd) {
+  replace_log.push_back("fsync " + named(fd));
+  return ::fsync(fd);
+}
+
+int recorded_renameat(int from_folder, const char* from, int to_folder, const char* to) {
+  replace_log.push_back(std::string("rename ") +
+                        (std::string(from).find(".~") != std::string::npos ? "temporary" : from) +
+                        " " + to);
+  return ::renameat(from_folder, from, to_folder, to);
+}
+
+TEST_F(PosixDiskTest, AReplacementSyncsTheNewFileBeforeTheRenameAndTheFolderAfter) {
+  const ReplaceCalls real = replace_calls();
+  replace_calls() = {recorded_fsync, recorded_renameat};
+  replace_log.clear();
+  put_file(root / "c" / "INVN", "1001\r\n");
+  auto out = disk.create_file("INVN");
+  out->write("1002\r\n");
+  out->commit();
+  replace_calls() = real;
+  EXPECT_EQ(replace_log,
+            (std::vector<std::string>{"fsync temporary", "rename temporary INVN", "fsync c"}));
+  EXPECT_EQ(file_bytes(root / "c" / "INVN"), "1002\r\n");
+}
+
 TEST_F(PosixDiskTest, AnUncommittedFileLeavesTheOldOneAndNoTrace) {
   put_file(root / "c" / "INVSETUP", "old");
   {

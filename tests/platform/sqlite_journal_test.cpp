@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "journal/journal.h"
 #include "support/temp_folder.h"
 
 namespace korvane {
@@ -124,110 +124,216 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
   }
 }
 
-}  // namespace
-}  // namespace korvane
+// ---- What waits for the disk
 
-namespace korvane {
-namespace {
+// SQLite's own unix file system with every xSync recorded: "sync" and the
+// file's kind ("db", "wal"). Registered as the default, so the journal opens
+// through it as it would through SQLite's own. A SIGKILL keeps the page
+// cache, so only the syncs themselves show what a power cut would keep.
+struct RecordedFile {
+  sqlite3_file base;
+  sqlite3_file* real;
+  std::string kind;
+};
 
-// SQLite's own files through a layer that counts the syncs asked of them.
-struct SyncCount {
-  static inline int syncs = 0;
-  static inline sqlite3_vfs* real = nullptr;
-  static inline sqlite3_vfs vfs{};
-  static inline sqlite3_io_methods methods{};
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-  static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+std::vector<std::string> sync_log;
+sqlite3_vfs* unix_vfs = nullptr;
 
-  static void install() {
-    if (real) return;
-    real = sqlite3_vfs_find(nullptr);
-    vfs = *real;
-    vfs.zName = "korvane-sync-count";
-    vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
-    vfs.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out) {
-      File* file = reinterpret_cast<File*>(f);
-      file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-      const int rc = real->xOpen(real, name, file->real, flags, out);
-      file->base.pMethods = rc == SQLITE_OK ? &methods : nullptr;
-      if (rc == SQLITE_OK) methods = wrapped(*file->real->pMethods);
-      return rc;
-    };
-    sqlite3_vfs_register(&vfs, 1);
+sqlite3_file* real_of(sqlite3_file* f) {
+  return reinterpret_cast<RecordedFile*>(f)->real;
+}
+
+int rec_close(sqlite3_file* f) {
+  RecordedFile* r = reinterpret_cast<RecordedFile*>(f);
+  const int rc = r->real->pMethods ? r->real->pMethods->xClose(r->real) : SQLITE_OK;
+  r->kind.~basic_string();
+  return rc;
+}
+int rec_read(sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+  return real_of(f)->pMethods->xRead(real_of(f), b, n, o);
+}
+int rec_write(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+  return real_of(f)->pMethods->xWrite(real_of(f), b, n, o);
+}
+int rec_truncate(sqlite3_file* f, sqlite3_int64 size) {
+  return real_of(f)->pMethods->xTruncate(real_of(f), size);
+}
+int rec_sync(sqlite3_file* f, int flags) {
+  sync_log.push_back("sync " + reinterpret_cast<RecordedFile*>(f)->kind);
+  return real_of(f)->pMethods->xSync(real_of(f), flags);
+}
+int rec_file_size(sqlite3_file* f, sqlite3_int64* size) {
+  return real_of(f)->pMethods->xFileSize(real_of(f), size);
+}
+int rec_lock(sqlite3_file* f, int l) {
+  return real_of(f)->pMethods->xLock(real_of(f), l);
+}
+int rec_unlock(sqlite3_file* f, int l) {
+  return real_of(f)->pMethods->xUnlock(real_of(f), l);
+}
+int rec_check_reserved(sqlite3_file* f, int* out) {
+  return real_of(f)->pMethods->xCheckReservedLock(real_of(f), out);
+}
+int rec_file_control(sqlite3_file* f, int op, void* arg) {
+  return real_of(f)->pMethods->xFileControl(real_of(f), op, arg);
+}
+int rec_sector_size(sqlite3_file* f) {
+  return real_of(f)->pMethods->xSectorSize(real_of(f));
+}
+int rec_device(sqlite3_file* f) {
+  return real_of(f)->pMethods->xDeviceCharacteristics(real_of(f));
+}
+int rec_shm_map(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  return real_of(f)->pMethods->xShmMap(real_of(f), page, size, extend, out);
+}
+int rec_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
+  return real_of(f)->pMethods->xShmLock(real_of(f), offset, n, flags);
+}
+void rec_shm_barrier(sqlite3_file* f) {
+  real_of(f)->pMethods->xShmBarrier(real_of(f));
+}
+int rec_shm_unmap(sqlite3_file* f, int remove) {
+  return real_of(f)->pMethods->xShmUnmap(real_of(f), remove);
+}
+int rec_fetch(sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+  return real_of(f)->pMethods->xFetch(real_of(f), o, n, out);
+}
+int rec_unfetch(sqlite3_file* f, sqlite3_int64 o, void* p) {
+  return real_of(f)->pMethods->xUnfetch(real_of(f), o, p);
+}
+
+const sqlite3_io_methods recorded_methods = {3,
+                                             rec_close,
+                                             rec_read,
+                                             rec_write,
+                                             rec_truncate,
+                                             rec_sync,
+                                             rec_file_size,
+                                             rec_lock,
+                                             rec_unlock,
+                                             rec_check_reserved,
+                                             rec_file_control,
+                                             rec_sector_size,
+                                             rec_device,
+                                             rec_shm_map,
+                                             rec_shm_lock,
+                                             rec_shm_barrier,
+                                             rec_shm_unmap,
+                                             rec_fetch,
+                                             rec_unfetch};
+
+int rec_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags) {
+  RecordedFile* r = reinterpret_cast<RecordedFile*>(f);
+  r->real = reinterpret_cast<sqlite3_file*>(r + 1);
+  new (&r->kind) std::string((flags & SQLITE_OPEN_WAL)       ? "wal"
+                             : (flags & SQLITE_OPEN_MAIN_DB) ? "db"
+                                                             : "other");
+  const int rc = unix_vfs->xOpen(unix_vfs, name, r->real, flags, out_flags);
+  // SQLite closes a file whose open failed only if it has methods.
+  r->base.pMethods = rc == SQLITE_OK ? &recorded_methods : nullptr;
+  if (rc != SQLITE_OK) r->kind.~basic_string();
+  return rc;
+}
+
+sqlite3_vfs recorded_vfs;
+
+// While it lives, every journal opened records its syncs.
+class RecordedSyncs {
+ public:
+  RecordedSyncs() {
+    unix_vfs = sqlite3_vfs_find(nullptr);
+    recorded_vfs = *unix_vfs;
+    recorded_vfs.zName = "korvane-recorded";
+    recorded_vfs.szOsFile = static_cast<int>(sizeof(RecordedFile)) + unix_vfs->szOsFile;
+    recorded_vfs.xOpen = rec_open;
+    recorded_vfs.pNext = nullptr;
+    sqlite3_vfs_register(&recorded_vfs, 1);
+    sync_log.clear();
   }
+  ~RecordedSyncs() {
+    sqlite3_vfs_unregister(&recorded_vfs);
+    sqlite3_vfs_register(unix_vfs, 1);
+  }
+  RecordedSyncs(const RecordedSyncs&) = delete;
+  RecordedSyncs& operator=(const RecordedSyncs&) = delete;
 
-  static sqlite3_io_methods wrapped(const sqlite3_io_methods& m) {
-    sqlite3_io_methods w = m;
-    w.xClose = [](sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); };
-    w.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return inner(f)->pMethods->xRead(inner(f), b, n, o); };
-    w.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return inner(f)->pMethods->xWrite(inner(f), b, n, o); };
-    w.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) { return inner(f)->pMethods->xTruncate(inner(f), s); };
-    w.xSync = [](sqlite3_file* f, int flags) {
-      ++syncs;
-      return inner(f)->pMethods->xSync(inner(f), flags);
-    };
-    w.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return inner(f)->pMethods->xFileSize(inner(f), s); };
-    w.xLock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); };
-    w.xUnlock = [](sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); };
-    w.xCheckReservedLock = [](sqlite3_file* f, int* r) { return inner(f)->pMethods->xCheckReservedLock(inner(f), r); };
-    w.xFileControl = [](sqlite3_file* f, int op, void* a) { return inner(f)->pMethods->xFileControl(inner(f), op, a); };
-    w.xSectorSize = [](sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); };
-    w.xDeviceCharacteristics = [](sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); };
-    w.xShmMap = [](sqlite3_file* f, int r, int s, int e, void volatile** p) { return inner(f)->pMethods->xShmMap(inner(f), r, s, e, p); };
-    w.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return inner(f)->pMethods->xShmLock(inner(f), o, n, fl); };
-    w.xShmBarrier = [](sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); };
-    w.xShmUnmap = [](sqlite3_file* f, int d) { return inner(f)->pMethods->xShmUnmap(inner(f), d); };
-    w.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return inner(f)->pMethods->xFetch(inner(f), o, n, p); };
-    w.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return inner(f)->pMethods->xUnfetch(inner(f), o, p); };
-    return w;
+  // The syncs of the log since the last call.
+  int wal_syncs() {
+    int n = 0;
+    for (const std::string& e : sync_log) n += e == "sync wal";
+    sync_log.clear();
+    return n;
   }
 };
 
+JournalDocument small_document(double number) {
+  JournalDocument d;
+  d.number = SerialNumber(number);
+  d.date = "2026-12-24";
+  d.print_name = "I N V O I C E";
+  d.customer_name = "Acme Tools";
+  d.total = {750, "7.50"};
+  return d;
+}
+
+// Each commit the numbering promise rests on waits for the disk: the run's
+// start before its first byte, each copy's count before its last lines, the
+// run's end and the number's. A piece of bytes in the middle of a copy does
+// not. Lowering the journal's `synchronous` setting, or committing one of
+// them without its sync, fails here.
+TEST(SqliteJournalSyncs, EveryCommitThePromiseNeedsIsSyncedBeforeItReturns) {
+  RecordedSyncs syncs;
+  TempFolder folder;
+  OpenedJournal opened = open_sqlite_journal(folder / "korvane.db", JournalAccess::create);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  Journal& j = *opened.journal;
+  syncs.wal_syncs();
+  const EntryId e = j.open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  EXPECT_GE(syncs.wal_syncs(), 1) << "the number's entry";
+  const RunId run = j.begin_run(e, small_document(1001), {"2026-12-24T09:01:00", 2, false, "f"});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "the run's start, before its first byte";
+  j.add_run_bytes(run, std::string(4000, 'a'), 0);
+  EXPECT_EQ(syncs.wal_syncs(), 0) << "a piece in the middle of a copy";
+  j.add_run_bytes(run, "", 1);
+  EXPECT_GE(syncs.wal_syncs(), 1) << "copy 1's count, before its last lines";
+  j.add_run_bytes(run, std::string(4000, 'b'), 1);
+  EXPECT_EQ(syncs.wal_syncs(), 0) << "a piece of copy 2";
+  j.add_run_bytes(run, "", 2);
+  EXPECT_GE(syncs.wal_syncs(), 1) << "copy 2's count";
+  j.end_run(run, "end", {"2026-12-24T09:01:05", 2, false, RunOutcome::complete, 0});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "the run's end";
+  j.end_number(e, NumberEnd::quit, "2026-12-24T09:02:00", {});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "the number's end";
+  j.note_number_written(SerialNumber(1002));
+  EXPECT_GE(syncs.wal_syncs(), 1) << "the number INVN was written with";
+}
+
 // A payment, a reversal, terms and a statement's end are on the disk when the
 // call returns: each waits for a sync of its own.
-TEST(SqliteJournalDurability, EveryRecordOfWhatIsOwedWaitsForTheDisk) {
-  SyncCount::install();
+TEST(SqliteJournalSyncs, EveryRecordOfWhatIsOwedIsSyncedBeforeItReturns) {
+  RecordedSyncs syncs;
   TempFolder folder;
   OpenedJournal opened = open_sqlite_journal(folder / "korvane.db", JournalAccess::create);
   ASSERT_TRUE(opened.journal) << opened.refusal;
   Journal& j = *opened.journal;
   const EntryId e = j.open_number(SerialNumber(1001), "2026-12-24T09:00:00");
-  JournalDocument d;
-  d.number = SerialNumber(1001);
-  d.date = "2026-12-24";
-  d.print_name = "I N V O I C E";
-  d.customer_name = "Harbor Marine";
-  d.total = {1250, "12.50"};
-  const RunId run = j.begin_run(e, d, {"2026-12-24T09:01:00", 1, false, "PRINTER.PRN"});
-  // A piece in the middle of a run waits for none: the layer counts truly.
-  const int before_piece = SyncCount::syncs;
-  j.add_run_bytes(run, "piece", 0);
-  EXPECT_EQ(SyncCount::syncs, before_piece);
+  const RunId run = j.begin_run(e, small_document(1001), {"2026-12-24T09:01:00", 1, false, "f"});
   j.end_run(run, "x", {"2026-12-24T09:01:01", 1, false, RunOutcome::complete, 0});
+  j.end_number(e, NumberEnd::quit, "2026-12-24T09:02:00", {});
+  syncs.wal_syncs();
   PaymentRecord p;
   p.entry = e;
-  p.number = d.number;
+  p.number = SerialNumber(1001);
   p.cents = 500;
   p.date = "2026-12-24";
-  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
-      {"a payment", [&] { ASSERT_TRUE(j.add_payment(p, 0)); }},
-      {"terms", [&] { j.set_terms({"", 14, "2026-12-24", "t"}); }},
-      {"a statement's end",
-       [&] {
-         const RunId s = j.begin_statement_run({"t", "Harbor Marine", "", "", "2026-12-24", "PRINTER.PRN"});
-         const int begun = SyncCount::syncs;
-         j.end_statement_run(s, "bytes", {"t", 1, false, RunOutcome::complete, 0});
-         EXPECT_GT(SyncCount::syncs, begun);
-       }},
-  };
-  for (const auto& [what, write] : writes) {
-    const int before = SyncCount::syncs;
-    write();
-    EXPECT_GT(SyncCount::syncs, before) << what;
-  }
+  ASSERT_TRUE(j.add_payment(p, 0));
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a payment";
+  j.set_terms({"", 14, "2026-12-24", "t"});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "terms";
+  const RunId s = j.begin_statement_run({"t", "Acme Tools", "", "", "2026-12-24", "PRINTER.PRN"});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a statement's start, before its first byte";
+  j.end_statement_run(s, "bytes", {"t", 1, false, RunOutcome::complete, 0});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a statement's end";
 }
 
 }  // namespace
