@@ -152,7 +152,7 @@ int run_statement_command(Journal& journal, const StatementCommand& c, const Set
       const std::optional<Statement> s = statement_of(journal, customer, c.from, to, as_of);
       if (!s) {
         std::fprintf(err, "korvane statement: %s has no document for %s\n", journal.name().c_str(),
-                     utf8(*c.customer).c_str());
+                     utf8(c.customer.value_or(customer)).c_str());
         return 1;
       }
       const RunId run = recorded_statement_run(

@@ -224,6 +224,10 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
   const Outcome views = korvane({"journal", "--statements", "--csv"});
   EXPECT_NE(views.out.find("\r\n" + std::to_string(runs[0].id) + ","), std::string::npos) << views.out;
 
+  const Outcome nobody = korvane({"statement", "Nobody At All"});
+  EXPECT_EQ(nobody.status, 1);
+  EXPECT_NE(nobody.err.find("has no document for Nobody At All"), std::string::npos) << nobody.err;
+
   // One statement for each customer with a balance, to the printer file.
   const Outcome all = korvane({"statement", "--all", "--as-of", "1990-04-19", "--printer", "all.prn"});
   ASSERT_EQ(all.status, 0) << all.err;
