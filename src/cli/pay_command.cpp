@@ -129,13 +129,15 @@ int run_pay_command(Journal& journal, const PayCommand& c, const std::string& to
       return 1;
     }
     const std::optional<PaymentRecord> p = journal.payment(*outcome.id);
-    const std::string what = c.reverse ? "reversal of payment " + std::to_string(*c.reverse)
-                             : c.credit ? "credit memo " + c.credit->file_form() + " applied"
-                                        : "payment";
-    std::fprintf(out, "korvane pay: %s %lld recorded: %s on number %s; its balance is now %s\n",
-                 what.c_str(), static_cast<long long>(*outcome.id),
-                 dollars(p ? (p->cents < 0 ? -p->cents : p->cents) : 0).c_str(),
-                 p ? p->number.file_form().c_str() : "?", dollars(outcome.balance).c_str());
+    if (!p) throw RunError{err::device_io_error, "the payment just recorded cannot be read"};
+    const std::string id = std::to_string(*outcome.id);
+    const std::string amount = dollars(p->cents < 0 ? -p->cents : p->cents);
+    const std::string what =
+        c.reverse ? "reversal " + id + " of payment " + std::to_string(*c.reverse) + " recorded: " + amount
+        : c.credit ? "credit " + id + " recorded: " + amount + " of credit memo " + c.credit->file_form()
+                   : "payment " + id + " recorded: " + amount;
+    std::fprintf(out, "korvane pay: %s on number %s; its balance is now %s\n", what.c_str(),
+                 p->number.file_form().c_str(), dollars(outcome.balance).c_str());
     return 0;
   } catch (const RunError& e) {
     std::fprintf(err, "korvane: %s cannot be written (error %d: %s)\n", journal.name().c_str(),

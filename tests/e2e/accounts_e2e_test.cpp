@@ -112,7 +112,7 @@ class Accounts : public ::testing::TestWithParam<std::string> {
 
   std::string paid_id(const Outcome& o) {
     std::smatch m;
-    EXPECT_TRUE(std::regex_search(o.out, m, std::regex(" (\\d+) recorded"))) << o.out << o.err;
+    EXPECT_TRUE(std::regex_search(o.out, m, std::regex("^korvane pay: [a-z]+ (\\d+) "))) << o.out << o.err;
     return m[1];
   }
 
@@ -144,8 +144,15 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
                                     "--date", "1990-03-28"});
   ASSERT_EQ(reversal.status, 0) << reversal.err;
   EXPECT_NE(korvane({"pay", "--reverse", paid_id(bounced), "--reason", "again"}).status, 0);
+  EXPECT_NE(reversal.out.find("of payment " + paid_id(bounced) + " recorded: $250.00 on number 1002; "
+                                "its balance is now $250.00"),
+            std::string::npos)
+      << reversal.out;
   const Outcome credit = korvane({"pay", "1002", "10", "--credit", "1006", "--date", "1990-04-02"});
   ASSERT_EQ(credit.status, 0) << credit.err;
+  EXPECT_NE(credit.out.find("recorded: $10.00 of credit memo 1006 on number 1002; its balance is now $240.00"),
+            std::string::npos)
+      << credit.out;
 
   // Refused, one line each, the balance said; nothing recorded.
   const Outcome over = korvane({"pay", "1001", "60.01"});

@@ -10,11 +10,14 @@
 
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/errors.h"
 #include "journal/journal.h"
+#include "journal/accounts.h"
 #include "journal/journal_check.h"
 
 namespace korvane::testing {
@@ -51,6 +54,9 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     journal_ = backend_->open();
     return *journal_;
   }
+
+  // Another program's connection to the same journal.
+  std::unique_ptr<Journal> another() { return backend_->open(); }
 
   static PrintedAmount amount(std::int64_t cents, std::string text) {
     return PrintedAmount{cents, std::move(text)};
@@ -672,6 +678,41 @@ TEST_P(JournalSuite, terms_and_statement_runs_are_kept_with_their_bytes) {
   EXPECT_FALSE(journal().statement_run(run + 1));
   // A statement takes no number.
   EXPECT_FALSE(journal().last_in_sequence());
+}
+
+TEST_P(JournalSuite, counters_paying_one_document_at_once_never_pay_it_beyond_its_total) {
+  issue(journal(), document(1001, "2026-12-01", "Harbor Marine"));  // 56.37
+  // Six counters, each of its own connection, pay 20.00 at the same moment:
+  // two are taken, the third would pay beyond the total.
+  std::vector<std::unique_ptr<Journal>> counters;
+  for (int i = 0; i < 6; ++i) counters.push_back(another());
+  std::atomic<int> ready{0};
+  std::atomic<int> taken{0};
+  std::vector<std::string> refusals(counters.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < counters.size(); ++i)
+    threads.emplace_back([&, i] {
+      ++ready;
+      while (ready < static_cast<int>(counters.size())) std::this_thread::yield();
+      PaymentRequest r;
+      r.number = SerialNumber(1001);
+      r.cents = 2000;
+      r.date = "2026-12-05";
+      const PaymentOutcome o = record_payment(*counters[i], r, "2026-12-05T10:00:00");
+      if (o.id)
+        ++taken;
+      else
+        refusals[i] = o.refusal;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(taken, 2);
+  for (const std::string& r : refusals) {
+    if (!r.empty()) {
+      EXPECT_EQ(r, "the balance of number 1001 is $16.37, less than $20.00");
+    }
+  }
+  EXPECT_EQ(journal().entries_of(SerialNumber(1001))[0].paid_cents, 4000);
+  EXPECT_TRUE(check_journal(journal()).empty());
 }
 
 }  // namespace korvane::testing
