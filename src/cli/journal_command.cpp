@@ -367,6 +367,22 @@ int show_number(Journal& journal, SerialNumber number, std::FILE* out, std::FILE
       if (r.printer_error) std::fprintf(out, ", printer error %d", r.printer_error);
       std::fputs("\n", out);
     }
+    // What came back for it, and what of a credit memo was applied.
+    for (const PaymentRecord& p : journal.payments_of(e.id)) {
+      const bool as_memo = p.credit_entry == e.id;
+      std::string words = std::string(payment_kind_name(p.kind)) + " " + std::to_string(p.id) + " " +
+                          p.date + " " + dollars(p.cents);
+      if (p.credit_entry)
+        words += as_memo ? " applied to number " + number_text(p.number)
+                         : " of credit memo " + number_text(p.credit_number);
+      if (p.kind == PaymentKind::reversal) words += " of payment " + std::to_string(p.reverses);
+      for (const std::string* w : {&p.method, &p.reference, &p.reason})
+        if (!w->empty()) words += ", " + *w;
+      std::fprintf(out, "  %s (recorded %s by %s)\n", utf8(words).c_str(), p.time.c_str(),
+                   utf8(p.station).c_str());
+    }
+    if (const auto balance = entry_balance(e))
+      std::fprintf(out, "  paid %s, balance %s\n", dollars(e.paid_cents).c_str(), dollars(*balance).c_str());
   }
   return 0;
 }

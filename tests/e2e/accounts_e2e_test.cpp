@@ -200,6 +200,17 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
   const Outcome list = korvane({"journal", "--csv", "--number", "1001"});
   EXPECT_NE(list.out.find(",40.00,60.00\r\n"), std::string::npos) << list.out;
 
+  // One number shows what came back for it, who recorded it and when.
+  const Outcome shown = korvane({"journal", "--show", "1002"});
+  for (const std::string& line : std::vector<std::string>{
+           "  payment " + paid_id(bounced) + " 1990-03-26 $250.00 (recorded 20",
+        "  reversal " + paid_id(reversal) + " 1990-03-28 -$250.00 of payment " + paid_id(bounced) + ", check returned",
+        "  credit " + paid_id(credit) + " 1990-04-02 $10.00 of credit memo 1006, credit memo",
+        "  paid $10.00, balance $240.00\n"}) {
+    EXPECT_NE(shown.out.find(line), std::string::npos) << line << "\n" << shown.out;
+  }
+  EXPECT_NE(korvane({"journal", "--show", "1006"}).out.find(" $10.00 applied to number 1002"), std::string::npos);
+
   const Outcome check = korvane({"journal", "--check"});
   EXPECT_EQ(check.status, 0) << check.out;
 
