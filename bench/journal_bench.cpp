@@ -80,9 +80,13 @@ JournalDocument make_document(std::mt19937_64& rng, double number, const std::st
     d.discount_amount = money(discount_cents);
   }
   d.comment = "Thank you for your order";
-  d.taxes.push_back({"City", "2", money(taxable_net * 2 / 100)});
-  d.taxes.push_back({"State", "5", money(taxable_net * 5 / 100)});
-  if (rng() % 3 == 0) d.taxes.push_back({"COUNTY", "1", money(taxable_net / 100)});
+  // The city's rate went up in the middle of the journal's ten years.
+  const bool later = d.date >= "2021-07-01";
+  d.taxes.push_back({"City", later ? "2.5" : "2", money(taxable_net * (later ? 25 : 20) / 1000),
+                     TaxPlace::city, money(taxable_net)});
+  d.taxes.push_back({"State", "5", money(taxable_net * 5 / 100), TaxPlace::state, money(taxable_net)});
+  if (rng() % 3 == 0)
+    d.taxes.push_back({"COUNTY", "1", money(taxable_net / 100), TaxPlace::third, money(taxable_net)});
   std::int64_t taxes = 0;
   for (const JournalTax& t : d.taxes) taxes += t.amount.cents;
   const std::int64_t shipping = rng() % 4 == 0 ? 1500 : 0;

@@ -2,7 +2,9 @@
 // leave them: the input's bytes become the values of an entry, its document
 // with items and taxes, and a run with its stored bytes, written with SQLite
 // itself. Every view of `korvane journal` and a reprint then read them back:
-// they end with status 0 or 1, or refuse with a RunError, and never crash.
+// they end with status 0 or 1, or refuse with a RunError, and never crash;
+// what the CSV and JSON views write is read by strict readers, a row for
+// every entry listed, each with the header's fields.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "fuzz_check.h"
 #include "cli/journal_command.h"
 #include "platform/sqlite_journal.h"
+#include "support/read_back.h"
 
 using korvane::fuzz::check;
 using namespace korvane;
@@ -127,16 +130,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Journal& j = *opened.journal;
   std::FILE* null = std::fopen("/dev/null", "w");
-  const char* views[][2] = {{nullptr, nullptr}, {"--csv", nullptr}, {"--json", nullptr},
-                            {"--summary", "month"}, {"--check", nullptr}};
+  const char* views[][3] = {{nullptr, nullptr, nullptr},   {"--csv", nullptr, nullptr},
+                            {"--json", nullptr, nullptr},  {"--summary", "month", nullptr},
+                            {"--summary", "day", "--csv"}, {"--summary", "year", "--json"},
+                            {"--check", nullptr, nullptr}};
+  std::size_t listed = 0;
+  bool listed_whole = false;
   for (const auto& v : views) {
     std::vector<std::string> args;
     for (const char* a : v)
       if (a) args.emplace_back(a);
     JournalCommand command;
     check(!parse_journal_command(args, command), "the views' options are taken");
-    const int status = run_journal_command(j, command, false, null, null);
+    char* text = nullptr;
+    std::size_t length = 0;
+    std::FILE* out = open_memstream(&text, &length);
+    const int status = run_journal_command(j, command, false, out, null);
+    std::fclose(out);
+    const std::string written(text, length);
+    std::free(text);
     check(status == 0 || status == 1, "a view ends with 0 or 1");
+    if (status != 0) continue;
+    if (command.format == JournalCommand::Format::csv) {
+      const auto rows = korvane::testing::parse_csv(written);
+      check(rows.has_value() && !rows->empty(), "a CSV view is CSV with a header");
+      for (const auto& row : *rows) check(row.size() == rows->front().size(), "every CSV row has the header's fields");
+      if (!command.summary) {
+        listed = rows->size() - 1;
+        listed_whole = true;
+      }
+    } else if (command.format == JournalCommand::Format::json) {
+      check(korvane::testing::is_json(written), "a JSON view is JSON");
+    }
+  }
+  if (listed_whole) {
+    std::size_t entries = 0;
+    try {
+      j.list_entries({}, false, [&](const JournalEntry&) { ++entries; });
+      check(entries == listed, "the CSV list has a row for every entry");
+    } catch (const RunError&) {
+    }
   }
   std::vector<JournalEntry> all;
   try {

@@ -206,14 +206,19 @@ std::string journal_path(const std::optional<std::string>& path, const std::stri
   return path.value_or(join_path(working_folder, std::string(own_file::journal)));
 }
 
+// korvane.db is the program's own file; a --journal PATH is the operator's.
+JournalPlace journal_place(const std::optional<std::string>& path) {
+  return path ? JournalPlace::named : JournalPlace::own_file;
+}
+
 // The journal --journal names: a file, or a PostgreSQL server when it reads
 // as a connection string. On a server the program is known by its working
 // folder (its station); `korvane journal` and `reprint` by a station of their
 // own, so that a reprint never takes a running program's open run for one a
 // killed program left.
 OpenedJournal open_journal(const std::string& where, JournalAccess access,
-                           const std::string& working_folder) {
-  if (!is_server_address(where)) return open_sqlite_journal(where, access);
+                           const std::string& working_folder, JournalPlace place) {
+  if (!is_server_address(where)) return open_sqlite_journal(where, access, place);
   OpenedJournal opened;
 #ifdef KORVANE_POSTGRESQL
   const std::string station = station_of(working_folder.empty() ? "." : working_folder);
@@ -311,8 +316,9 @@ int journal_main(int argc, char** argv) {
   PosixClock clock;
   command.today = iso_date(clock_date(clock));
   command.now = clock_time(clock);
-  const OpenedJournal opened = open_journal(journal_path(command.journal_path, command.dir.value_or("")),
-                                            JournalAccess::read, command.dir.value_or(""));
+  const OpenedJournal opened =
+      open_journal(journal_path(command.journal_path, command.dir.value_or("")),
+                   JournalAccess::read, command.dir.value_or(""), journal_place(command.journal_path));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -341,7 +347,8 @@ int pay_main(int argc, char** argv) {
   }
   const std::string working = command.dir.value_or("");
   const OpenedJournal opened =
-      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working);
+      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working,
+                   journal_place(command.journal_path));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -394,7 +401,8 @@ int statement_main(int argc, char** argv) {
     return 1;
   }
   const OpenedJournal opened =
-      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working);
+      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working,
+                   journal_place(command.journal_path));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -426,7 +434,8 @@ int reprint_statement_main(int argc, char** argv) {
   }
   const std::string working = options.dir.value_or("");
   const OpenedJournal opened =
-      open_journal(journal_path(options.journal, working), JournalAccess::write, working);
+      open_journal(journal_path(options.journal, working), JournalAccess::write, working,
+                   journal_place(options.journal));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -480,7 +489,8 @@ int reprint_main(int argc, char** argv) {
   }
   const std::string working = options.dir.value_or("");
   const OpenedJournal opened =
-      open_journal(journal_path(options.journal, working), JournalAccess::write, working);
+      open_journal(journal_path(options.journal, working), JournalAccess::write, working,
+                   journal_place(options.journal));
   if (!opened.journal) {
     std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
     return 1;
@@ -589,7 +599,8 @@ int main(int argc, char** argv) {
   if (!options.no_journal && !is_server_address(journal_at))
     for (const char* tail : {"", "-wal", "-shm", "-journal"}) disk.keep_file(journal_at + tail);
   auto open_the_journal = [&]() -> Journal* {
-    OpenedJournal opened = open_journal(journal_at, JournalAccess::create, setup_folder);
+    OpenedJournal opened =
+        open_journal(journal_at, JournalAccess::create, setup_folder, journal_place(options.journal));
     if (!opened.journal) throw JournalRefused{opened.refusal};
     journal = std::move(opened.journal);
     return journal.get();

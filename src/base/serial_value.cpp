@@ -34,6 +34,10 @@ SerialNumber SerialNumber::next() const {
   return SerialNumber(value_ + 1);
 }
 
+bool SerialNumber::advances_by_one() const {
+  return std::fabs(next().value() - value_ - 1) < 0.5;
+}
+
 std::string SerialNumber::file_form() const {
   if (!kept_exact(value_)) return file_number(static_cast<float>(value_));
   char digits[32];

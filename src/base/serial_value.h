@@ -26,6 +26,10 @@ class SerialNumber {
   double value() const { return value_; }
   // This number and one.
   SerialNumber next() const;
+  // Whether next() is one more (a fraction's within its rounding): false
+  // from 2^53 on, and for a number beyond single precision, where adding
+  // one no longer changes the number and every sheet would get the same.
+  bool advances_by_one() const;
 
   // " 1001 ", "-2.5 ": the plain number form, on the screen and the printer.
   std::string plain_form() const;

@@ -1,9 +1,10 @@
 #include "cli/accounts_views.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "cli/view_text.h"
+#include "cli/journal_text.h"
 #include "journal/accounts.h"
 #include "journal/customer_identity.h"
 #include "journal/journal_names.h"
@@ -14,21 +15,25 @@ namespace {
 
 const char* kind_word(AccountKind kind) { return kind == AccountKind::credit ? "credit" : "charge"; }
 
-void table_or_tabs(std::FILE* out, ViewFormat format, const std::vector<std::string>& header,
-                   const std::vector<std::vector<std::string>>& rows, const std::vector<bool>& right,
-                   std::size_t flexible) {
-  if (format == ViewFormat::csv) {
-    csv_row(out, header);
-    for (const auto& row : rows) csv_row(out, row);
-    return;
-  }
-  print_table(out, header, rows, right, flexible);
+std::string json_text(const std::string& cp437) { return json_string(utf8(cp437)); }
+
+void csv_table(std::FILE* out, const std::vector<std::string>& header,
+               const std::vector<std::vector<std::string>>& rows) {
+  csv_row(out, header);
+  for (const auto& row : rows) csv_row(out, row);
+}
+
+// A name cut for a table's customer column, so that the figures keep to 80 columns.
+std::string cut(const std::string& cp437, std::size_t width) {
+  std::string text = padded(one_line(utf8(cp437)), width);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace
 
 void open_view(Journal& journal, const std::optional<std::string>& customer,
-               const std::string& as_of, ViewFormat format, std::FILE* out) {
+               const std::string& as_of, TableForm form, bool terminal, std::FILE* out) {
   std::optional<std::string> id;
   if (customer) id = customer_identity(*customer);
   const std::vector<OpenItem> items = open_items(journal, id, as_of);
@@ -38,7 +43,7 @@ void open_view(Journal& journal, const std::optional<std::string>& customer,
     paid += o.paid_cents;
     balance += o.balance_cents;
   }
-  if (format == ViewFormat::json) {
+  if (form == TableForm::json) {
     std::string j = "{\"as_of\":" + json_string(as_of) + ",\"documents\":[";
     for (std::size_t i = 0; i < items.size(); ++i) {
       const OpenItem& o = items[i];
@@ -56,13 +61,7 @@ void open_view(Journal& journal, const std::optional<std::string>& customer,
     std::fputs(j.c_str(), out);
     return;
   }
-  std::vector<std::vector<std::string>> rows;
-  for (const OpenItem& o : items)
-    rows.push_back({number_text(o.item.number), o.item.date, o.due,
-                    o.days_overdue > 0 ? std::to_string(o.days_overdue) : "",
-                    decimal(o.item.total_cents), decimal(o.paid_cents), decimal(o.balance_cents),
-                    utf8(o.item.customer_name)});
-  if (format == ViewFormat::csv) {
+  if (form == TableForm::csv) {
     std::vector<std::vector<std::string>> csv;
     for (const OpenItem& o : items)
       csv.push_back({number_text(o.item.number), o.item.date, o.due,
@@ -70,18 +69,24 @@ void open_view(Journal& journal, const std::optional<std::string>& customer,
                      utf8(o.item.customer_name), utf8(o.item.print_name), kind_word(o.kind),
                      decimal(o.item.total_cents), decimal(o.paid_cents), decimal(o.balance_cents)});
     csv.push_back({"total", "", "", "", "", "", "", decimal(total), decimal(paid), decimal(balance)});
-    table_or_tabs(out, format,
-                  {"number", "date", "due", "days_overdue", "customer", "document", "kind", "total",
-                   "paid", "balance"},
-                  csv, {}, 0);
+    csv_table(out,
+              {"number", "date", "due", "days_overdue", "customer", "document", "kind", "total",
+               "paid", "balance"},
+              csv);
     return;
   }
-  rows.push_back({"TOTAL", "", "", "", decimal(total), decimal(paid), decimal(balance), ""});
-  print_table(out, {"NUMBER", "DATE", "DUE", "OVER", "TOTAL", "PAID", "BALANCE", "CUSTOMER"}, rows,
-              {true, false, false, true, true, true, true, false}, 7);
+  std::vector<std::vector<std::string>> rows;
+  for (const OpenItem& o : items)
+    rows.push_back({cut(o.item.customer_name, 13), number_text(o.item.number), o.item.date, o.due,
+                    o.days_overdue > 0 ? std::to_string(o.days_overdue) : "",
+                    decimal(o.item.total_cents), decimal(o.paid_cents), decimal(o.balance_cents)});
+  rows.push_back({"TOTAL", "", "", "", "", decimal(total), decimal(paid), decimal(balance)});
+  print_table(out, terminal, {"CUSTOMER", "NUMBER", "DATE", "DUE", "OVER", "TOTAL", "PAID", "BALANCE"},
+              rows, 4);
 }
 
-void aging_view(Journal& journal, const std::string& as_of, ViewFormat format, std::FILE* out) {
+void aging_view(Journal& journal, const std::string& as_of, TableForm form, bool terminal,
+                std::FILE* out) {
   const std::vector<AgingRow> rows = aging(journal, as_of);
   AgingBuckets sum{};
   std::int64_t total = 0;
@@ -89,7 +94,7 @@ void aging_view(Journal& journal, const std::string& as_of, ViewFormat format, s
     for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += r.buckets[i];
     total += r.total;
   }
-  if (format == ViewFormat::json) {
+  if (form == TableForm::json) {
     auto buckets = [](const AgingBuckets& b, std::int64_t t) {
       return "\"current\":" + json_string(decimal(b[0])) + ",\"days_1_30\":" + json_string(decimal(b[1])) +
              ",\"days_31_60\":" + json_string(decimal(b[2])) + ",\"days_61_90\":" +
@@ -109,22 +114,23 @@ void aging_view(Journal& journal, const std::string& as_of, ViewFormat format, s
     return std::vector<std::string>{name, decimal(b[0]), decimal(b[1]), decimal(b[2]),
                                     decimal(b[3]), decimal(b[4]), decimal(t)};
   };
-  for (const AgingRow& r : rows) table.push_back(row_of(utf8(r.name), r.buckets, r.total));
-  if (format == ViewFormat::csv) {
+  if (form == TableForm::csv) {
+    for (const AgingRow& r : rows) table.push_back(row_of(utf8(r.name), r.buckets, r.total));
     table.push_back(row_of("total", sum, total));
-    table_or_tabs(out, format,
-                  {"customer", "current", "days_1_30", "days_31_60", "days_61_90", "over_90", "total"},
-                  table, {}, 0);
+    csv_table(out,
+              {"customer", "current", "days_1_30", "days_31_60", "days_61_90", "over_90", "total"},
+              table);
     return;
   }
+  for (const AgingRow& r : rows) table.push_back(row_of(cut(r.name, 20), r.buckets, r.total));
   table.push_back(row_of("TOTAL", sum, total));
-  print_table(out, {"CUSTOMER", "CURRENT", "1-30", "31-60", "61-90", "OVER 90", "TOTAL"}, table,
-              {false, true, true, true, true, true, true}, 0);
+  print_table(out, terminal, {"CUSTOMER", "CURRENT", "1-30", "31-60", "61-90", "OVER 90", "TOTAL"},
+              table, 1);
 }
 
-void statements_view(Journal& journal, ViewFormat format, std::FILE* out) {
+void statements_view(Journal& journal, TableForm form, bool terminal, std::FILE* out) {
   const std::vector<StatementRun> runs = journal.statement_runs();
-  if (format == ViewFormat::json) {
+  if (form == TableForm::json) {
     std::string j = "[";
     for (std::size_t i = 0; i < runs.size(); ++i) {
       const StatementRun& r = runs[i];
@@ -142,13 +148,15 @@ void statements_view(Journal& journal, ViewFormat format, std::FILE* out) {
   for (const StatementRun& r : runs)
     rows.push_back({std::to_string(r.id), r.started, std::string(outcome_name(r.outcome)),
                     std::to_string(r.byte_count), utf8(r.customer), utf8(r.destination)});
-  if (format == ViewFormat::csv) {
-    table_or_tabs(out, format, {"run", "started", "outcome", "bytes", "customer", "destination"}, rows,
-                  {}, 0);
+  if (form == TableForm::csv) {
+    csv_table(out, {"run", "started", "outcome", "bytes", "customer", "destination"}, rows);
     return;
   }
-  print_table(out, {"RUN", "STARTED", "OUTCOME", "BYTES", "CUSTOMER", "DESTINATION"}, rows,
-              {true, false, false, true, false, false}, 4);
+  for (auto& row : rows) {
+    row[4] = cut(runs[static_cast<std::size_t>(&row - rows.data())].customer, 16);
+    std::rotate(row.begin() + 3, row.begin() + 4, row.end());  // the bytes last, on the right
+  }
+  print_table(out, terminal, {"RUN", "STARTED", "OUTCOME", "CUSTOMER", "DESTINATION", "BYTES"}, rows, 5);
 }
 
 TermsSettingText read_terms_setting(const std::string& setting) {

@@ -1,29 +1,29 @@
 #pragma once
 // `korvane journal --open`, `--aging`, `--statements` and `--set terms=N`:
 // what is owed, as the journal's other views show it (within 80 columns on a
-// terminal, tab-separated otherwise, or CSV or JSON).
+// terminal, tab-separated otherwise, or CSV or JSON), amounts as exact decimals.
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "cli/tax_views.h"
 #include "journal/journal.h"
 
 namespace korvane {
 
-enum class ViewFormat { lines, csv, json };
-
 // Each document with a balance on `as_of`, its due date and days past due,
 // total, paid and balance; totals at the end. `customer` as typed.
 void open_view(Journal& journal, const std::optional<std::string>& customer,
-               const std::string& as_of, ViewFormat format, std::FILE* out);
+               const std::string& as_of, TableForm form, bool terminal, std::FILE* out);
 
 // Per customer: the balance current, 1-30, 31-60, 61-90 and over 90 days
 // past due, and the total; a total row.
-void aging_view(Journal& journal, const std::string& as_of, ViewFormat format, std::FILE* out);
+void aging_view(Journal& journal, const std::string& as_of, TableForm form, bool terminal,
+                std::FILE* out);
 
 // The statements printed: each run's id (for `korvane reprint --statement`),
 // when, for whom, how it ended, its bytes and where it went.
-void statements_view(Journal& journal, ViewFormat format, std::FILE* out);
+void statements_view(Journal& journal, TableForm form, bool terminal, std::FILE* out);
 
 // What `--set` was given: the days of `terms=DAYS`, or the one-line complaint.
 struct TermsSettingText {

@@ -1,15 +1,14 @@
 #include "cli/journal_command.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <set>
 
 #include "base/errors.h"
 #include "base/printer_channel.h"
 #include "cli/accounts_views.h"
-#include "cli/view_text.h"
+#include "cli/document_export.h"
+#include "cli/journal_text.h"
+#include "console/cp437.h"
 #include "journal/accounts.h"
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
@@ -20,7 +19,9 @@ namespace korvane {
 
 const char* const journal_usage =
     "usage: korvane journal [selection] [--csv | --json]\n"
-    "       korvane journal --summary day|month|year [--from DATE] [--to DATE] [--csv | --json]\n"
+    "       korvane journal --summary day|month|year [selection] [--csv | --json]\n"
+    "       korvane journal --taxes day|month|year [selection] [--csv | --json]\n"
+    "       korvane journal --ledger [selection] [--accounts FILE] [--account K=NAME]\n"
     "       korvane journal --show N\n"
     "       korvane journal --check\n"
     "       korvane journal --open [--customer TEXT] [--as-of DATE] [--csv | --json]\n"
@@ -34,9 +35,15 @@ const char* const journal_usage =
     "    --from DATE  --to DATE    printed (or, unprinted, opened) from/to that day, YYYY-MM-DD\n"
     "    --number N[-M]            that number, or the numbers N to M\n"
     "    --customer TEXT           TEXT in the customer's lines, in any case\n"
-    "    --status STATUS           issued, void, spoilt or all (default all: open\n"
-    "                              numbers too)\n"
-    "  --csv, --json               the same selection for other programs\n"
+    "    --status WORD             issued, void, spoilt, reset or all (default: every\n"
+    "                              number, and in the list the resets too)\n"
+    "  --csv, --json               one row per number, every figure, fixed columns\n"
+    "  --summary PERIOD            the issued documents summed per day, month or year\n"
+    "  --taxes PERIOD              each tax by rate per period: documents, base, tax\n"
+    "  --ledger                    an hledger/ledger journal of the selection\n"
+    "  --accounts FILE             the ledger's account names, lines of KEY = NAME\n"
+    "  --account K=NAME            one of them: receivable, cash, sales, tax,\n"
+    "                              shipping, rounding\n"
     "  --journal PATH              the journal (default: korvane.db in the working folder)\n"
     "  --journal SERVER            the journal on a PostgreSQL server, shared by several\n"
     "                              counters: a URI (postgresql://HOST/DB) or libpq's\n"
@@ -65,34 +72,24 @@ std::optional<SerialNumber> number_of(const std::string& text) {
   return SerialNumber(v);
 }
 
+// ---- The list
 
-// ---- Writing
-
-
-
-
-// A tax rate as stored (the setup's double form of a single-precision value,
-// "5.000000074505806E-002") as the shortest decimal that reads back as that
-// same single-precision value ("0.05"). A text that is no number stays as it is.
-std::string rate_text(const std::string& stored) {
-  char* end = nullptr;
-  const double v = std::strtod(stored.c_str(), &end);
-  if (stored.empty() || end != stored.c_str() + stored.size() || !std::isfinite(v)) return stored;
-  char text[64];
-  const auto r = std::to_chars(text, text + sizeof text, static_cast<float>(v),
-                               std::chars_format::fixed);
-  return r.ec == std::errc{} ? std::string(text, r.ptr) : stored;
+// The document's name for a void, which kept only the printed title: a
+// title spaced out letter by letter ("I N V O I C E") read as its word.
+std::string unspaced(const std::string& title) {
+  bool spaced = title.size() > 2;
+  for (std::size_t i = 1; i < title.size() && spaced; i += 2)
+    spaced = title[i] == ' ' && title[i - 1] != ' ' && (i + 1 >= title.size() || title[i + 1] != ' ');
+  if (!spaced) return title;
+  std::string word;
+  for (std::size_t i = 0; i < title.size(); i += 2) word += title[i];
+  return word;
 }
 
-std::string copies_text(double copies) { return number_text(SerialNumber(copies)); }
-
-
-
-
-
-std::string json_amount(const PrintedAmount& a) { return json_string(decimal(a.cents)); }
-
-// ---- The list
+// Why a void ended, short enough for the list's total column.
+std::string reason_text(NumberEnd how) {
+  return how == NumberEnd::cleared_keep_customer ? "cleared-kept" : std::string(end_name(how));
+}
 
 struct ListColumns {
   std::string number, date, document, customer, total, status, copies, paid, balance;
@@ -102,211 +99,73 @@ ListColumns columns_of(const JournalEntry& e) {
   ListColumns c;
   c.number = number_text(e.number);
   c.date = e.date;
-  c.status = std::string(status_name(e.status));
+  c.status = status_word(e.status);
   c.copies = copies_text(e.copies);
   if (e.document) {
-    c.document = utf8(e.document->print_name);
-    c.customer = utf8(e.document->customer_name);
+    c.document = one_line(utf8(e.document->screen_name.empty() ? unspaced(e.document->print_name)
+                                                                : e.document->screen_name));
+    c.customer = one_line(utf8(e.document->customer_name));
     c.total = decimal(e.document->total.cents);
-    if (const auto balance = entry_balance(e)) {
-      c.paid = decimal(e.paid_cents);
-      c.balance = decimal(*balance);
-    }
   } else {
-    c.document = utf8(e.sheet.print_name);
-    c.customer = utf8(e.sheet.name);
+    c.document = one_line(utf8(unspaced(e.sheet.print_name)));
+    c.customer = one_line(utf8(e.sheet.name));
+  }
+  if (e.status != EntryStatus::issued && e.how_ended != NumberEnd::none)
+    c.total = reason_text(e.how_ended);
+  if (const auto balance = entry_balance(e)) {
+    c.paid = decimal(e.paid_cents);
+    c.balance = decimal(*balance);
   }
   return c;
 }
 
+// 80 columns: the customer is cut to what is left, never a figure.
+constexpr std::size_t number_width = 9, date_width = 10, document_width = 10,
+                      customer_width = 20, total_width = 12, status_width = 7;
+
+// A figure padded to its column, never cut; gives how far it ran over.
+std::size_t figure(std::string& text, std::size_t width) {
+  if (text.size() >= width) return text.size() - width;
+  text = padded(text, width, true);
+  return 0;
+}
 
 void list_lines(Journal& journal, const JournalFilter& filter, bool terminal, std::FILE* out) {
-  // Within 80 columns: the kind and the customer give way to the amounts.
   if (terminal)
-    std::fprintf(out, "%s %s %s %s %s %s %s %s %s\n", padded("NUMBER", 8, true).c_str(),
-                 padded("DATE", 10).c_str(), padded("DOCUMENT", 9).c_str(),
-                 padded("CUSTOMER", 12).c_str(), padded("TOTAL", 9, true).c_str(),
-                 padded("PAID", 9, true).c_str(), padded("BALANCE", 9, true).c_str(),
-                 padded("STATUS", 6).c_str(), "COPIES");
-  journal.list_entries(filter, false, [&](const JournalEntry& e) {
-    const ListColumns c = columns_of(e);
-    if (terminal)
-      std::fprintf(out, "%s %s %s %s %s %s %s %s %s\n", padded(c.number, 8, true).c_str(),
-                   padded(c.date, 10).c_str(), padded(c.document, 9).c_str(),
-                   padded(c.customer, 12).c_str(), padded(c.total, 9, true).c_str(),
-                   padded(c.paid, 9, true).c_str(), padded(c.balance, 9, true).c_str(),
-                   padded(c.status, 6).c_str(), c.copies.c_str());
-    else
+    std::fprintf(out, "%s %s %s %s %s %s %s\n", padded("NUMBER", number_width, true).c_str(),
+                 padded("DATE", date_width).c_str(), padded("DOCUMENT", document_width).c_str(),
+                 padded("CUSTOMER", customer_width).c_str(),
+                 padded("TOTAL", total_width, true).c_str(), padded("STATUS", status_width).c_str(),
+                 "COPIES");
+  JournalFilter listed = filter;
+  if (listed.status == JournalFilter::Status::all) listed.with_resets = true;
+  journal.list_entries(listed, EntryDetail::list, [&](const JournalEntry& e) {
+    if (e.status == EntryStatus::skipped) {
+      const std::string to = number_text(e.reset_to);
+      if (terminal)
+        std::fprintf(out, "%s %s RESET from %s to %s at %s\n",
+                     padded(number_text(e.number), number_width, true).c_str(),
+                     padded(e.date, date_width).c_str(), number_text(e.number).c_str(), to.c_str(),
+                     e.opened.c_str());
+      else
+        std::fprintf(out, "%s\t%s\treset\t%s\t%s\n", number_text(e.number).c_str(), e.date.c_str(),
+                     to.c_str(), e.opened.c_str());
+      return;
+    }
+    ListColumns c = columns_of(e);
+    if (terminal) {
+      std::string number = c.number;
+      std::string total = c.total;
+      const std::size_t over = figure(number, number_width) + figure(total, total_width);
+      std::fprintf(out, "%s %s %s %s %s %s %s\n", number.c_str(), padded(c.date, date_width).c_str(),
+                   padded(c.document, document_width).c_str(),
+                   padded(c.customer, over < customer_width ? customer_width - over : 0).c_str(),
+                   total.c_str(), padded(c.status, status_width).c_str(), c.copies.c_str());
+    } else
       std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", c.number.c_str(),
                    c.date.c_str(), c.document.c_str(), c.customer.c_str(), c.total.c_str(),
                    c.status.c_str(), c.copies.c_str(), c.paid.c_str(), c.balance.c_str());
   });
-}
-
-void list_csv(Journal& journal, const JournalFilter& filter, std::FILE* out) {
-  csv_row(out, {"number", "date", "document", "customer", "address", "city", "total", "status",
-                "ended_by", "copies", "paid", "balance"});
-  journal.list_entries(filter, false, [&](const JournalEntry& e) {
-    const ListColumns c = columns_of(e);
-    csv_row(out, {c.number, c.date, c.document, c.customer,
-                  utf8(e.document ? e.document->customer_address : e.sheet.address),
-                  utf8(e.document ? e.document->customer_city : e.sheet.city), c.total, c.status,
-                  std::string(end_name(e.how_ended)), c.copies, c.paid, c.balance});
-  });
-}
-
-std::string json_customer(const std::string& name, const std::string& address,
-                          const std::string& city) {
-  return ",\"customer\":{\"name\":" + json_text(name) + ",\"address\":" + json_text(address) +
-         ",\"city\":" + json_text(city) + "}";
-}
-
-std::string json_document(const JournalDocument& d) {
-  std::string j;
-  j += ",\"screen_document\":" + json_text(d.screen_name);
-  j += json_customer(d.customer_name, d.customer_address, d.customer_city);
-  j += ",\"items\":[";
-  for (std::size_t i = 0; i < d.items.size(); ++i) {
-    const JournalItem& it = d.items[i];
-    if (i) j += ",";
-    j += "{\"quantity\":" + json_text(it.quantity) +
-         ",\"quantity_given\":" + (it.quantity_given ? "true" : "false") +
-         ",\"description\":" + json_text(it.description) +
-         ",\"unit_price\":" + json_amount(it.unit_price) +
-         ",\"non_taxable\":" + (it.non_taxable ? "true" : "false") +
-         ",\"extension\":" + json_amount(it.extension) + "}";
-  }
-  j += "],\"discount_percent\":" + json_text(d.discount_percent);
-  j += ",\"discount\":" + json_amount(d.discount_amount);
-  j += ",\"comment\":" + json_text(d.comment);
-  j += ",\"taxes\":[";
-  for (std::size_t i = 0; i < d.taxes.size(); ++i) {
-    if (i) j += ",";
-    j += "{\"name\":" + json_text(d.taxes[i].name) + ",\"rate\":" + json_string(rate_text(d.taxes[i].rate)) +
-         ",\"amount\":" + json_amount(d.taxes[i].amount) + "}";
-  }
-  j += "],\"shipping\":" + json_amount(d.shipping);
-  j += ",\"taxable_sales\":" + json_amount(d.taxable_sales);
-  j += ",\"non_taxable_sales\":" + json_amount(d.non_taxable_sales);
-  j += ",\"subtotal\":" + json_amount(d.subtotal);
-  j += ",\"net_price\":" + json_amount(d.net_price);
-  j += ",\"total\":" + json_amount(d.total);
-  return j;
-}
-
-void list_json(Journal& journal, const JournalFilter& filter, std::FILE* out) {
-  bool first = true;
-  std::fputs("[", out);
-  journal.list_entries(filter, true, [&](const JournalEntry& e) {
-    std::string j = first ? "\n" : ",\n";
-    first = false;
-    j += "{\"number\":" + number_text(e.number) + ",\"date\":" + json_string(e.date) +
-         ",\"status\":" + json_string(std::string(status_name(e.status))) +
-         ",\"ended_by\":" + json_string(std::string(end_name(e.how_ended))) +
-         ",\"copies\":" + copies_text(e.copies) +
-         ",\"document\":" + json_text(e.document ? e.document->print_name : e.sheet.print_name);
-    if (const auto balance = entry_balance(e))
-      j += ",\"paid\":" + json_string(decimal(e.paid_cents)) +
-           ",\"balance\":" + json_string(decimal(*balance));
-    if (e.document)
-      j += json_document(*e.document);
-    else if (e.status == EntryStatus::voided || e.status == EntryStatus::spoilt)
-      j += json_customer(e.sheet.name, e.sheet.address, e.sheet.city);
-    j += "}";
-    std::fputs(j.c_str(), out);
-  });
-  std::fputs("\n]\n", out);
-}
-
-// ---- The summary
-
-void summary_view(Journal& journal, const JournalCommand& c, bool terminal, std::FILE* out) {
-  const std::vector<SummaryRow> rows = journal.summarise(*c.summary, c.filter);
-  std::set<std::string> names;
-  for (const SummaryRow& r : rows)
-    for (const auto& [name, cents] : r.taxes) names.insert(name);
-  auto tax_of = [](const SummaryRow& r, const std::string& name) {
-    for (const auto& [n, cents] : r.taxes)
-      if (n == name) return cents;
-    return std::int64_t{0};
-  };
-  if (c.format == JournalCommand::Format::json) {
-    std::fputs("[", out);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const SummaryRow& r = rows[i];
-      std::string j = i ? ",\n" : "\n";
-      j += "{\"period\":" + json_string(r.period) + ",\"documents\":" + std::to_string(r.documents) +
-           ",\"taxable_sales\":" + json_string(decimal(r.taxable_cents)) +
-           ",\"non_taxable_sales\":" + json_string(decimal(r.non_taxable_cents)) +
-           ",\"discounts\":" + json_string(decimal(r.discount_cents)) + ",\"taxes\":{";
-      bool first = true;
-      for (const auto& [name, cents] : r.taxes) {
-        j += (first ? "" : ",") + json_text(name) + ":" + json_string(decimal(cents));
-        first = false;
-      }
-      j += "},\"shipping\":" + json_string(decimal(r.shipping_cents)) +
-           ",\"total\":" + json_string(decimal(r.total_cents)) + "}";
-      std::fputs(j.c_str(), out);
-    }
-    std::fputs("\n]\n", out);
-    return;
-  }
-  std::vector<std::string> header = {"period", "documents", "taxable", "non_taxable", "discounts"};
-  for (const std::string& n : names) header.push_back("tax " + utf8(n));
-  header.push_back("shipping");
-  header.push_back("total");
-  std::vector<std::vector<std::string>> table;
-  for (const SummaryRow& r : rows) {
-    std::vector<std::string> row = {r.period, std::to_string(r.documents), decimal(r.taxable_cents),
-                                    decimal(r.non_taxable_cents), decimal(r.discount_cents)};
-    for (const std::string& n : names) row.push_back(decimal(tax_of(r, n)));
-    row.push_back(decimal(r.shipping_cents));
-    row.push_back(decimal(r.total_cents));
-    table.push_back(std::move(row));
-  }
-  if (c.format == JournalCommand::Format::csv) {
-    csv_row(out, header);
-    for (const auto& row : table) csv_row(out, row);
-    return;
-  }
-  if (!terminal) {
-    for (const auto& row : table) {
-      std::string line;
-      for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
-      std::fprintf(out, "%s\n", line.c_str());
-    }
-    return;
-  }
-  // On a terminal the taxes go on a line of their own under each period, so
-  // that any number of them leaves the table within 80 columns.
-  std::vector<std::string> main_header = {"PERIOD", "DOCS",     "TAXABLE", "NON-TAXABLE",
-                                          "DISCOUNTS", "SHIPPING", "TOTAL"};
-  auto main_row = [&](const std::vector<std::string>& row) {
-    std::vector<std::string> m(row.begin(), row.begin() + 5);
-    m.push_back(row[row.size() - 2]);
-    m.push_back(row.back());
-    return m;
-  };
-  std::vector<std::size_t> widths(main_header.size());
-  for (std::size_t i = 0; i < main_header.size(); ++i) widths[i] = main_header[i].size();
-  for (const auto& row : table) {
-    const std::vector<std::string> m = main_row(row);
-    for (std::size_t i = 0; i < m.size(); ++i) widths[i] = std::max(widths[i], m[i].size());
-  }
-  auto print_row = [&](const std::vector<std::string>& row) {
-    std::string line;
-    for (std::size_t i = 0; i < row.size(); ++i)
-      line += (i ? "  " : "") + padded(row[i], widths[i], i > 0);
-    std::fprintf(out, "%s\n", line.c_str());
-  };
-  print_row(main_header);
-  for (std::size_t r = 0; r < table.size(); ++r) {
-    print_row(main_row(table[r]));
-    std::string taxes;
-    for (const auto& [name, cents] : rows[r].taxes)
-      taxes += "  " + utf8(name) + " TAX " + decimal(cents);
-    if (!taxes.empty()) std::fprintf(out, "%s%s\n", std::string(widths[0], ' ').c_str(), taxes.c_str());
-  }
 }
 
 // ---- One number
@@ -387,11 +246,21 @@ int show_number(Journal& journal, SerialNumber number, std::FILE* out, std::FILE
   return 0;
 }
 
+std::optional<SummaryPeriod> period_of(const std::string& word) {
+  if (word == "day") return SummaryPeriod::day;
+  if (word == "month") return SummaryPeriod::month;
+  if (word == "year") return SummaryPeriod::year;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> parse_journal_command(const std::vector<std::string>& args,
                                                  JournalCommand& c) {
   int views = 0;
+  int formats = 0;
+  std::optional<std::string> accounts_file;
+  std::vector<std::pair<std::string, std::string>> accounts;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> value;
@@ -401,8 +270,9 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
     }
     const bool takes_value = arg == "--from" || arg == "--to" || arg == "--number" ||
                              arg == "--customer" || arg == "--status" || arg == "--summary" ||
-                             arg == "--show" || arg == "--journal" || arg == "--dir" ||
-                             arg == "--start" || arg == "--as-of" || arg == "--set";
+                             arg == "--taxes" || arg == "--show" || arg == "--journal" ||
+                             arg == "--dir" || arg == "--start" || arg == "--accounts" ||
+                             arg == "--account" || arg == "--as-of" || arg == "--set";
     if (takes_value && !value) {
       if (i + 1 >= args.size()) return arg + " needs a value";
       value = args[++i];
@@ -422,7 +292,7 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       c.filter.number_from = first;
       c.filter.number_to = last;
     } else if (arg == "--customer") {
-      c.filter.customer = utf8_to_cp437(*value);
+      c.filter.customer = utf8_text_to_cp437(*value);
       c.customer_typed = c.filter.customer;
     } else if (arg == "--open" || arg == "--aging" || arg == "--statements") {
       (arg == "--open" ? c.open : arg == "--aging" ? c.aging : c.statements) = true;
@@ -442,24 +312,33 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
         c.filter.status = JournalFilter::Status::voided;
       else if (*value == "spoilt")
         c.filter.status = JournalFilter::Status::spoilt;
+      else if (*value == "reset")
+        c.filter.status = JournalFilter::Status::reset;
       else if (*value == "all")
         c.filter.status = JournalFilter::Status::all;
       else
-        return "--status needs issued, void, spoilt or all, not '" + *value + "'";
+        return "--status needs issued, void, spoilt, reset or all, not '" + *value + "'";
     } else if (arg == "--csv") {
       c.format = JournalCommand::Format::csv;
+      ++formats;
     } else if (arg == "--json") {
       c.format = JournalCommand::Format::json;
-    } else if (arg == "--summary") {
-      if (*value == "day")
-        c.summary = SummaryPeriod::day;
-      else if (*value == "month")
-        c.summary = SummaryPeriod::month;
-      else if (*value == "year")
-        c.summary = SummaryPeriod::year;
-      else
-        return "--summary needs day, month or year, not '" + *value + "'";
+      ++formats;
+    } else if (arg == "--summary" || arg == "--taxes") {
+      const auto period = period_of(*value);
+      if (!period) return arg + " needs day, month or year, not '" + *value + "'";
+      (arg == "--summary" ? c.summary : c.taxes) = period;
       ++views;
+    } else if (arg == "--ledger") {
+      c.ledger = true;
+      ++views;
+    } else if (arg == "--accounts") {
+      if (value->empty()) return "--accounts needs a file";
+      accounts_file = *value;
+    } else if (arg == "--account") {
+      const std::size_t eq = value->find('=');
+      if (eq == std::string::npos) return "--account needs KEY=NAME, not '" + *value + "'";
+      accounts.emplace_back(value->substr(0, eq), value->substr(eq + 1));
     } else if (arg == "--show") {
       c.show = number_of(*value);
       if (!c.show) return "--show needs a number, not '" + *value + "'";
@@ -484,9 +363,19 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
     }
   }
   if (views > 1)
-    return "--summary, --show, --check, --open, --aging, --statements, --set and --init-server "
-           "cannot be used together";
+    return "--summary, --taxes, --ledger, --show, --check, --open, --aging, --statements, --set "
+           "and --init-server cannot be used together";
   if (c.as_of && !c.open && !c.aging) return "--as-of goes with --open or --aging";
+  if (formats > 1) return "--csv and --json cannot be used together";
+  if (formats > 0 && (c.ledger || c.show || c.check || c.init_server || c.set))
+    return std::string(c.format == JournalCommand::Format::csv ? "--csv" : "--json") +
+           " goes with the list, --summary, --taxes, --open, --aging or --statements";
+  if ((accounts_file || !accounts.empty()) && !c.ledger)
+    return "--accounts and --account go with --ledger";
+  if (accounts_file)
+    if (auto problem = read_ledger_settings(*accounts_file, c.accounts)) return problem;
+  for (const auto& [key, name] : accounts)
+    if (auto problem = set_ledger_account(c.accounts, key, name)) return "--account: " + *problem;
   if (c.start && !c.init_server) return "--start goes with --init-server";
   if (c.filter.from && c.filter.to && *c.filter.from > *c.filter.to)
     return "--from " + *c.filter.from + " is after --to " + *c.filter.to;
@@ -503,36 +392,32 @@ int run_journal_command(Journal& journal, const JournalCommand& c, bool terminal
       return problems.empty() ? 0 : 1;
     }
     if (c.show) return show_number(journal, *c.show, out, err);
-    const ViewFormat format = c.format == JournalCommand::Format::csv    ? ViewFormat::csv
-                              : c.format == JournalCommand::Format::json ? ViewFormat::json
-                                                                         : ViewFormat::lines;
+    const TableForm form = c.format == JournalCommand::Format::csv    ? TableForm::csv
+                           : c.format == JournalCommand::Format::json ? TableForm::json
+                                                                      : TableForm::table;
     const std::string as_of = c.as_of.value_or(c.today);
     if (c.open) {
-      open_view(journal, c.customer_typed, as_of, format, out);
-      return 0;
-    }
-    if (c.aging) {
-      aging_view(journal, as_of, format, out);
-      return 0;
-    }
-    if (c.statements) {
-      statements_view(journal, format, out);
-      return 0;
-    }
-    if (c.set) {
-      if (const auto problem =
-              set_option(journal, *c.set, c.customer_typed, c.filter.from.value_or(c.today), c.now, out)) {
+      open_view(journal, c.customer_typed, as_of, form, terminal, out);
+    } else if (c.aging) {
+      aging_view(journal, as_of, form, terminal, out);
+    } else if (c.statements) {
+      statements_view(journal, form, terminal, out);
+    } else if (c.set) {
+      if (const auto problem = set_option(journal, *c.set, c.customer_typed,
+                                          c.filter.from.value_or(c.today), c.now, out)) {
         std::fprintf(err, "korvane journal: %s\n", problem->c_str());
         return 2;
       }
-      return 0;
-    }
-    if (c.summary) {
-      summary_view(journal, c, terminal, out);
+    } else if (c.summary) {
+      summary_view(journal, *c.summary, c.filter, form, terminal, out);
+    } else if (c.taxes) {
+      taxes_view(journal, *c.taxes, c.filter, form, terminal, out);
+    } else if (c.ledger) {
+      ledger_view(journal, c.filter, c.accounts, out);
     } else if (c.format == JournalCommand::Format::csv) {
-      list_csv(journal, c.filter, out);
+      export_csv(journal, c.filter, out);
     } else if (c.format == JournalCommand::Format::json) {
-      list_json(journal, c.filter, out);
+      export_json(journal, c.filter, out);
     } else {
       list_lines(journal, c.filter, terminal, out);
     }
@@ -555,10 +440,13 @@ std::optional<std::string> reprint(Journal& journal, SerialNumber number, Printe
       JournalDocument document;
       document.number = number;
       if (e->document) document = *e->document;
-      const RunId run =
-          journal.begin_run(e->id, document, {time, r->copies_asked, r->labels_only, destination});
+      const RunId run = journal.begin_run(
+          e->id, document, {time, r->copies_asked, r->labels_only, destination, true});
       JournalPrinter recorder(printer);
       recorder.record_into(journal, run);
+      // Named and titled as the run it repeats was, and marked as a reprint.
+      recorder.begin_run({r->labels_only ? "LABELS" : document.screen_name, number.file_form(),
+                          document.customer_name, true});
       auto fail = [&](int error) {
         journal.end_run(run, recorder.finish(), {time, 0, false, RunOutcome::failed, error});
         throw RunError{error, "reprint: the printer failed"};

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "base/ports.h"
+#include "cli/ledger.h"
+#include "cli/tax_views.h"
 #include "journal/journal.h"
 
 namespace korvane {
@@ -18,6 +20,9 @@ struct JournalCommand {
   JournalFilter filter;
   enum class Format { lines, csv, json } format = Format::lines;
   std::optional<SummaryPeriod> summary;
+  std::optional<SummaryPeriod> taxes;
+  bool ledger = false;
+  LedgerAccounts accounts;  // --accounts FILE, then --account KEY=NAME
   std::optional<SerialNumber> show;
   bool check = false;
   std::optional<std::string> journal_path;  // --journal

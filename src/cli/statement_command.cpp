@@ -2,7 +2,8 @@
 
 #include "base/errors.h"
 #include "base/printer_channel.h"
-#include "cli/view_text.h"
+#include "cli/journal_text.h"
+#include "console/cp437.h"
 #include "journal/accounts.h"
 #include "journal/customer_identity.h"
 #include "journal/journal_time.h"
@@ -72,7 +73,7 @@ std::optional<std::string> parse_statement_command(
   }
   if (c.help) return std::nullopt;
   if (words.size() > 1) return "one customer at a time (quote a name with blanks), not '" + words[1] + "'";
-  if (!words.empty()) c.customer = utf8_to_cp437(words[0]);
+  if (!words.empty()) c.customer = utf8_text_to_cp437(words[0]);
   if (c.all && c.customer) return "--all or a customer, not both";
   if (!c.all && !c.customer) return "needs the customer, or --all";
   if (c.customer && customer_identity(*c.customer).empty()) return "needs the customer's name";
@@ -102,8 +103,14 @@ class KeptBytes final : public PrinterPort {
   PrinterPort& port_;
 };
 
-PrintRunTitle statement_title_of(const std::string& customer, const std::string& as_of) {
-  return {"STATEMENT", "", customer, "STATEMENT-" + customer + "-" + as_of};
+PrintRunTitle statement_title_of(const std::string& customer, const std::string& as_of,
+                                 bool reprint) {
+  PrintRunTitle t;
+  t.document = "STATEMENT";
+  t.customer = customer;
+  t.reprint = reprint;
+  t.file_stem = "STATEMENT-" + customer + "-" + as_of;
+  return t;
 }
 
 // One recorded run: begun before the first byte, its bytes and its end after
@@ -157,7 +164,7 @@ int run_statement_command(Journal& journal, const StatementCommand& c, const Set
       }
       const RunId run = recorded_statement_run(
           journal, {now(), s->name, c.from, to, as_of, destination},
-          statement_title_of(s->name, as_of), printer,
+          statement_title_of(s->name, as_of, false), printer,
           [&](PrinterChannel& channel, PrinterPort&) { print_statement(channel, *s, setup); }, now);
       std::fprintf(out,
                    "korvane statement: run %lld, %s, %d page%s, balance due %s (reprint: korvane "
@@ -184,7 +191,7 @@ std::optional<std::string> reprint_statement(Journal& journal, RunId run, Printe
       journal,
       {time, original->customer, original->period_from, original->period_to, original->as_of,
        destination},
-      statement_title_of(original->customer, original->as_of), printer,
+      statement_title_of(original->customer, original->as_of, true), printer,
       // The bytes as they were, past the channel's columns.
       [&](PrinterChannel&, PrinterPort& port) {
         for (const char b : bytes) {

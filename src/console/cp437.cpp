@@ -128,4 +128,43 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t cp) {
   return it->ch;
 }
 
+std::string cp437_text_to_utf8(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char ch : cp437) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte == 0)
+      out += "\xe2\x90\x80";
+    else if (byte < 0x80)
+      out += ch;
+    else
+      out += cp437_utf8(byte);
+  }
+  return out;
+}
+
+std::string utf8_text_to_cp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<std::uint8_t>(utf8[i]);
+    if (lead < 0x80) {
+      out += utf8[i++];
+      continue;
+    }
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3f);
+    i += length;
+    if (cp == 0x2400)
+      out += '\0';
+    else if (const auto byte = cp437_from_unicode(cp))
+      out += static_cast<char>(*byte);
+    else
+      out += '?';
+  }
+  return out;
+}
+
 }  // namespace korvane

@@ -103,6 +103,14 @@ bool went_to_paper(Program& p, SerialNumber held) {
   return p.journal && printed_and_not_ended(*p.journal, held);
 }
 
+// A number the counter cannot follow (2^53, or beyond single precision)
+// would be given to every later sheet: the sheet keeps it, and the operator
+// is told, until Reset Serial No. sets one it can follow.
+void refuse_frozen(SerialNumber number) {
+  if (!number.advances_by_one())
+    throw RunError{err::overflow, "serial number " + number.file_form() + " cannot advance by one"};
+}
+
 // A loaded document is done with: the running number it set aside comes
 // back, or, when that number went to paper already, the one after it, so
 // that no printed number is shown for a new sheet again. `save` as the
@@ -111,6 +119,7 @@ void restore(Program& p, NumberEnd how, bool save) {
   const SerialNumber held = *p.state.held_serial_number;
   const bool printed = went_to_paper(p, held);
   if (printed) {
+    refuse_frozen(held);
     end_running_entry(p, held, how);
     take_next_running_number(p, held.next());
   } else if (save && !shared_counter(p)) {
@@ -122,6 +131,7 @@ void restore(Program& p, NumberEnd how, bool save) {
 }
 
 void advance_and_save(Program& p, NumberEnd how) {
+  refuse_frozen(p.state.serial_number);
   const SerialNumber next = p.state.serial_number.next();
   p.con.clear_screen();
   p.con.print_at(12, 27, "Saving new serial number...");
@@ -171,6 +181,10 @@ void reset_shared_counter(Program& p) {
     p.con.clear_screen();
     p.con.print_text("Please enter STARTING invoice number: ");
     const SerialNumber to = SerialNumber::from_text(edit_field(p.con));
+    if (!to.advances_by_one()) {
+      p.con.beep();
+      continue;
+    }
     try {
       p.journal->set_counter(to);
     } catch (const RunError& e) {
@@ -193,12 +207,18 @@ void reset_serial_number(Program& p) {
     reset_shared_counter(p);
     return;
   }
-  p.con.clear_screen();
-  p.con.print_text("Please enter STARTING invoice number: ");
   const SerialNumber from = p.state.serial_number;
-  // Any value is taken, fractions and negatives too; it stays in memory even
-  // when the save fails, as the operator typed it.
-  const SerialNumber to = SerialNumber::from_text(edit_field(p.con));
+  // Any value the counter can follow is taken, fractions and negatives too;
+  // it stays in memory even when the save fails, as the operator typed it.
+  // One it cannot follow beeps and the question comes again.
+  SerialNumber to;
+  for (;;) {
+    p.con.clear_screen();
+    p.con.print_text("Please enter STARTING invoice number: ");
+    to = SerialNumber::from_text(edit_field(p.con));
+    if (to.advances_by_one()) break;
+    p.con.beep();
+  }
   p.state.serial_number = to;
   p.state.running_number_printed = false;
   // The jump is the journal's before INVN's: a save that fails leaves the
@@ -296,6 +316,28 @@ void start_numbering(Program& p, NumberingStart start) {
     if (!known) throw;
     p.state.handler_armed = true;
   }
+  if (known && found && found->value() > known->value()) {
+    // INVN is ahead of the journal (a journal restored from an older copy,
+    // or INVN put forward by hand): the numbers between may be on paper, so
+    // the program never goes below INVN, and --check names them as missing.
+    const SerialNumber last_missing(found->value() - 1);
+    log_start_up(p, "INVN holds " + found->file_form() + " but the journal goes only to " +
+                        known->file_form() + ": the journal lacks " +
+                        (last_missing == *known ? "number " + known->file_form()
+                                                : "numbers " + known->file_form() + " to " +
+                                                      last_missing.file_form()) +
+                        " (an older copy of it?); the program goes on from " +
+                        found->file_form());
+    p.state.serial_number = *found;
+    journal.open_number(*found, now(p));
+    return;
+  }
+  if (!known && found && found->value() > first_serial_number.value())
+    // A new journal over numbers already given out (the journal deleted or
+    // lost, or kept only from now on): --check says so too.
+    log_start_up(p, "the journal " + journal.name() + " is new but INVN holds " +
+                        found->file_form() + ": the numbers before it were given out without "
+                        "this journal");
   SerialNumber number = known ? *known : *found;
   p.state.serial_number = number;
   const bool repaired = known && !(found && *found == *known);

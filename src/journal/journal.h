@@ -11,8 +11,8 @@
 // 75 no permission, 57 an I/O error), having changed nothing. A call that
 // reads throws RunError as well; nothing else throws.
 //
-// Texts are the program's own code page 437 bytes, stored and given back as
-// they are. Times are local time as ISO 8601 texts ("2026-12-25T17:30:05"), dates
+// Texts are the program's own code page 437 bytes; a database stores them as
+// UTF-8, converted at its edge, and gives them back as they were. Times are local time as ISO 8601 texts ("2026-12-25T17:30:05"), dates
 // "2026-12-25"; the caller gives them, so a test's clock is the journal's.
 #include <cstdint>
 #include <functional>
@@ -46,10 +46,19 @@ struct JournalItem {
   bool operator==(const JournalItem&) const = default;
 };
 
+// The setup's three places for a sales tax, in the order they are printed.
+enum class TaxPlace { city, state, third };
+inline constexpr int tax_places = 3;
+
 struct JournalTax {
   std::string name;  // "City", "State", or the third tax's own name
   std::string rate;  // as the setup holds it ("5.000000074505806E-002"); shown shortest
   PrintedAmount amount;
+  TaxPlace place = TaxPlace::city;
+  // What it was reckoned on: the taxable lines less their share of the
+  // discount, to the cent as the money mask writes it (the sheet prints it
+  // nowhere).
+  PrintedAmount base;
   bool operator==(const JournalTax&) const = default;
 };
 
@@ -110,6 +119,7 @@ struct RunStart {
   double copies_asked = 0;  // 0 for a run of labels alone
   bool labels_only = false;
   std::string destination;  // where it went, for the reader ("PRINTER.PRN", "lp -o raw")
+  bool reprint = false;  // `korvane reprint`: a reprint whatever the number's state
 };
 
 struct RunFinish {
@@ -171,21 +181,17 @@ struct JournalFilter {
   std::optional<SerialNumber> number_from;  // numbers, inclusive
   std::optional<SerialNumber> number_to;
   std::optional<std::string> customer;  // found anywhere in the three lines, any case
-  enum class Status { all, issued, voided, spoilt } status = Status::all;
+  // `all`: every number; `reset`: the resets alone.
+  enum class Status { all, issued, voided, spoilt, reset } status = Status::all;
+  // With `all`: the resets too, among the numbers in the order they happened.
+  bool with_resets = false;
 };
 
-enum class SummaryPeriod { day, month, year };
-
-// The issued documents of one day, month or year, summed from the cents printed.
-struct SummaryRow {
-  std::string period;  // "2026-12-25", "2026-12", "2026"
-  std::int64_t documents = 0;
-  std::int64_t taxable_cents = 0;
-  std::int64_t non_taxable_cents = 0;
-  std::int64_t discount_cents = 0;
-  std::vector<std::pair<std::string, std::int64_t>> taxes;  // by name, in name order
-  std::int64_t shipping_cents = 0;
-  std::int64_t total_cents = 0;
+// How much of each entry's document list_entries reads.
+enum class EntryDetail {
+  list,     // the document's two names, the customer's three lines and the total
+  figures,  // every field but the items and the comment (amount texts left empty)
+  whole,    // everything
 };
 
 // A run whose stored bytes do not add up, or that is still open.
@@ -353,12 +359,11 @@ class Journal {
 
   // --- Reading (the command line) ---
 
-  // The entries (not the resets) the filter selects, oldest first; with
-  // `with_documents` each with its whole document, without it with a
-  // document that holds only its print name, the customer's three lines and
-  // the total (none for a number never printed): all a list needs, read
-  // from the entry alone; a void with its sheet. Streams: nothing is gathered.
-  virtual void list_entries(const JournalFilter& filter, bool with_documents,
+  // The entries the filter selects (the resets only when it asks for them),
+  // oldest first, each with as much of its document as `detail` says (none
+  // for a number never printed); a void with its sheet. Streams: nothing is
+  // gathered.
+  virtual void list_entries(const JournalFilter& filter, EntryDetail detail,
                             const std::function<void(const JournalEntry&)>& each) = 0;
   // The latest entry or reset of the numbering sequence (loaded documents'
   // numbers left out), without its document; none in a new journal. Start-up
@@ -373,7 +378,6 @@ class Journal {
   virtual std::vector<JournalRun> runs_of(EntryId entry) = 0;
   // The run's stored bytes, in order, in pieces.
   virtual void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) = 0;
-  virtual std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) = 0;
   // Runs still open, and runs whose stored bytes are not whole.
   virtual std::vector<RunProblem> unsound_runs() = 0;
 

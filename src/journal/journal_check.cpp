@@ -15,6 +15,7 @@ std::string number_text(SerialNumber n) { return n.file_form(); }
 std::vector<std::string> check_journal(Journal& journal) {
   std::vector<std::string> problems;
   std::optional<SerialNumber> expected;
+  std::optional<SerialNumber> previous;  // the number before, where the counter last stood
   std::optional<JournalEntry> unended;  // an open entry with others after it
   journal.each_in_order([&](const JournalEntry& e) {
     if (!e.in_sequence) return;
@@ -25,9 +26,19 @@ std::vector<std::string> check_journal(Journal& journal) {
     }
     if (e.status == EntryStatus::skipped) {
       expected = e.reset_to;
+      previous.reset();
       return;
     }
-    if (expected && !(e.number == *expected)) {
+    // A shared counter starts where --init-server was told to.
+    if (!expected && !journal.owns_counter() && e.number.value() > first_serial_number.value())
+      problems.push_back("the journal begins at number " + number_text(e.number) +
+                         ": the numbers before it were given out without it");
+    // A number at or below the one before it came twice, also where the
+    // counter stood still (2^53 and beyond, where adding one changes nothing).
+    if (previous && e.number.value() <= previous->value()) {
+      problems.push_back("number " + number_text(e.number) +
+                         " was given out again without a reset");
+    } else if (expected && !(e.number == *expected)) {
       if (e.number.value() > expected->value()) {
         const SerialNumber last_missing(e.number.value() - 1);
         problems.push_back(last_missing == *expected
@@ -40,6 +51,7 @@ std::vector<std::string> check_journal(Journal& journal) {
       }
     }
     expected = e.number.next();
+    previous = e.number;
     // On a shared counter every program holds a number of its own, not yet
     // ended while later ones go to the others.
     if (e.ended.empty() && !journal.owns_counter()) unended = e;

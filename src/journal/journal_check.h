@@ -9,6 +9,10 @@
 
 namespace korvane {
 
+// The number of the delivered INVN: a journal that begins with an entry
+// beyond it, with no reset before, began over numbers given out without it.
+inline const SerialNumber first_serial_number{1001};
+
 // One line per problem, in the order found; none for a sound journal.
 std::vector<std::string> check_journal(Journal& journal);
 

@@ -18,6 +18,12 @@ constexpr NameTable<EntryStatus, 5> statuses{{
     {EntryStatus::spoilt, "spoilt"},
 }};
 
+constexpr NameTable<TaxPlace, 3> places{{
+    {TaxPlace::city, "city"},
+    {TaxPlace::state, "state"},
+    {TaxPlace::third, "third"},
+}};
+
 constexpr NameTable<NumberEnd, 7> ends{{
     {NumberEnd::none, ""},
     {NumberEnd::quit, "quit"},
@@ -71,6 +77,8 @@ std::optional<EntryStatus> selected_status(JournalFilter::Status selection) {
       return EntryStatus::voided;
     case JournalFilter::Status::spoilt:
       return EntryStatus::spoilt;
+    case JournalFilter::Status::reset:
+      return EntryStatus::skipped;
     case JournalFilter::Status::all:
       break;
   }
@@ -79,6 +87,8 @@ std::optional<EntryStatus> selected_status(JournalFilter::Status selection) {
 
 std::string_view end_name(NumberEnd how) { return name_of(ends, how); }
 std::optional<NumberEnd> end_from_name(std::string_view name) { return value_of(ends, name); }
+std::string_view place_name(TaxPlace place) { return name_of(places, place); }
+std::optional<TaxPlace> place_from_name(std::string_view name) { return value_of(places, name); }
 std::string_view outcome_name(RunOutcome outcome) { return name_of(outcomes, outcome); }
 std::optional<RunOutcome> outcome_from_name(std::string_view name) {
   return value_of(outcomes, name);

@@ -17,6 +17,9 @@ std::optional<EntryStatus> selected_status(JournalFilter::Status selection);
 std::string_view end_name(NumberEnd how);  // "", "quit", "cleared", ...
 std::optional<NumberEnd> end_from_name(std::string_view name);
 
+std::string_view place_name(TaxPlace place);  // "city", "state", "third"
+std::optional<TaxPlace> place_from_name(std::string_view name);
+
 std::string_view outcome_name(RunOutcome outcome);  // "open", "complete", ...
 std::optional<RunOutcome> outcome_from_name(std::string_view name);
 

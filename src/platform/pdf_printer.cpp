@@ -52,13 +52,15 @@ std::string name_part(const std::string& text) {
 
 std::string pdf_file_name(const PrintRunTitle& title, const std::string& date_time, int n) {
   if (const std::string stem = name_part(title.file_stem); !stem.empty())
-    return stem + (n > 1 ? "-" + std::to_string(n) : "") + ".pdf";
+    return stem + (title.reprint ? "-reprint" : "") + (n > 1 ? "-" + std::to_string(n) : "") +
+           ".pdf";
   std::string name;
   for (const std::string& part : {name_part(title.document), name_part(title.number)})
     if (!part.empty()) name += part + "-";
   if (name.empty()) name = "korvane-";
   name += date_time;
   if (n > 1) name += "-" + std::to_string(n);
+  if (title.reprint) name += "-reprint";
   return name + ".pdf";
 }
 
@@ -66,6 +68,7 @@ std::string pdf_title(const PrintRunTitle& title) {
   std::string text = title.document;
   if (!title.number.empty()) text += (text.empty() ? "" : " ") + title.number;
   if (!title.customer.empty()) text += (text.empty() ? "" : ", ") + title.customer;
+  if (title.reprint) text += (text.empty() ? "" : " ") + std::string("(reprint)");
   // The program's texts are code page 437; a PDF's are Unicode.
   std::string utf8;
   for (const char c : text) utf8 += cp437_utf8(static_cast<std::uint8_t>(c));

@@ -22,8 +22,9 @@ namespace {
 // Version 2 keeps the sheet of a void number (whom it was for). Version 3:
 // a number whose print run began and that has no complete copy ends as
 // 'spoilt'; no table changes, but a program of version 2 would read the word
-// as an open number and give it again, so it is kept away. 4 and 5 are other
-// steps' numbers; 6 keeps what is owed.
+// as an open number and give it again, so it is kept away. Version 4 gives
+// each tax its place and its base; 5 is another step's number; 6 keeps what
+// is owed.
 constexpr int schema_version = 6;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
@@ -35,6 +36,23 @@ constexpr const char* sheet_columns =
     " ADD COLUMN IF NOT EXISTS sheet_name text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_address text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_city text NOT NULL DEFAULT ''";
+
+// Each tax's place in the setup and what it was reckoned on, added by version 4.
+constexpr const char* tax_columns =
+    "ALTER TABLE korvane.run_tax"
+    " ADD COLUMN IF NOT EXISTS place text NOT NULL DEFAULT '',"
+    " ADD COLUMN IF NOT EXISTS base_cents bigint NOT NULL DEFAULT 0,"
+    " ADD COLUMN IF NOT EXISTS base_text text NOT NULL DEFAULT ''";
+
+// The taxes written before version 4: the place from the name and the
+// order, the base from the taxable sales less the discount's share.
+constexpr const char* tax_places_of_old =
+    "UPDATE korvane.run_tax t SET"
+    " place = CASE WHEN t.name = 'City' AND t.position = 1 THEN 'city'"
+    "  WHEN t.name = 'State' AND t.position <= 2 THEN 'state' ELSE 'third' END,"
+    " base_cents = round(r.taxable_cents - r.taxable_cents *"
+    "  coalesce(nullif(substring(r.discount_percent from '^-?[0-9.]+'), '')::numeric, 0) / 100)"
+    " FROM korvane.run r WHERE r.id = t.run AND t.place = ''";
 
 // Version 6: payments, terms and statements' runs; each entry keeps what its
 // payments add up to, each run its customer as customer_identity gives it.
@@ -128,6 +146,7 @@ constexpr const char* schema_statements[] = {
     " run bigint NOT NULL REFERENCES korvane.run (id), position integer NOT NULL,"
     " name text NOT NULL, rate text NOT NULL, cents bigint NOT NULL, amount_text text NOT NULL,"
     " PRIMARY KEY (run, position))",
+    tax_columns,
     "CREATE TABLE IF NOT EXISTS korvane.run_bytes ("
     " run bigint NOT NULL REFERENCES korvane.run (id), piece integer NOT NULL,"
     " bytes bytea NOT NULL, PRIMARY KEY (run, piece))",
@@ -163,48 +182,9 @@ const std::string& text_of(const std::optional<std::string>& text) {
   return text ? *text : none;
 }
 
-// The glyph of every byte, so any database encoding takes it; NUL, which no
-// text may hold, as U+2400, which no byte's glyph is.
-std::string to_server(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (const char ch : cp437) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte == 0) {
-      out += "\xe2\x90\x80";
-    } else if (byte < 0x80) {
-      out += ch;
-    } else {
-      out += cp437_utf8(byte);
-    }
-  }
-  return out;
-}
+std::string to_server(std::string_view cp437) { return cp437_text_to_utf8(cp437); }
 
-std::string from_server(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out += utf8[i++];
-      continue;
-    }
-    const int length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    char32_t cp = lead & (length == 2 ? 0x1f : length == 3 ? 0x0f : 0x07);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      cp = (cp << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3f);
-    i += length;
-    if (cp == 0x2400) {
-      out += '\0';
-    } else if (const auto byte = cp437_from_unicode(cp)) {
-      out += static_cast<char>(*byte);
-    } else {
-      out += '?';  // not written by Korvane
-    }
-  }
-  return out;
-}
+std::string from_server(std::string_view utf8) { return utf8_text_to_cp437(utf8); }
 
 std::string from_server(const std::optional<std::string>& text) {
   return from_server(std::string_view(text_of(text)));
@@ -249,15 +229,18 @@ PgParam or_null(const std::optional<PgParam>& p) {
   return p ? *p : PgParam();
 }
 
-// The filter's parameters, $2 to $7, as every view's statement takes them.
+// The filter's parameters, $2 to $8, as every view's statement takes them.
 std::vector<PgParam> filter_params(const JournalFilter& f) {
   const std::optional<EntryStatus> status = selected_status(f.status);
+  const bool resets = f.status == JournalFilter::Status::reset ||
+                      (f.status == JournalFilter::Status::all && f.with_resets);
   return {or_null(maybe_text(f.from)),
           or_null(maybe_text(f.to)),
           f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
           f.customer ? PgParam(to_server(*f.customer)) : PgParam(),
-          status ? PgParam(std::string(status_name(*status))) : PgParam()};
+          status ? PgParam(std::string(status_name(*status))) : PgParam(),
+          PgParam(resets ? "t" : "f")};
 }
 
 constexpr const char* filter_clause =
@@ -266,7 +249,7 @@ constexpr const char* filter_clause =
     " AND ($6::text IS NULL OR strpos(lower(coalesce(r.customer_name, e.sheet_name) || E'\\n' ||"
     "  coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
     "  coalesce(r.customer_city, e.sheet_city)), lower($6)) > 0)"
-    " AND ($7::text IS NULL OR e.status = $7)";
+    " AND ($7::text IS NULL OR e.status = $7) AND (e.kind = 'number' OR $8::boolean)";
 
 // What a run's complete copies do to its entry, for a run that ended and
 // for one found open alike: issued, the copies counted, and while the entry
@@ -307,19 +290,23 @@ void PgJournal::open() {
                                             " holds no Korvane journal (korvane journal "
                                             "--init-server makes one)"};
   const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
-  const int version = rows[0][0] ? std::atoi(rows[0][0]->c_str()) : 0;
-  if (version >= 1 && version < schema_version) {
-    // Each step adds what its version lacks and leaves every row; versions
-    // 3 to 5 need only their number raised.
+  const int found = rows[0][0] ? std::atoi(rows[0][0]->c_str()) : 0;
+  if (found >= 1 && found < schema_version) {
+    // Each step adds what its version lacks and fills it; every row stays
+    // (version 3 only raised its number).
     PgConnection::Transaction t(c_);
     c_.run("SELECT pg_advisory_xact_lock(7262031)");
-    if (version < 2) c_.run(sheet_columns);
-    if (version < 6) add_accounts();
+    if (found < 2) c_.run(sheet_columns);
+    if (found < 4) {
+      c_.run(tax_columns);
+      c_.run(tax_places_of_old);
+    }
+    if (found < 6) add_accounts();
     c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
     t.commit();
     return;
   }
-  if (version != schema_version)
+  if (found != schema_version)
     throw RunError{err::journal_server,
                    c_.server_name() + " holds a Korvane journal of another version (" +
                        rows[0][0].value_or("none") + ")"};
@@ -511,8 +498,12 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
     extension_cents.push_back(std::to_string(item.extension.cents));
     extension_text.push_back(to_server(item.extension.text));
   }
-  std::vector<std::string> tax_name, tax_rate, tax_cents, tax_text;
+  std::vector<std::string> tax_name, tax_rate, tax_cents, tax_text, tax_place, tax_base_cents,
+      tax_base_text;
   for (const auto& tax : d.taxes) {
+    tax_place.emplace_back(place_name(tax.place));
+    tax_base_cents.push_back(std::to_string(tax.base.cents));
+    tax_base_text.push_back(to_server(tax.base.text));
     tax_name.push_back(to_server(tax.name));
     tax_rate.push_back(to_server(tax.rate));
     tax_cents.push_back(std::to_string(tax.amount.cents));
@@ -530,10 +521,11 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text,"
       "   customer_id)"
       "  SELECT $1::bigint, $2, $3, $4::float8, $5::boolean, $6,"
+      "   $42::boolean OR"
       "   coalesce((SELECT status = 'issued' FROM korvane.entry WHERE id = $1::bigint), false),"
       "   $7::float8, $8, $9, $10, $11, $12, $13, $14, $15::bigint, $16, $17, $18::bigint, $19,"
       "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29,"
-      "   $42"
+      "   $46"
       "  RETURNING id),"
       " i AS ("
       "  INSERT INTO korvane.run_item (run, position, quantity, quantity_given, description,"
@@ -543,10 +535,12 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "    $35::boolean[], $36::bigint[], $37::text[])"
       "   WITH ORDINALITY AS u(q, g, d, uc, ut, nt, ec, et, ord)),"
       " t AS ("
-      "  INSERT INTO korvane.run_tax (run, position, name, rate, cents, amount_text)"
-      "  SELECT r.id, u.ord, u.n, u.ra, u.c, u.a FROM r,"
-      "   unnest($38::text[], $39::text[], $40::bigint[], $41::text[])"
-      "   WITH ORDINALITY AS u(n, ra, c, a, ord))"
+      "  INSERT INTO korvane.run_tax (run, position, name, rate, cents, amount_text, place,"
+      "   base_cents, base_text)"
+      "  SELECT r.id, u.ord, u.n, u.ra, u.c, u.a, u.p, u.bc, u.bt FROM r,"
+      "   unnest($38::text[], $39::text[], $40::bigint[], $41::text[], $43::text[],"
+      "    $44::bigint[], $45::text[])"
+      "   WITH ORDINALITY AS u(n, ra, c, a, p, bc, bt, ord))"
       " SELECT id FROM r",
       std::vector<PgParam>{std::to_string(entry),
                            station_,
@@ -589,6 +583,10 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
                            text_array(tax_rate),
                            plain_array(tax_cents),
                            text_array(tax_text),
+                           start.reprint ? "t" : "f",
+                           text_array(tax_place),
+                           plain_array(tax_base_cents),
+                           text_array(tax_base_text),
                            to_server(customer_identity(d.customer_name))});
   return int_of(rows.at(0)[0]);
 }
@@ -720,10 +718,12 @@ JournalDocument PgJournal::document_of(const std::string& run) {
     d.items.push_back({from_server(i[0]), bool_of(i[1]), from_server(i[2]),
                        {int_of(i[3]), from_server(i[4])}, bool_of(i[5]),
                        {int_of(i[6]), from_server(i[7])}});
-  for (const auto& t : c_.run("SELECT name, rate, cents, amount_text FROM korvane.run_tax"
-                              " WHERE run = $1::bigint ORDER BY position",
+  for (const auto& t : c_.run("SELECT name, rate, cents, amount_text, place, base_cents, base_text"
+                              " FROM korvane.run_tax WHERE run = $1::bigint ORDER BY position",
                               {run}))
-    d.taxes.push_back({from_server(t[0]), from_server(t[1]), {int_of(t[2]), from_server(t[3])}});
+    d.taxes.push_back({from_server(t[0]), from_server(t[1]), {int_of(t[2]), from_server(t[3])},
+                       place_from_name(text_of(t[4])).value_or(TaxPlace::third),
+                       {int_of(t[5]), from_server(t[6])}});
   return d;
 }
 
@@ -736,7 +736,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   e.status = status_from_name(text_of(row[4])).value_or(EntryStatus::open);
   e.how_ended = end_from_name(text_of(row[5])).value_or(NumberEnd::none);
   e.in_sequence = bool_of(row[6]);
-  if (e.status == EntryStatus::voided)
+  if (e.status == EntryStatus::voided || e.status == EntryStatus::spoilt)
     e.sheet = {from_server(row[12]), from_server(row[13]), from_server(row[14]),
                from_server(row[15])};
   e.opened = text_of(row[7]);
@@ -747,11 +747,11 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   return e;
 }
 
-void PgJournal::list_entries(const JournalFilter& filter, bool /*with_documents*/,
+void PgJournal::list_entries(const JournalFilter& filter, EntryDetail /*detail*/,
                              const std::function<void(const JournalEntry&)>& each) {
   const std::string sql = std::string("SELECT ") + KORVANE_ENTRY_COLUMNS +
                           "FROM korvane.entry e LEFT JOIN korvane.run r ON r.id = e.document_run"
-                          " WHERE e.kind = 'number' AND e.id > $1::bigint" +
+                          " WHERE e.id > $1::bigint" +
                           filter_clause + " ORDER BY e.id LIMIT " + std::to_string(page_rows);
   std::vector<PgParam> params = filter_params(filter);
   params.insert(params.begin(), PgParam("0"));
@@ -838,43 +838,6 @@ void PgJournal::read_run_bytes(RunId run, const std::function<void(std::string_v
     if (rows.size() < 64) return;
     last = text_of(rows.back()[0]);
   }
-}
-
-std::vector<SummaryRow> PgJournal::summarise(SummaryPeriod period, const JournalFilter& filter) {
-  const std::string length = period == SummaryPeriod::day ? "10" : period == SummaryPeriod::month ? "7" : "4";
-  const std::string joins = " FROM korvane.entry e JOIN korvane.run r ON r.id = e.document_run";
-  const std::string where = " WHERE e.kind = 'number' AND e.status = 'issued' AND $1::integer > 0" +
-                            std::string(filter_clause);
-  std::vector<PgParam> params = filter_params(filter);
-  params.insert(params.begin(), PgParam(length));
-  std::vector<SummaryRow> rows;
-  std::map<std::string, std::size_t> at;
-  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, count(*),"
-                              " sum(r.taxable_cents), sum(r.non_taxable_cents), sum(r.discount_cents),"
-                              " sum(r.shipping_cents), sum(r.total_cents)" +
-                                  joins + where + " GROUP BY p ORDER BY p",
-                              params)) {
-    SummaryRow row;
-    row.period = text_of(r[0]);
-    row.documents = int_of(r[1]);
-    row.taxable_cents = int_of(r[2]);
-    row.non_taxable_cents = int_of(r[3]);
-    row.discount_cents = int_of(r[4]);
-    row.shipping_cents = int_of(r[5]);
-    row.total_cents = int_of(r[6]);
-    at[row.period] = rows.size();
-    rows.push_back(std::move(row));
-  }
-  for (const auto& r : c_.run("SELECT substr(e.date, 1, $1::integer) AS p, t.name, sum(t.cents)" +
-                                  joins + " JOIN korvane.run_tax t ON t.run = r.id" + where +
-                                  " GROUP BY p, t.name",
-                              params)) {
-    const auto found = at.find(text_of(r[0]));
-    if (found != at.end()) rows[found->second].taxes.emplace_back(from_server(r[1]), int_of(r[2]));
-  }
-  // In the order of the names' own bytes, as every journal gives them.
-  for (auto& row : rows) std::sort(row.taxes.begin(), row.taxes.end());
-  return rows;
 }
 
 std::vector<RunProblem> PgJournal::unsound_runs() {

@@ -69,13 +69,12 @@ class PgJournal : public Journal {
   void note_number_written(SerialNumber number) override;
 
   std::optional<JournalEntry> last_in_sequence() override;
-  void list_entries(const JournalFilter& filter, bool with_documents,
+  void list_entries(const JournalFilter& filter, EntryDetail detail,
                     const std::function<void(const JournalEntry&)>& each) override;
   void each_in_order(const std::function<void(const JournalEntry&)>& each) override;
   std::vector<JournalEntry> entries_of(SerialNumber number) override;
   std::vector<JournalRun> runs_of(EntryId entry) override;
   void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override;
-  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override;
   std::vector<RunProblem> unsound_runs() override;
 
   std::optional<std::int64_t> add_payment(const PaymentRecord& payment, std::int64_t seen) override;

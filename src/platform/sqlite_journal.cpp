@@ -1,17 +1,21 @@
 #include "platform/sqlite_journal.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "base/errors.h"
+#include "console/cp437.h"
 #include "journal/customer_identity.h"
 #include "journal/journal_names.h"
 #include "platform/os_errors.h"
@@ -23,6 +27,9 @@ namespace {
 
 // The marker that tells a Korvane journal from any other SQLite file.
 constexpr const char* format_marker = "korvane journal";
+// The file's own mark in its header ("Korv"), set on every journal made, so
+// that a file another program marked is never taken for a new journal.
+constexpr std::int64_t korvane_application_id = 0x4B6F7276;
 
 // The error number the operator sees for what SQLite met; the disk's own
 // errno when there was one, as for a failed save.
@@ -91,8 +98,10 @@ class Statement {
     return *this;
   }
   Statement& bind(int i, SerialNumber v) { return bind(i, v.value()); }
+  // Texts are stored as UTF-8, so that every SQLite tool reads them.
   Statement& bind(int i, std::string_view v) {
-    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    const std::string utf8 = cp437_text_to_utf8(v);
+    sqlite3_bind_text(stmt_, i, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
@@ -127,7 +136,8 @@ class Statement {
   bool is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(stmt_, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)))
+    return p ? utf8_text_to_cp437(
+                   std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))))
              : std::string();
   }
   std::string_view blob(int col) const {
@@ -238,8 +248,51 @@ CREATE INDEX entries_by_customer ON entries(customer_key);
 // which would read the word as an open number and give it again, away.
 constexpr const char* schema_v4 = "SELECT 1";
 
-// Versions 5 and 6 are other steps' numbers, kept so that each stands.
-constexpr const char* schema_v5 = "SELECT 1;";
+// Version 5: each tax knows its place in the setup and what it was reckoned
+// on (for the journals before, the taxable sales less the discount's share);
+// texts are UTF-8 (korvane_utf8 turns the code page's bytes into their
+// glyphs). The summary's index goes: the views sum the rows they read.
+constexpr const char* schema_v5 = R"sql(
+ALTER TABLE taxes ADD COLUMN place TEXT NOT NULL DEFAULT '';
+ALTER TABLE taxes ADD COLUMN base_cents INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE taxes ADD COLUMN base_text TEXT NOT NULL DEFAULT '';
+UPDATE taxes SET
+  place = CASE WHEN name = 'City' AND line = 1 THEN 'city'
+               WHEN name = 'State' AND line <= 2 THEN 'state' ELSE 'third' END,
+  base_cents = (SELECT CAST(round(d.taxable_cents -
+                    d.taxable_cents * CAST(d.discount_percent AS REAL) / 100) AS INTEGER)
+                FROM documents d WHERE d.id = taxes.document);
+DROP INDEX IF EXISTS entries_issued;
+UPDATE documents SET screen_name = korvane_utf8(screen_name),
+  print_name = korvane_utf8(print_name), customer_name = korvane_utf8(customer_name),
+  customer_address = korvane_utf8(customer_address), customer_city = korvane_utf8(customer_city),
+  discount_percent = korvane_utf8(discount_percent), comment = korvane_utf8(comment)
+  WHERE (screen_name || print_name || customer_name || customer_address || customer_city ||
+         discount_percent || comment) GLOB '*[^ -~]*';
+UPDATE items SET quantity = korvane_utf8(quantity), description = korvane_utf8(description)
+  WHERE (quantity || description) GLOB '*[^ -~]*';
+UPDATE taxes SET name = korvane_utf8(name), rate = korvane_utf8(rate)
+  WHERE (name || rate) GLOB '*[^ -~]*';
+UPDATE entries SET document_name = korvane_utf8(document_name),
+  customer_name = korvane_utf8(customer_name), customer_address = korvane_utf8(customer_address),
+  customer_city = korvane_utf8(customer_city), customer_key = korvane_utf8(customer_key),
+  tax1_name = korvane_utf8(tax1_name), tax2_name = korvane_utf8(tax2_name),
+  tax3_name = korvane_utf8(tax3_name)
+  WHERE (document_name || customer_name || customer_address || customer_city || customer_key ||
+         tax1_name || tax2_name || tax3_name) GLOB '*[^ -~]*';
+UPDATE runs SET destination = korvane_utf8(destination) WHERE destination GLOB '*[^ -~]*';
+)sql";
+
+// The code page's text of a row written before version 5, as UTF-8.
+void utf8_function(sqlite3_context* context, int, sqlite3_value** argv) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_blob(argv[0]));
+  const std::string utf8 = cp437_text_to_utf8(
+      p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))
+        : std::string_view());
+  sqlite3_result_text(context, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Version 6 is another step's number, kept so that each stands.
 constexpr const char* schema_v6 = "SELECT 1;";
 
 // Version 7: what is owed. Each issued document keeps what its payments add
@@ -282,9 +335,11 @@ constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3, schema_v4
 // customer_identity for the step that fills the customers of the documents
 // a journal already holds.
 void identity_function(sqlite3_context* context, int, sqlite3_value** values) {
+  // The file's texts are UTF-8; who a customer is is told in the code page.
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_blob(values[0]));
-  const std::string id = customer_identity(
-      text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))) : "");
+  const std::string id = cp437_text_to_utf8(customer_identity(utf8_text_to_cp437(
+      text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0])))
+           : std::string_view())));
   sqlite3_result_text(context, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
 }
 static_assert(std::size(migrations) == sqlite_journal_version);
@@ -305,6 +360,13 @@ std::string customer_key(const JournalDocument& d) {
   return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
+// Which file a descriptor or a path reaches.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // Who records into a file journal: the machine and the file's folder.
 std::string station_of_file(const std::string& path) {
   char host[256] = {};
@@ -315,11 +377,22 @@ std::string station_of_file(const std::string& path) {
 
 class SqliteJournal final : public Journal {
  public:
-  SqliteJournal(std::string path, sqlite3* db, bool full_sync)
-      : path_(std::move(path)), db_(db), full_sync_(full_sync), station_(station_of_file(path_)) {}
+  // `hold` is the program's descriptor of the file (see hold_journal_file),
+  // or -1 for the command line's.
+  SqliteJournal(std::string path, sqlite3* db, bool full_sync, int hold)
+      : path_(std::move(path)),
+        db_(db),
+        full_sync_(full_sync),
+        station_(station_of_file(path_)),
+        hold_(hold) {
+    struct stat st {};
+    if (hold_ >= 0 && ::fstat(hold_, &st) == 0) held_ = {st.st_dev, st.st_ino};
+  }
   ~SqliteJournal() override {
     statements_.clear();
     sqlite3_close_v2(db_);
+    // Only now: closing any descriptor of the file drops SQLite's own locks on it.
+    if (hold_ >= 0) ::close(hold_);
   }
 
   std::string name() const override { return path_; }
@@ -365,13 +438,14 @@ class SqliteJournal final : public Journal {
 
   RunId begin_run(EntryId entry, const JournalDocument& document,
                   const RunStart& start) override {
+    still_at_its_path();
     Transaction t(*this);
     Statement& status = prepare("SELECT status FROM entries WHERE id = ?1");
     bool reprint = false;
     {
       Rows r{status.bind(1, entry)};
       if (!status.step()) throw RunError{err::illegal_function_call, "journal: no entry"};
-      reprint = status.text(0) == "issued";
+      reprint = start.reprint || status.text(0) == "issued";
     }
     const std::int64_t doc = insert_document(document);
     Statement& s = prepare(
@@ -435,6 +509,7 @@ class SqliteJournal final : public Journal {
 
   void end_number(EntryId entry, NumberEnd how, std::string_view time,
                   const SheetCustomer& sheet) override {
+    still_at_its_path();
     Transaction t(*this);
     // An issued entry keeps its printed document's customer; a void one
     // takes the sheet's, so that the list says whom it was for. A number of
@@ -523,21 +598,37 @@ class SqliteJournal final : public Journal {
     t.commit();
   }
 
-  void list_entries(const JournalFilter& filter, bool with_documents,
+  void list_entries(const JournalFilter& filter, EntryDetail detail,
                     const std::function<void(const JournalEntry&)>& each) override {
-    std::string sql = std::string(entry_columns) +
-                      ", document_name, customer_name, customer_address, customer_city, "
-                      "total_cents, total_text, paid_cents FROM entries WHERE status <> 'skipped'";
+    // The figures come with the entry's row: its document's and its
+    // taxes' rows are found by their keys in the same statement.
+    std::string sql = std::string(entry_columns_of_e) +
+                      ", e.document_name, e.customer_name, e.customer_address, e.customer_city, "
+                      "e.total_cents, e.total_text";
+    if (detail == EntryDetail::figures)
+      sql +=
+          ", d.screen_name, d.discount_percent, d.discount_cents, d.shipping_cents, "
+          "d.taxable_cents, d.non_taxable_cents, d.subtotal_cents, d.net_cents, "
+          "t1.place, t1.name, t1.rate, t1.cents, t1.base_cents, "
+          "t2.place, t2.name, t2.rate, t2.cents, t2.base_cents, "
+          "t3.place, t3.name, t3.rate, t3.cents, t3.base_cents, e.paid_cents FROM entries e "
+          "LEFT JOIN documents d ON d.id = e.document "
+          "LEFT JOIN taxes t1 ON t1.document = e.document AND t1.line = 1 "
+          "LEFT JOIN taxes t2 ON t2.document = e.document AND t2.line = 2 "
+          "LEFT JOIN taxes t3 ON t3.document = e.document AND t3.line = 3 WHERE 1";
+    else
+      sql += ", (SELECT screen_name FROM documents WHERE id = e.document), e.paid_cents FROM entries e "
+             "WHERE 1";
     const int binds = add_filter(sql, filter);
-    sql += " ORDER BY id";
+    sql += " ORDER BY e.id";
     Statement s(db_, sql.c_str());
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
-      e.paid_cents = s.integer(17);
+      e.paid_cents = s.integer(detail == EntryDetail::figures ? 40 : 18);
       if (keeps_sheet(e.status)) e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column)) {
-        if (with_documents) {
+        if (detail == EntryDetail::whole) {
           e.document = read_document(s.integer(entry_document_column));
         } else {
           JournalDocument& d = e.document.emplace();
@@ -548,6 +639,26 @@ class SqliteJournal final : public Journal {
           d.customer_address = s.text(13);
           d.customer_city = s.text(14);
           d.total = {s.integer(15), s.text(16)};
+          d.screen_name = s.text(17);
+          if (detail == EntryDetail::figures) {
+            d.discount_percent = s.text(18);
+            d.discount_amount.cents = s.integer(19);
+            d.shipping.cents = s.integer(20);
+            d.taxable_sales.cents = s.integer(21);
+            d.non_taxable_sales.cents = s.integer(22);
+            d.subtotal.cents = s.integer(23);
+            d.net_price.cents = s.integer(24);
+            for (int t = 0; t < tax_places; ++t) {
+              const int c = 25 + 5 * t;
+              if (s.is_null(c)) break;
+              JournalTax& tax = d.taxes.emplace_back();
+              tax.place = place_from_name(s.text(c)).value_or(TaxPlace::third);
+              tax.name = s.text(c + 1);
+              tax.rate = s.text(c + 2);
+              tax.amount.cents = s.integer(c + 3);
+              tax.base.cents = s.integer(c + 4);
+            }
+          }
         }
       }
       each(e);
@@ -618,52 +729,6 @@ class SqliteJournal final : public Journal {
     Statement& s = prepare("SELECT bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
     Rows r{s.bind(1, run)};
     while (s.step()) each(s.blob(0));
-  }
-
-  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& filter) override {
-    const std::size_t length =
-        period == SummaryPeriod::day ? 10 : period == SummaryPeriod::month ? 7 : 4;
-    JournalFilter issued = filter;
-    issued.status = JournalFilter::Status::all;
-    // One pass over the covering index, summed per day and set of tax
-    // names in the index's own order (no sorting); the days are then added
-    // up into the periods.
-    std::string sql =
-        "SELECT date, tax1_name, tax2_name, tax3_name, count(*), sum(taxable_cents), "
-        "sum(non_taxable_cents), sum(discount_cents), sum(shipping_cents), sum(total_cents), "
-        "sum(tax1_cents), sum(tax2_cents), sum(tax3_cents) FROM entries INDEXED BY "
-        "entries_issued WHERE status = 'issued'";
-    const int binds = add_filter(sql, issued);
-    sql += " GROUP BY date, tax1_name, tax2_name, tax3_name ORDER BY date";
-    Statement s(db_, sql.c_str());
-    bind_filter(s, issued, binds);
-    std::vector<SummaryRow> out;
-    std::map<std::string, std::int64_t> taxes;
-    auto close_period = [&] {
-      if (out.empty()) return;
-      for (const auto& [name, cents] : taxes) out.back().taxes.emplace_back(name, cents);
-      taxes.clear();
-    };
-    while (s.step()) {
-      const std::string key = s.text(0).substr(0, length);
-      if (out.empty() || out.back().period != key) {
-        close_period();
-        out.emplace_back().period = key;
-      }
-      SummaryRow& row = out.back();
-      row.documents += s.integer(4);
-      row.taxable_cents += s.integer(5);
-      row.non_taxable_cents += s.integer(6);
-      row.discount_cents += s.integer(7);
-      row.shipping_cents += s.integer(8);
-      row.total_cents += s.integer(9);
-      for (int t = 0; t < 3; ++t) {
-        const std::string name = s.text(1 + t);
-        if (!name.empty()) taxes[name] += s.integer(10 + t);
-      }
-    }
-    close_period();
-    return out;
   }
 
   std::vector<RunProblem> unsound_runs() override {
@@ -915,6 +980,25 @@ class SqliteJournal final : public Journal {
     return r;
   }
 
+  // The journal deleted, moved away or replaced while the program runs:
+  // what it would record next would go to a file no one reads, or the next
+  // start would make a new journal over numbers already given. Nothing more
+  // is printed or ended until the file the program opened is at its path again.
+  void still_at_its_path() const {
+    if (hold_ < 0) return;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+      const int e = errno;
+      throw RunError{e == ENOENT ? err::file_not_found : error_number_for_errno(e),
+                     "journal " + path_ + ": no longer there (deleted or moved away while "
+                     "the program ran)"};
+    }
+    if (!(FileIdentity{st.st_dev, st.st_ino} == held_))
+      throw RunError{err::access_error, "journal " + path_ +
+                                            ": another file is there now, not the journal "
+                                            "the program opened"};
+  }
+
   struct RunningRun {
     std::uint64_t hash = fnv_basis;
     std::int64_t chunks = 0;
@@ -959,6 +1043,9 @@ class SqliteJournal final : public Journal {
       "SELECT id, number, reset_to, status, how_ended, in_sequence, opened, ended, date, "
       "copies, document";
   static constexpr int entry_document_column = 10;
+  static constexpr const char* entry_columns_of_e =
+      "SELECT e.id, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, "
+      "e.ended, e.date, e.copies, e.document";
 
   Statement& prepare(const char* sql) {
     auto it = statements_.find(sql);
@@ -1048,8 +1135,8 @@ class SqliteJournal final : public Journal {
           .run();
     }
     Statement& tax = prepare(
-        "INSERT INTO taxes(document, line, name, rate, cents, text) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        "INSERT INTO taxes(document, line, name, rate, cents, text, place, base_cents, "
+        "base_text) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     for (std::size_t i = 0; i < d.taxes.size(); ++i) {
       const JournalTax& t = d.taxes[i];
       tax.bind(1, doc)
@@ -1058,6 +1145,9 @@ class SqliteJournal final : public Journal {
           .bind(4, t.rate)
           .bind(5, t.amount.cents)
           .bind(6, t.amount.text)
+          .bind(7, place_name(t.place))
+          .bind(8, t.base.cents)
+          .bind(9, t.base.text)
           .run();
     }
     return doc;
@@ -1164,11 +1254,14 @@ class SqliteJournal final : public Journal {
         d.items.push_back(std::move(it));
       }
     }
-    Statement& taxes =
-        prepare("SELECT name, rate, cents, text FROM taxes WHERE document = ?1 ORDER BY line");
+    Statement& taxes = prepare(
+        "SELECT name, rate, cents, text, place, base_cents, base_text FROM taxes "
+        "WHERE document = ?1 ORDER BY line");
     Rows r{taxes.bind(1, doc)};
     while (taxes.step())
-      d.taxes.push_back({taxes.text(0), taxes.text(1), {taxes.integer(2), taxes.text(3)}});
+      d.taxes.push_back({taxes.text(0), taxes.text(1), {taxes.integer(2), taxes.text(3)},
+                         place_from_name(taxes.text(4)).value_or(TaxPlace::third),
+                         {taxes.integer(5), taxes.text(6)}});
     return d;
   }
 
@@ -1217,6 +1310,9 @@ class SqliteJournal final : public Journal {
 
   // The filter's conditions, each a fixed piece of text with its own
   // parameters (numbered from `first`); gives the number of parameters.
+  // The filter's conditions on the entries `e`, each a fixed piece of text
+  // with its own parameters (numbered from `first`); gives the number of
+  // parameters.
   static int add_filter(std::string& sql, const JournalFilter& f, int first = 1) {
     int n = first;
     auto cond = [&](const char* column_op) {
@@ -1224,16 +1320,19 @@ class SqliteJournal final : public Journal {
       sql += column_op;
       sql += " ?" + std::to_string(n++);
     };
-    if (f.from) cond("date >=");
-    if (f.to) cond("date <=");
-    if (f.number_from) cond("number >=");
-    if (f.number_to) cond("number <=");
+    if (f.from) cond("e.date >=");
+    if (f.to) cond("e.date <=");
+    if (f.number_from) cond("e.number >=");
+    if (f.number_to) cond("e.number <=");
     if (f.customer) {
       // Found in the narrow index of the keys, then read by id.
-      sql += " AND id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
+      sql += " AND e.id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
              std::to_string(n++) + ") > 0)";
     }
-    if (selected_status(f.status)) cond("status =");
+    if (f.status == JournalFilter::Status::all && !f.with_resets)
+      sql += " AND e.status <> 'skipped'";
+    else if (selected_status(f.status))
+      cond("e.status =");
     return n - first;
   }
 
@@ -1251,6 +1350,8 @@ class SqliteJournal final : public Journal {
   sqlite3* db_;
   bool full_sync_;
   std::string station_;  // this machine and the journal's folder
+  int hold_;
+  FileIdentity held_;
   Wait waiting_ = Wait::for_disk;  // as the connection was opened
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   std::map<RunId, RunningRun> running_;
@@ -1261,17 +1362,30 @@ class SqliteJournal final : public Journal {
 struct Inspection {
   bool ours = false;
   bool empty = false;  // a database without tables: new
+  bool foreign = false;  // marked as another program's
   int version = 0;
 };
 
+std::int64_t pragma_value(sqlite3* db, const char* pragma) {
+  Statement s(db, pragma);
+  s.step();
+  return s.integer(0);
+}
+
 Inspection inspect(sqlite3* db) {
   Inspection in;
+  const std::int64_t application_id = pragma_value(db, "PRAGMA application_id");
+  in.version = static_cast<int>(pragma_value(db, "PRAGMA user_version"));
   {
     Statement tables(db, "SELECT count(*) FROM sqlite_master");
     tables.step();
     in.empty = tables.integer(0) == 0;
   }
-  if (in.empty) return in;
+  // Another program's file, even one without a table yet, carries its own
+  // mark or version; an empty file of ours carries neither.
+  if (application_id != 0 && application_id != korvane_application_id) in.foreign = true;
+  if (in.empty && in.version != 0) in.foreign = true;
+  if (in.empty || in.foreign) return in;
   Statement marker(db,
                    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
                    "name = 'korvane_meta'");
@@ -1279,9 +1393,6 @@ Inspection inspect(sqlite3* db) {
   if (marker.integer(0) == 0) return in;
   Statement format(db, "SELECT value FROM korvane_meta WHERE key = 'format'");
   in.ours = format.step() && format.text(0) == format_marker;
-  Statement version(db, "PRAGMA user_version");
-  version.step();
-  in.version = static_cast<int>(version.integer(0));
   return in;
 }
 
@@ -1289,6 +1400,8 @@ void migrate(sqlite3* db, int from) {
   sqlite3_create_function_v2(db, "korvane_customer_identity", 1,
                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, identity_function,
                              nullptr, nullptr, nullptr);
+  sqlite3_create_function(db, "korvane_utf8", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          utf8_function, nullptr, nullptr);
   exec(db, "BEGIN IMMEDIATE");
   try {
     for (int v = from; v < sqlite_journal_version; ++v) exec(db, migrations[v]);
@@ -1296,8 +1409,9 @@ void migrate(sqlite3* db, int from) {
       Statement marker(db, "INSERT INTO korvane_meta(key, value) VALUES('format', ?1)");
       marker.bind(1, format_marker).run();
     }
-    // PRAGMA takes no parameters; the version is this program's own constant.
+    // PRAGMA takes no parameters; the version and the mark are this program's constants.
     exec(db, ("PRAGMA user_version = " + std::to_string(sqlite_journal_version)).c_str());
+    exec(db, ("PRAGMA application_id = " + std::to_string(korvane_application_id)).c_str());
     exec(db, "COMMIT");
     // A migration may have written much: the log goes into the database at
     // once, so that no later start has to read it.
@@ -1308,34 +1422,110 @@ void migrate(sqlite3* db, int from) {
   }
 }
 
+// The program's hold on its journal: an advisory lock (flock) on a
+// descriptor of its own, so that one journal file serves one program at a
+// time, whichever folder it runs in. On Linux flock and the fcntl locks
+// SQLite takes on the same file do not meet. Gives the descriptor, or -1
+// with `out` saying why not.
+int hold_journal_file(const std::string& path, JournalPlace place, OpenedJournal& out) {
+  const int nofollow = place == JournalPlace::own_file ? O_NOFOLLOW : 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | nofollow);
+  if (fd < 0 && errno == ENOENT)
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | nofollow, 0644);
+  if (fd < 0) {
+    const int e = errno;
+    out.error_number = e == ELOOP ? err::access_error : error_number_for_errno(e);
+    out.refusal = e == ELOOP ? path + " is a symbolic link, never followed for the program's "
+                                      "own journal (error 75)"
+                             : path + ": the journal cannot be opened (" + std::strerror(e) + ")";
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    out.refusal = "another Korvane is running with the journal " + real_path(path);
+    return -1;
+  }
+  return fd;
+}
+
+// A path as an SQLite URI, for the parameters a plain name cannot carry.
+std::string file_uri(const std::string& path, const char* parameters) {
+  std::string uri = path.starts_with('/') ? "file://" : "file:";
+  for (const char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || u >= 0x7F || c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", u);
+      uri += hex;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + parameters;
+}
+
 }  // namespace
 
-OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access) {
+OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
+                                  JournalPlace place) {
   OpenedJournal out;
   struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const bool own_file = place == JournalPlace::own_file;
+  const int found = own_file ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  const bool exists = found == 0;
   const bool makes = access == JournalAccess::create || access == JournalAccess::bulk;
   if (!exists && !makes) {
     out.refusal = path + ": there is no journal here";
     out.error_number = err::file_not_found;
     return out;
   }
+  if (exists && S_ISLNK(st.st_mode)) {
+    // The journal would be made or kept wherever the link leads.
+    out.refusal = path + " is a symbolic link, never followed for the program's own journal "
+                         "(error 75)";
+    out.error_number = err::access_error;
+    return out;
+  }
   if (exists && !S_ISREG(st.st_mode)) {
     out.refusal = path + " is not a Korvane journal (not a file)";
     return out;
   }
+  // The program holds its journal for its whole run; `korvane journal` and
+  // reprint read and write beside it.
+  int hold = -1;
+  if (access == JournalAccess::create) {
+    hold = hold_journal_file(path, place, out);
+    if (hold < 0) return out;
+  }
+  // A refused file is closed by SQLite before the program lets go of it.
+  auto refuse = [&](sqlite3* db) -> OpenedJournal {
+    sqlite3_close_v2(db);
+    if (hold >= 0) ::close(hold);
+    return std::move(out);
+  };
   // A reader opens a journal it may write as a writer would, so that one of
-  // an older version is brought up to date; a file it may not write, read-only.
-  const bool read_only = access == JournalAccess::read && ::access(path.c_str(), W_OK) != 0;
+  // an older version is brought up to date; a file it may not write, or one
+  // in a folder it may not write (no log can be made beside it: a read-only
+  // mount, an archive), read-only. Without a log beside it, nothing is
+  // writing it, and it is read as it stands (immutable): SQLite then needs
+  // no file of its own there.
+  const std::string folder = parent_folder(path).empty() ? "." : parent_folder(path);
+  const bool folder_writable = ::access(folder.c_str(), W_OK) == 0;
+  const bool read_only =
+      access == JournalAccess::read && (::access(path.c_str(), W_OK) != 0 || !folder_writable);
+  const bool immutable =
+      read_only && !folder_writable && ::access((path + "-wal").c_str(), F_OK) != 0;
   int flags = read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (!exists) flags |= SQLITE_OPEN_CREATE;
+  if (own_file) flags |= SQLITE_OPEN_NOFOLLOW;
+  if (immutable) flags |= SQLITE_OPEN_URI;
+  const std::string name = immutable ? file_uri(path, "immutable=1") : path;
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     out.error_number = error_number_for(db, rc);
     out.refusal = path + ": the journal cannot be opened (" + sqlite3_errstr(rc) + ")";
-    sqlite3_close_v2(db);
-    return out;
+    return refuse(db);
   }
   sqlite3_extended_result_codes(db, 1);
   // The program only appends and looks up single rows: a small page cache
@@ -1349,7 +1539,7 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
   sqlite3_busy_timeout(db, 5000);
   try {
     const Inspection in = inspect(db);
-    if (!in.ours && !in.empty) {
+    if (in.foreign || (!in.ours && !in.empty)) {
       out.refusal = path + " is not a Korvane journal";
     } else if (in.version > sqlite_journal_version) {
       out.refusal = path + " is a journal of a newer Korvane (version " +
@@ -1358,18 +1548,14 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     } else if (in.empty && access == JournalAccess::read) {
       out.refusal = path + " is an empty journal";
     }
-    if (!out.refusal.empty()) {
-      sqlite3_close_v2(db);
-      return out;
-    }
+    if (!out.refusal.empty()) return refuse(db);
     if (!read_only) {
       exec(db, "PRAGMA journal_mode = WAL");
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
     } else if (in.version < sqlite_journal_version) {
       out.refusal = path + " is a journal of an older Korvane; it is brought up to date when "
                     "it may be written";
-      sqlite3_close_v2(db);
-      return out;
+      return refuse(db);
     }
     exec(db, access == JournalAccess::bulk ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = FULL");
     exec(db, "PRAGMA foreign_keys = ON");
@@ -1381,10 +1567,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access)
     out.error_number = foreign ? 0 : e.number;
     out.refusal = foreign ? path + " is not a Korvane journal"
                           : path + ": the journal cannot be read (" + sqlite3_errmsg(db) + ")";
-    sqlite3_close_v2(db);
-    return out;
+    return refuse(db);
   }
-  out.journal = std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk);
+  out.journal =
+      std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk, hold);
   return out;
 }
 

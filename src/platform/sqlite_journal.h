@@ -26,7 +26,17 @@ struct OpenedJournal {
   int error_number = 0;  // the disk's error number when it could not be opened
 };
 
-OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access);
+// Whose name the path is: the journal the program keeps under its own name
+// in its folder (korvane.db) is never reached through a symbolic link, as
+// none of its own files is; a path the operator names may be one.
+enum class JournalPlace { named, own_file };
+
+// With `create`, the program holds the file until the journal is closed: a
+// second program on the same file, from any folder, is refused, and a file
+// deleted or replaced at the path while it runs stops every later run and
+// number's end (RunError 53 or 75) until the file is back.
+OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
+                                  JournalPlace place = JournalPlace::named);
 
 // The schema version this program writes and the newest it reads.
 inline constexpr int sqlite_journal_version = 7;

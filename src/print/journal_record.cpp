@@ -84,11 +84,15 @@ JournalDocument journal_document(const PrintedDocument& doc) {
     std::string name;
     float rate;
     float amount;
-  } taxes[] = {{"City", doc.setup.city_tax_rate, t.shown_city_tax},
-               {"State", doc.setup.state_tax_rate, t.shown_state_tax},
-               {doc.setup.third_tax_name, doc.setup.third_tax_rate, t.shown_third_tax}};
+    TaxPlace place;
+  } taxes[] = {{"City", doc.setup.city_tax_rate, t.shown_city_tax, TaxPlace::city},
+               {"State", doc.setup.state_tax_rate, t.shown_state_tax, TaxPlace::state},
+               {doc.setup.third_tax_name, doc.setup.third_tax_rate, t.shown_third_tax,
+                TaxPlace::third}};
   for (const auto& tax : taxes)
-    if (tax.amount > 0) d.taxes.push_back({tax.name, rate_text(tax.rate), money(tax.amount)});
+    if (tax.amount > 0)
+      d.taxes.push_back(
+          {tax.name, rate_text(tax.rate), money(tax.amount), tax.place, money(t.taxable_net)});
   d.shipping = money_if_shown(s.shipping_charge);
   d.taxable_sales = money(t.taxable_subtotal);
   d.non_taxable_sales = money(t.non_taxable_subtotal);

@@ -20,10 +20,12 @@ struct SerialCase {
   std::string_view text;  // typed, or the item in INVN
   std::string_view file;  // how it is written back
   std::string_view next;  // the number after it, as written
+  bool advances = true;   // the counter can follow it: the next is one more
 };
 
 // Whole numbers beyond single precision are exact and advance by one; every
-// other value keeps the form it has always had.
+// other value keeps the form it has always had. From 2^53 on, and beyond
+// single precision, adding one changes nothing: the counter cannot follow.
 TEST(SerialNumber, AdvancesByOneAndKeepsItsFileForm) {
   const std::vector<SerialCase> cases = {
       {"1001", "1001", "1002"},
@@ -35,6 +37,8 @@ TEST(SerialNumber, AdvancesByOneAndKeepsItsFileForm) {
       {"99999999", "99999999", "100000000"},
       {"9999999999", "9999999999", "10000000000"},
       {"9007199254740991", "9007199254740991", "9007199254740992"},
+      {"9007199254740992", "9007199254740992", "9007199254740992", false},
+      {"-9007199254740992", "-9007199254740992", "-9007199254740991"},
       {"-16777217", "-16777217", "-16777216"},
       {"&HFFFFFFFF", "4294967295", "4294967296"},
       // Fractions and numbers beyond the exact range stay in single precision.
@@ -42,12 +46,13 @@ TEST(SerialNumber, AdvancesByOneAndKeepsItsFileForm) {
       {"1001.5", "1001.5", "1002.5"},
       {"-2.5", "-2.5", "-1.5"},
       {".07", "7.000000029802322E-002", "1.070000052452087"},
-      {"1E20", "1.000000020040877E+020", "1.000000020040877E+020"},
+      {"1E20", "1.000000020040877E+020", "1.000000020040877E+020", false},
   };
   for (const SerialCase& c : cases) {
     const SerialNumber serial = SerialNumber::from_text(c.text);
     EXPECT_EQ(serial.file_form(), c.file) << c.text;
     EXPECT_EQ(serial.next().file_form(), c.next) << c.text;
+    EXPECT_EQ(serial.advances_by_one(), c.advances) << c.text;
     // What is written reads back as the same number.
     EXPECT_EQ(SerialNumber::from_text(serial.file_form()), serial) << c.text;
   }

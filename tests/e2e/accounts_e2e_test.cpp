@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "base/keys.h"
+#include "cli/accounts_views.h"
 #include "journal/accounts.h"
 #include "journal/journal_check.h"
 #include "platform/sqlite_journal.h"
@@ -185,20 +189,44 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
             "Bay Tools,40.00,0.00,0.00,0.00,0.00,40.00\r\n"
             "Harbor Marine,0.00,280.00,0.00,0.00,0.00,280.00\r\n"
             "total,40.00,280.00,0.00,0.00,0.00,320.00\r\n");
-  // Within 80 columns as a table.
+  // Tab-separated off a terminal; on one, a table within 80 columns.
   EXPECT_EQ(korvane({"journal", "--aging", "--as-of", "1990-04-19"}).out,
-            "CUSTOMER      CURRENT   1-30 31-60 61-90 OVER 90  TOTAL\n"
-            "Bay Tools       40.00   0.00  0.00  0.00    0.00  40.00\n"
-            "Harbor Marine    0.00 280.00  0.00  0.00    0.00 280.00\n"
-            "TOTAL           40.00 280.00  0.00  0.00    0.00 320.00\n");
+            "Bay Tools\t40.00\t0.00\t0.00\t0.00\t0.00\t40.00\n"
+            "Harbor Marine\t0.00\t280.00\t0.00\t0.00\t0.00\t280.00\n"
+            "TOTAL\t40.00\t280.00\t0.00\t0.00\t0.00\t320.00\n");
   EXPECT_EQ(korvane({"journal", "--open", "--customer", "bay tools", "--as-of", "1990-06-19"}).out,
-            "NUMBER DATE       DUE        OVER TOTAL PAID BALANCE CUSTOMER\n"
-            "  1004 1990-03-05 1990-05-04   46 40.00 0.00   40.00 Bay Tools\n"
-            " TOTAL                            40.00 0.00   40.00\n");
+            "Bay Tools\t1004\t1990-03-05\t1990-05-04\t46\t40.00\t0.00\t40.00\n"
+            "TOTAL\t\t\t\t\t40.00\t0.00\t40.00\n");
+  {
+    const std::unique_ptr<Journal> reader = open_journal();
+    auto on_terminal = [&](const std::function<void(std::FILE*)>& view) {
+      char* text = nullptr;
+      std::size_t size = 0;
+      std::FILE* out = open_memstream(&text, &size);
+      view(out);
+      std::fclose(out);
+      std::string s(text, size);
+      std::free(text);
+      return s;
+    };
+    EXPECT_EQ(on_terminal([&](std::FILE* out) { aging_view(*reader, "1990-04-19", TableForm::table, true, out); }),
+              "CUSTOMER       CURRENT    1-30  31-60  61-90  OVER 90   TOTAL\n"
+              "Bay Tools        40.00    0.00   0.00   0.00     0.00   40.00\n"
+              "Harbor Marine     0.00  280.00   0.00   0.00     0.00  280.00\n"
+              "TOTAL            40.00  280.00   0.00   0.00     0.00  320.00\n");
+    const std::string open_table = on_terminal([&](std::FILE* out) {
+      open_view(*reader, std::nullopt, "1990-04-19", TableForm::table, true, out);
+    });
+    EXPECT_NE(open_table.find("Harbor Marine  1001    1990-03-05  1990-04-04    15  100.00   40.00    60.00\n"),
+              std::string::npos)
+        << open_table;
+    for (std::size_t at = 0, end; (end = open_table.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_LE(end - at, 80u) << open_table;
+  }
 
   // The list gains what was paid and what is left.
   const Outcome list = korvane({"journal", "--csv", "--number", "1001"});
-  EXPECT_NE(list.out.find(",40.00,60.00\r\n"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(",100.00,40.00,60.00,1,"), std::string::npos) << list.out;
 
   // One number shows what came back for it, who recorded it and when.
   const Outcome shown = korvane({"journal", "--show", "1002"});
@@ -231,7 +259,7 @@ TEST_P(Accounts, PaymentsCreditsAndAReversalGiveTheOpenItemsTheAgingAndAStatemen
   ASSERT_TRUE(std::regex_search(printed.out, m, std::regex("run (\\d+)")));
   const Outcome again = korvane({"reprint", "--statement", m[1], "--pdf-dir", "again"});
   ASSERT_EQ(again.status, 0) << again.err;
-  const fs::path copy = folder_ / "again" / "STATEMENT-Harbor-Marine-1990-04-19.pdf";
+  const fs::path copy = folder_ / "again" / "STATEMENT-Harbor-Marine-1990-04-19-reprint.pdf";
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(testing::command_output("pdftotext -layout " + testing::quoted(copy) + " -"), text);
   const std::unique_ptr<Journal> j = open_journal();

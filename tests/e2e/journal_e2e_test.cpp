@@ -12,12 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/operator_keys.h"
+#include "support/pdf_tools.h"
 #include "support/pty_program.h"
 #include "support/run_binary.h"
 #include "support/temp_folder.h"
@@ -33,15 +36,12 @@ using testing::put_file;
 using testing::PtyProgram;
 using testing::TempFolder;
 using testing::VirtualTerminal;
-
-constexpr const char* f1 = "\x1bOP";
-constexpr const char* f3 = "\x1bOR";
-
-bool shows(const VirtualTerminal& vt, const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (testing::text_at(vt, row, 1, 80).find(text) != std::string::npos) return true;
-  return false;
-}
+using testing::at_menu;
+using testing::clear_entire;
+using testing::enter_a_sheet;
+using testing::print_one_copy;
+using testing::quit;
+using testing::shows;
 
 class JournalOfTheProgram : public ::testing::Test {
  protected:
@@ -58,57 +58,6 @@ class JournalOfTheProgram : public ::testing::Test {
   Outcome python(const std::string& script) {
     put_file(shop / "read_back.py", script);
     return testing::run_binary("/usr/bin/python3", {"read_back.py"}, shop);
-  }
-
-  static void at_menu(PtyProgram& p) { ASSERT_TRUE(p.wait_for_text(1, 38, "MENU")) << p.log; }
-
-  // A sheet for `customer` with one item, from the main menu back to it.
-  static void enter_a_sheet(PtyProgram& p, const std::string& customer) {
-    at_menu(p);
-    p.type("N" + customer + "\r\r\r");
-    p.type("Item 1\r3\r2.50\r\x1b");
-    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal& vt) { return shows(vt, customer); }));
-    at_menu(p);
-    // The sheet display computes the totals the printout prints.
-    p.type("E");
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "Press any key to continue"); }));
-    p.type(" ");
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shows(vt, "[SPACEBAR] Menu"); }));
-    p.type(" ");
-    at_menu(p);
-  }
-
-  static void print_one_copy(PtyProgram& p) {
-    p.type("P");
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "Enter No. of Copies: "); }));
-    p.type("1\r");
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-      return shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    }));
-    p.type("N");
-    // The menu's top rows stand through the run: the run is over once the
-    // question has gone.
-    ASSERT_TRUE(p.wait_until([](const VirtualTerminal& vt) {
-      return !shows(vt, "Print cut-and-paste labels and envelope insert? (Y/N)");
-    }));
-    at_menu(p);
-  }
-
-  static void clear_entire(PtyProgram& p) {
-    p.type(f3);
-    ASSERT_TRUE(p.wait_until(
-        [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
-    p.type("1");
-    at_menu(p);
-  }
-
-  static void quit(PtyProgram& p) {
-    p.type("Q");
-    const int status = p.wait_exit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    ASSERT_EQ(WEXITSTATUS(status), 0);
   }
 
   TempFolder temp{"korvane-journal-e2e"};
@@ -157,12 +106,11 @@ from decimal import Decimal
 with open("list.csv", newline="") as f:
     rows = list(csv.DictReader(f))
 for r in rows:
-    print(r["number"], r["status"], r["customer"], r["total"], r["copies"])
+    print(r["number"], r["status"], r["customer_name"], r["total"], r["copies"])
 docs = json.load(open("list.json"))
 issued = [d for d in docs if d["status"] == "issued"]
-print("json", len(docs), issued[0]["total"], issued[0]["items"][0]["extension"])
-items = sum(Decimal(i["extension"]) for i in issued[0]["items"])
-print("items", items == Decimal(issued[0]["subtotal"]))
+print("json", len(docs), issued[0]["total"], issued[0]["taxable_sales"])
+print("same", [list(d.keys()) for d in docs][0] == list(rows[0].keys()))
 with open("summary.csv", newline="") as f:
     s = list(csv.DictReader(f))
 print("summary", s[0]["documents"], Decimal(s[0]["total"]) == sum(Decimal(r["total"]) for r in rows if r["status"] == "issued"))
@@ -173,7 +121,7 @@ print("integrity", sqlite3.connect("korvane.db").execute("PRAGMA integrity_check
                           "1002 void Bolt, Nut & Co  0\n"
                           "1003 open   0\n"
                           "json 3 " + total + " 7.50\n"
-                          "items True\n"
+                          "same True\n"
                           "summary 1 True\n"
                           "integrity ok\n");
 
@@ -186,6 +134,56 @@ print("integrity", sqlite3.connect("korvane.db").execute("PRAGMA integrity_check
   const Outcome show = korvane({"journal", "--show", "1001"});
   ASSERT_EQ(show.status, 0);
   EXPECT_NE(show.out.find("(reprint): complete"), std::string::npos) << show.out;
+  EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
+}
+
+// A print to a PDF folder and its reprint there: the reprint's file named
+// and titled as the print's, marked as a reprint, its bytes the print's.
+TEST_F(JournalOfTheProgram, AReprintToAPdfFolderIsNamedAndTitledAsThePrintMarkedAsAReprint) {
+  const fs::path out = shop / "out";
+  auto pdfs = [&] {
+    std::vector<std::string> names;
+    if (fs::exists(out))
+      for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".pdf") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  {
+    PtyProgram p(shop, {"--pdf-dir", out.string()});
+    enter_a_sheet(p, "Acme Tools");
+    print_one_copy(p);
+    ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) { return pdfs().size() == 1; }));
+    clear_entire(p);
+    quit(p);
+  }
+  const std::string printed = pdfs().at(0);
+  EXPECT_TRUE(printed.starts_with("INVOICE-1001-")) << printed;
+  const Outcome again = korvane({"reprint", "1001", "--pdf-dir", out.string()});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const std::vector<std::string> names = pdfs();
+  ASSERT_EQ(names.size(), 2u);
+  const std::string reprinted = names[0] == printed ? names[1] : names[0];
+  EXPECT_TRUE(reprinted.starts_with("INVOICE-1001-")) << reprinted;
+  EXPECT_TRUE(reprinted.ends_with("-reprint.pdf")) << reprinted;
+  EXPECT_NE(testing::pdf_info(out / reprinted).find("Title:           INVOICE 1001, Acme Tools (reprint)\n"),
+            std::string::npos)
+      << testing::pdf_info(out / reprinted);
+  EXPECT_NE(testing::pdf_info(out / printed).find("Title:           INVOICE 1001, Acme Tools\n"),
+            std::string::npos);
+  EXPECT_EQ(testing::pdf_page_text(out / reprinted, 1), testing::pdf_page_text(out / printed, 1));
+  // The journal holds both runs, the same bytes sent.
+  const Outcome show = korvane({"journal", "--show", "1001"});
+  ASSERT_EQ(show.status, 0);
+  const std::size_t first = show.out.find("  run ");
+  const std::size_t second = show.out.find("  run ", first + 1);
+  ASSERT_NE(second, std::string::npos) << show.out;
+  auto bytes_of = [&](std::size_t at) {
+    const std::size_t end = show.out.find(" bytes", at);
+    return show.out.substr(show.out.rfind(' ', end - 1) + 1, end - show.out.rfind(' ', end - 1) - 1);
+  };
+  EXPECT_EQ(bytes_of(first), bytes_of(second)) << show.out;
+  EXPECT_NE(show.out.find("(reprint): complete", second), std::string::npos) << show.out;
   EXPECT_EQ(korvane({"journal", "--check"}).status, 0);
 }
 
@@ -207,7 +205,12 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
   const Case cases[] = {
       {{"journal", "--from", "2026-02-30"}, 2, "--from needs a date YYYY-MM-DD, not '2026-02-30'"},
       {{"journal", "--to", "25.12.2026"}, 2, "--to needs a date"},
-      {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt or all"},
+      {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt, reset or all"},
+      {{"journal", "--csv", "--json"}, 2, "--csv and --json cannot be used together"},
+      {{"journal", "--ledger", "--csv"}, 2, "--csv goes with the list, --summary, --taxes, --open, --aging or --statements"},
+      {{"journal", "--taxes", "week"}, 2, "--taxes needs day, month or year"},
+      {{"journal", "--account", "sales=a;b", "--ledger"}, 2, "a ledger file cannot carry"},
+      {{"journal", "--account", "bank=assets", "--ledger"}, 2, "no account 'bank'"},
       {{"journal", "--summary", "week"}, 2, "--summary needs day, month or year"},
       {{"journal", "--show", "9999"}, 1, "has no number 9999"},
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
@@ -245,7 +248,7 @@ TEST_F(JournalOfTheProgram, AJournalUnderAnotherNameCannotBeDeletedFromTheProgra
   {
     PtyProgram p(shop, {"--journal", "books.db"});
     at_menu(p);
-    p.type(f1);
+    p.type(testing::key_f1);
     ASSERT_TRUE(p.wait_until(
         [](const VirtualTerminal& vt) { return shows(vt, "Press (A, B, C, D) for Drive"); }));
     p.type("C");
@@ -428,7 +431,8 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringARunKeepsItsCompleteCopiesAndThe
   const std::size_t row = list.out.find("\n1001,");
   ASSERT_NE(row, std::string::npos) << list.out;
   const std::string line = list.out.substr(row + 1, list.out.find('\n', row + 1) - row - 1);
-  const std::string fate = ",issued,interrupted," + std::to_string(counted) + ",0.00,7.50\r";
+  EXPECT_EQ(line.substr(0, 12), "1001,issued,") << line;
+  const std::string fate = "," + std::to_string(counted) + ",interrupted,\r";
   EXPECT_EQ(line.substr(line.size() - std::min(line.size(), fate.size())), fate) << line;
   EXPECT_NE(list.out.find("\n1002,"), std::string::npos) << list.out;
   // What the journal kept of the run went to paper, byte for byte.
@@ -486,7 +490,7 @@ TEST_F(JournalOfTheProgram, AProgramKilledDuringANumbersEndLeavesASoundJournal) 
   {
     PtyProgram p(shop);
     enter_a_sheet(p, "Acme Tools");
-    p.type(f3);
+    p.type(testing::key_f3);
     ASSERT_TRUE(p.wait_until(
         [](const VirtualTerminal& vt) { return shows(vt, "[1] Clear entire invoice"); }));
     p.type("1");

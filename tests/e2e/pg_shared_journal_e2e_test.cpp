@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -193,6 +194,30 @@ TEST_F(SharedJournal, ServerAwayDuringWorkIsError68AndTheSheetWaitsForTheRetry) 
   EXPECT_EQ(journal({"--journal", server_->uri(), "--check"}).status, 0);
   // The server's words are kept in the log, without a password.
   EXPECT_NE(testing::file_bytes(shop.folder / "korvane.log").find("68"), std::string::npos);
+}
+
+// Reset Serial No. to a number at which adding one changes nothing beeps and
+// asks again: the shared counter would give it to every till.
+TEST_F(SharedJournal, AResetTheCounterCannotFollowIsAskedAgain) {
+  ASSERT_EQ(journal({"--journal", server_->uri(), "--init-server", "--start", "1001"}).status, 0);
+  Shop shop;
+  PtyProgram p(shop.folder.path(), {"--journal", server_->uri()});
+  ASSERT_TRUE(p.wait_until(at_main_menu)) << p.log;
+  p.type("R");
+  ASSERT_TRUE(waits_for(p, "Please enter STARTING invoice number: ")) << p.log;
+  const auto bells = std::count(p.log.begin(), p.log.end(), '\a');
+  p.type("9007199254740992\r");
+  ASSERT_TRUE(p.wait_until([&](const VirtualTerminal&) {
+    return std::count(p.log.begin(), p.log.end(), '\a') > bells;
+  })) << p.log;
+  ASSERT_TRUE(waits_for(p, "Please enter STARTING invoice number: ")) << p.log;
+  p.type("3000\r");
+  ASSERT_TRUE(p.wait_until(at_main_menu)) << p.log;
+  EXPECT_TRUE(p.wait_until([](const VirtualTerminal& vt) { return shown_number(vt) == "3000"; }))
+      << p.log;
+  p.type("Q");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(journal({"--journal", server_->uri(), "--check"}).status, 0);
 }
 
 }  // namespace

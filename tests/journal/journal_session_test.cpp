@@ -62,7 +62,7 @@ std::string printed_after(const std::string& bytes, const std::string& label) {
 
 std::vector<JournalEntry> all_entries(Journal& j) {
   std::vector<JournalEntry> out;
-  j.list_entries({}, true, [&](const JournalEntry& e) { out.push_back(e); });
+  j.list_entries({}, EntryDetail::whole, [&](const JournalEntry& e) { out.push_back(e); });
   return out;
 }
 

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "cli/document_export.h"
+#include "cli/journal_command.h"
+#include "cli/tax_views.h"
 #include "journal/journal.h"
 #include "journal/accounts.h"
 #include "journal/journal_check.h"
@@ -29,6 +32,8 @@ class JournalBackend {
   // A new connection to this test's journal, as a program started anew
   // would open it. Every call gives the same journal.
   virtual std::unique_ptr<Journal> open() = 0;
+  // A connection of a command such as `korvane pay`, beside a running program.
+  virtual std::unique_ptr<Journal> open_command() { return open(); }
 };
 
 struct JournalSuiteParam {
@@ -55,8 +60,8 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     return *journal_;
   }
 
-  // Another program's connection to the same journal.
-  std::unique_ptr<Journal> another() { return backend_->open(); }
+  // A command's connection to the same journal, beside the program's.
+  std::unique_ptr<Journal> another() { return backend_->open_command(); }
 
   static PrintedAmount amount(std::int64_t cents, std::string text) {
     return PrintedAmount{cents, std::move(text)};
@@ -80,7 +85,8 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     d.discount_percent = "10";
     d.discount_amount = amount(552, "5.52");
     d.comment = "Thank you, \"valued\" customer";
-    d.taxes = {{"City", "1.5", amount(34, ".34")}, {"State", "6.25", amount(140, "1.40")}};
+    d.taxes = {{"City", "1.5", amount(34, ".34"), TaxPlace::city, amount(2241, "22.41")},
+               {"State", "6.25", amount(140, "1.40"), TaxPlace::state, amount(2241, "22.41")}};
     d.shipping = amount(500, "5.00");
     d.taxable_sales = amount(2490, "24.90");
     d.non_taxable_sales = amount(3025, "30.25");
@@ -108,9 +114,10 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     return out;
   }
 
-  std::vector<JournalEntry> listed(const JournalFilter& filter = {}, bool documents = false) {
+  std::vector<JournalEntry> listed(const JournalFilter& filter = {},
+                                   EntryDetail detail = EntryDetail::list) {
     std::vector<JournalEntry> out;
-    journal().list_entries(filter, documents, [&](const JournalEntry& e) { out.push_back(e); });
+    journal().list_entries(filter, detail, [&](const JournalEntry& e) { out.push_back(e); });
     return out;
   }
 
@@ -166,7 +173,7 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
       {NumberEnd::cleared, RunOutcome::failed, true, false, EntryStatus::spoilt},
       {NumberEnd::cleared, RunOutcome::complete, true, true, EntryStatus::voided},
   };
-  double number = 2001;
+  double number = 1001;
   for (const Case& c : cases) {
     const bool spoilt = c.status == EntryStatus::spoilt;
     const std::string who = (spoilt ? "Spoilt Co " : "Void Co ") + std::to_string(number);
@@ -197,7 +204,7 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
       EXPECT_FALSE(entries[0].document) << number;
       EXPECT_EQ(entries[0].sheet, sheet) << number;
     }
-    for (const bool documents : {false, true}) {
+    for (const EntryDetail documents : {EntryDetail::list, EntryDetail::figures, EntryDetail::whole}) {
       JournalFilter f;
       f.customer = (spoilt ? "spoilt co " : "void co ") + std::to_string(number);
       const auto found = listed(f, documents);
@@ -221,7 +228,10 @@ TEST_P(JournalSuite, a_number_ended_without_a_complete_copy_is_spoilt_once_a_run
   }
   EXPECT_TRUE(check_journal(journal()).empty());
   // Neither counts in the summary of issued documents.
-  EXPECT_TRUE(journal().summarise(SummaryPeriod::day, {}).empty());
+  const auto days = summarise(journal(), SummaryPeriod::day, {});
+  ASSERT_EQ(days.size(), 1u);  // the totals alone
+  EXPECT_EQ(days[0].documents, 0);
+  EXPECT_TRUE(tax_return(journal(), SummaryPeriod::day, {}).empty());
 }
 
 TEST_P(JournalSuite, an_open_number_is_shown_again_and_ending_it_twice_leaves_one_entry) {
@@ -308,7 +318,7 @@ TEST_P(JournalSuite, the_complete_copies_of_a_run_left_open_issue_its_number_at_
   issued.customer = "killed mid run";
   ASSERT_EQ(listed(issued).size(), 1u);
   EXPECT_EQ(listed(issued)[0].document->total, printed.total);
-  EXPECT_EQ(journal().summarise(SummaryPeriod::day, {}).at(0).total_cents, printed.total.cents);
+  EXPECT_EQ(summarise(journal(), SummaryPeriod::day, {}).at(0).total_cents, printed.total.cents);
   // Counted once: a second start finds nothing open.
   EXPECT_EQ(reopen().close_interrupted_runs("2026-12-24T09:31:00"), 0);
   EXPECT_EQ(journal().entries_of(SerialNumber(8))[0].copies, 2);
@@ -464,7 +474,7 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   EXPECT_EQ(plain[0].document->total, amount(5637, "56.37"));
   EXPECT_FALSE(plain[1].document);
 
-  const auto with_docs = listed(december, true);
+  const auto with_docs = listed(december, EntryDetail::whole);
   ASSERT_EQ(with_docs.size(), 3u);
   ASSERT_TRUE(with_docs[0].document);
   EXPECT_EQ(with_docs[0].document->items.size(), 2u);
@@ -481,12 +491,14 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
   for (const auto& d : docs) {
     const EntryId e = journal().open_number(SerialNumber(d.number), "2026-11-30T08:00:00");
     JournalDocument doc = document(d.number, d.date);
-    if (d.number == 4) doc.taxes.push_back({"Hotel", "2", amount(100, "1.00")});
+    if (d.number == 4)
+      doc.taxes.push_back({"Hotel", "2", amount(100, "1.00"), TaxPlace::third, amount(2241, "22.41")});
+    if (d.number == 2) doc.taxes[0].rate = "1.75";  // the city's rate changed
     if (d.printed) print(e, doc, 1, "x");
     journal().end_number(e, NumberEnd::cleared, "2026-12-31T18:00:00", {});
   }
-  const auto months = journal().summarise(SummaryPeriod::month, {});
-  ASSERT_EQ(months.size(), 2u);
+  const auto months = summarise(journal(), SummaryPeriod::month, {});
+  ASSERT_EQ(months.size(), 3u);
   EXPECT_EQ(months[0].period, "2026-11");
   EXPECT_EQ(months[0].documents, 1);
   EXPECT_EQ(months[1].period, "2026-12");
@@ -496,18 +508,123 @@ TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_
   EXPECT_EQ(months[1].discount_cents, 2 * 552);
   EXPECT_EQ(months[1].shipping_cents, 2 * 500);
   EXPECT_EQ(months[1].total_cents, 2 * 5637);
-  using Taxes = std::vector<std::pair<std::string, std::int64_t>>;
-  EXPECT_EQ(months[1].taxes, (Taxes{{"City", 68}, {"Hotel", 100}, {"State", 280}}));
+  EXPECT_EQ(months[1].net_cents, 2 * 4963);
+  EXPECT_EQ(months[1].tax_cents, 68 + 100 + 280);
+  EXPECT_EQ(months[2].period, "total");
+  EXPECT_EQ(months[2].documents, 3);
+  EXPECT_EQ(months[2].total_cents, 3 * 5637);
 
   JournalFilter from_december;
   from_december.from = "2026-12-01";
-  const auto days = journal().summarise(SummaryPeriod::day, from_december);
-  ASSERT_EQ(days.size(), 2u);
+  const auto days = summarise(journal(), SummaryPeriod::day, from_december);
+  ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[0].period, "2026-12-01");
   EXPECT_EQ(days[1].period, "2026-12-31");
-  const auto years = journal().summarise(SummaryPeriod::year, {});
-  ASSERT_EQ(years.size(), 1u);
+  const auto years = summarise(journal(), SummaryPeriod::year, {});
+  ASSERT_EQ(years.size(), 2u);
   EXPECT_EQ(years[0].documents, 3);
+
+  // The tax return: each tax at each rate on its own row, with its base.
+  struct Row {
+    std::string period, name, rate;
+    std::int64_t documents, base, tax;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
+  for (const TaxRow& r : tax_return(journal(), SummaryPeriod::month, {}))
+    rows.push_back({r.period, r.name, r.rate, r.documents, r.base_cents, r.tax_cents});
+  EXPECT_EQ(rows, (std::vector<Row>{{"2026-11", "City", "1.5", 1, 2241, 34},
+                                    {"2026-11", "State", "6.25", 1, 2241, 140},
+                                    {"2026-12", "City", "1.5", 1, 2241, 34},
+                                    {"2026-12", "City", "1.75", 1, 2241, 34},
+                                    {"2026-12", "State", "6.25", 2, 4482, 280},
+                                    {"2026-12", "Hotel", "2", 1, 2241, 100},
+                                    {"total", "City", "1.5", 2, 4482, 68},
+                                    {"total", "City", "1.75", 1, 2241, 34},
+                                    {"total", "State", "6.25", 3, 6723, 420},
+                                    {"total", "Hotel", "2", 1, 2241, 100}}));
+}
+
+TEST_P(JournalSuite, the_resets_are_listed_among_the_numbers_when_asked_and_the_figures_come_whole) {
+  const EntryId v = journal().open_number(SerialNumber(1), "2026-12-24T08:00:00");
+  journal().end_number(v, NumberEnd::quit, "2026-12-24T08:01:00", {"I N V O I C E", "Void Co", "", ""});
+  journal().record_reset(SerialNumber(2), SerialNumber(10), "2026-12-24T08:02:00");
+  const EntryId e = journal().open_number(SerialNumber(10), "2026-12-24T08:03:00");
+  const JournalDocument d = document(10);
+  print(e, d, 1, "x");
+  JournalFilter all;
+  EXPECT_EQ(listed(all).size(), 2u);
+  all.with_resets = true;
+  const auto every = listed(all);
+  ASSERT_EQ(every.size(), 3u);
+  EXPECT_EQ(every[0].status, EntryStatus::voided);
+  EXPECT_EQ(every[1].status, EntryStatus::skipped);
+  EXPECT_EQ(every[1].number, SerialNumber(2));
+  EXPECT_EQ(every[1].reset_to, SerialNumber(10));
+  EXPECT_EQ(every[1].opened, "2026-12-24T08:02:00");
+  EXPECT_EQ(every[2].status, EntryStatus::issued);
+  const struct {
+    JournalFilter::Status status;
+    std::size_t found;
+  } cases[] = {{JournalFilter::Status::reset, 1}, {JournalFilter::Status::voided, 1},
+               {JournalFilter::Status::issued, 1}, {JournalFilter::Status::spoilt, 0}};
+  for (const auto& c : cases) {
+    JournalFilter f;
+    f.status = c.status;
+    EXPECT_EQ(listed(f).size(), c.found) << static_cast<int>(c.status);
+  }
+  JournalFilter issued;
+  issued.status = JournalFilter::Status::issued;
+  const auto figures = listed(issued, EntryDetail::figures);
+  ASSERT_EQ(figures.size(), 1u);
+  ASSERT_TRUE(figures[0].document);
+  const JournalDocument& f = *figures[0].document;
+  EXPECT_EQ(f.taxes.size(), d.taxes.size());
+  for (std::size_t i = 0; i < f.taxes.size(); ++i) {
+    EXPECT_EQ(f.taxes[i].place, d.taxes[i].place);
+    EXPECT_EQ(f.taxes[i].name, d.taxes[i].name);
+    EXPECT_EQ(f.taxes[i].rate, d.taxes[i].rate);
+    EXPECT_EQ(f.taxes[i].amount.cents, d.taxes[i].amount.cents);
+    EXPECT_EQ(f.taxes[i].base.cents, d.taxes[i].base.cents);
+  }
+  EXPECT_EQ(f.screen_name, d.screen_name);
+  for (const auto& [got, want] : {std::pair{f.subtotal, d.subtotal}, {f.net_price, d.net_price},
+                                  {f.discount_amount, d.discount_amount}, {f.shipping, d.shipping},
+                                  {f.taxable_sales, d.taxable_sales}, {f.total, d.total}})
+    EXPECT_EQ(got.cents, want.cents);
+  EXPECT_EQ(f.discount_percent, d.discount_percent);
+}
+
+// The views are made above the databases: both give the same bytes.
+TEST_P(JournalSuite, the_export_and_the_tax_return_are_the_same_whatever_the_database) {
+  const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T08:00:00");
+  print(e, document(1001, "2026-12-24", "Caf\x82 \"M\x81ller\", Ltd"), 1, "x");
+  journal().end_number(e, NumberEnd::cleared, "2026-12-24T08:05:00", {});
+  const EntryId v = journal().open_number(SerialNumber(1002), "2026-12-24T08:06:00");
+  journal().end_number(v, NumberEnd::quit, "2026-12-24T08:07:00", {"I N V O I C E", "Void Co", "", ""});
+  auto view = [&](const std::vector<std::string>& args) {
+    JournalCommand c;
+    EXPECT_EQ(parse_journal_command(args, c), std::nullopt);
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    EXPECT_EQ(run_journal_command(journal(), c, false, out, stderr), 0);
+    std::fclose(out);
+    std::string s(text, size);
+    std::free(text);
+    return s;
+  };
+  EXPECT_EQ(view({"--csv"}).substr(view({"--csv"}).find('\n') + 1),
+            "1001,issued,2026-12-24,INVOICE,I N V O I C E,\"Caf\u00e9 \"\"M\u00fcller\"\", Ltd\","
+            "12 Main Street,\"Springfield, IL 62701\",55.15,24.90,30.25,10,5.52,49.63,"
+            "City,1.5,22.41,0.34,State,6.25,22.41,1.40,,,,,5.00,56.37,0.00,56.37,1,cleared,\r\n"
+            "1002,void,2026-12-24,,I N V O I C E,Void Co,,,,,,,,,,,,,,,,,,,,,,,,,0,quit,\r\n");
+  EXPECT_EQ(view({"--taxes", "year", "--csv"}),
+            "period,place,tax,rate,documents,base,tax_amount\r\n"
+            "2026,city,City,1.5,1,22.41,0.34\r\n2026,state,State,6.25,1,22.41,1.40\r\n"
+            "total,city,City,1.5,1,22.41,0.34\r\ntotal,state,State,6.25,1,22.41,1.40\r\n");
+  EXPECT_EQ(view({"--customer", "m\u00fcLLER"}),
+            "1001\t2026-12-24\tINVOICE\tCaf\u00e9 \"M\u00fcller\", Ltd\t56.37\tissued\t1\t0.00\t56.37\n");
 }
 
 TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
@@ -682,7 +799,7 @@ TEST_P(JournalSuite, terms_and_statement_runs_are_kept_with_their_bytes) {
 
 TEST_P(JournalSuite, counters_paying_one_document_at_once_never_pay_it_beyond_its_total) {
   issue(journal(), document(1001, "2026-12-01", "Harbor Marine"));  // 56.37
-  // Six counters, each of its own connection, pay 20.00 at the same moment:
+  // Six counters, each a command of its own, pay 20.00 at the same moment:
   // two are taken, the third would pay beyond the total.
   std::vector<std::unique_ptr<Journal>> counters;
   for (int i = 0; i < 6; ++i) counters.push_back(another());

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace korvane {
 namespace {
@@ -70,13 +71,14 @@ TEST(FolderLock, ALockFileThatMayOnlyBeReadStillLocks) {
 // Where the program may not write, neither program can change INVN or
 // INVSETUP: it starts, unlocked, as before.
 TEST(FolderLock, AFolderThatCannotBeWrittenIsNotLocked) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   const TempFolder folder("korvane-lock");
-  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const FolderLock first(folder.path());
-  EXPECT_FALSE(first.taken_by_another());
-  EXPECT_FALSE(FolderLock(folder.path()).taken_by_another());
-  EXPECT_FALSE(fs::exists(folder / FolderLock::file_name));
+  testing::as_unprivileged(folder.path(), [&] {
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const FolderLock first(folder.path());
+    EXPECT_FALSE(first.taken_by_another());
+    EXPECT_FALSE(FolderLock(folder.path()).taken_by_another());
+    EXPECT_FALSE(fs::exists(folder / FolderLock::file_name));
+  });
 }
 
 }  // namespace

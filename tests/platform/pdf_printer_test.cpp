@@ -19,6 +19,7 @@
 #include "support/fakes.h"
 #include "support/form_stream.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace korvane {
 namespace {
@@ -156,11 +157,13 @@ TEST_F(PdfPrinterTest, AFolderThatCannotBeWrittenFailsTheRunsFirstByte) {
 }
 
 TEST_F(PdfPrinterTest, AReadOnlyFolderFailsTheRunsFirstByte) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only folder";
   fs::create_directory(out);
-  fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
-  const auto locked = printer_in(out);
-  EXPECT_EQ(locked->send('I'), PrinterStatus::io_error);
+  testing::as_unprivileged(temp.path(), [&] {
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
+    const auto locked = printer_in(out);
+    EXPECT_EQ(locked->send('I'), PrinterStatus::io_error);
+    EXPECT_TRUE(files_in(out).empty());
+  });
 }
 
 TEST_F(PdfPrinterTest, APreviewThatCannotMakeThePdfFailsItsRunAndLeavesNoFile) {
@@ -292,9 +295,10 @@ TEST_F(PdfPrinterTest, FilesAreNamedByTheDocumentAndItsNumberAndCarryATitle) {
   const auto printer = printer_in(out);
   const std::string copy = form_stream(1, 1, selection_codes(1));
   for (const PrintRunTitle& title :
-       {PrintRunTitle{"INVOICE", "1001", "Jane Doe", ""}, PrintRunTitle{"INVOICE", "1001", "Jane Doe", ""},
-        PrintRunTitle{"PURCHASE ORDER", "7", "", ""}, PrintRunTitle{"LABELS", "1001", "Jane Doe", ""},
-        PrintRunTitle{"A/../B", "-2.5", "", ""}, PrintRunTitle{"STATEMENT", "12", "Caf\x82 \x9b", ""}}) {
+       {PrintRunTitle{"INVOICE", "1001", "Jane Doe"}, PrintRunTitle{"INVOICE", "1001", "Jane Doe"},
+        PrintRunTitle{"PURCHASE ORDER", "7", ""}, PrintRunTitle{"LABELS", "1001", "Jane Doe"},
+        PrintRunTitle{"A/../B", "-2.5", ""}, PrintRunTitle{"STATEMENT", "12", "Caf\x82 \x9b"},
+        PrintRunTitle{"INVOICE", "1001", "Jane Doe", true}}) {
     printer->begin_run(title);
     ASSERT_EQ(send_all(*printer, copy), PrinterStatus::ok);
     EXPECT_EQ(printer->end_run(), PrinterStatus::ok);
@@ -306,7 +310,11 @@ TEST_F(PdfPrinterTest, FilesAreNamedByTheDocumentAndItsNumberAndCarryATitle) {
                                "LABELS-1001-19900305-100000.pdf",
                                "A-B-2.5-19900305-100000.pdf",
                                "STATEMENT-12-19900305-100000.pdf",
+                               "INVOICE-1001-19900305-100000-reprint.pdf",
                            }));
+  const std::string reprint = pdf_info(out / "INVOICE-1001-19900305-100000-reprint.pdf");
+  EXPECT_NE(reprint.find("Title:           INVOICE 1001, Jane Doe (reprint)\n"), std::string::npos)
+      << reprint;
   // The customer's code page 437 letters, as Unicode.
   EXPECT_NE(pdf_info(out / "STATEMENT-12-19900305-100000.pdf")
                 .find("Title:           STATEMENT 12, Caf\u00e9 \u00a2\n"),
@@ -334,7 +342,7 @@ TEST_F(PdfPrinterTest, TheCommandGetsTheWholePdfAndAFolderKeepsACopy) {
     const fs::path stored = got / ("job" + std::to_string(++n) + ".pdf");
     d.command = std::vector<std::string>{"/bin/sh", "-c", "cat > '" + stored.string() + "'"};
     const auto printer = printer_for(d);
-    printer->begin_run({"INVOICE", "1001", "", ""});
+    printer->begin_run({"INVOICE", "1001", ""});
     ASSERT_EQ(send_all(*printer, form_stream(1, 2, selection_codes(1)) +
                                      form_stream(2, 2, selection_codes(1))),
               PrinterStatus::ok);

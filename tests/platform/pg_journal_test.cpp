@@ -53,6 +53,41 @@ TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAndWhatIsOwedAtStartUp) {
   EXPECT_EQ(entries[0].sheet, sheet);
 }
 
+// Version 3 knew neither a tax's place nor its base: the start brings it
+// to 4, the places read off the names and the base off the taxable sales
+// less the discount's share.
+TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1)));
+  j.open();
+  const EntryId e = j.open_number(j.take_next_number(), "2026-12-24T10:00:00");
+  JournalDocument d;
+  d.number = SerialNumber(1);
+  d.date = "2026-12-24";
+  d.discount_percent = "10.00";
+  d.taxable_sales = {10000, "100.00"};
+  d.taxes = {{"City", "0.05", {450, "4.50"}, TaxPlace::city, {9000, "90.00"}},
+             {"Transit", "0.01", {90, ".90"}, TaxPlace::third, {9000, "90.00"}}};
+  const RunId run = j.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
+  j.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
+  j.connection().run(
+      "ALTER TABLE korvane.run_tax DROP COLUMN place, DROP COLUMN base_cents,"
+      " DROP COLUMN base_text");
+  j.connection().run("UPDATE korvane.meta SET version = 3");
+  PgJournal again = station("a");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
+  const auto entries = again.entries_of(SerialNumber(1));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].document);
+  const auto& taxes = entries[0].document->taxes;
+  ASSERT_EQ(taxes.size(), 2u);
+  EXPECT_EQ(taxes[0].place, TaxPlace::city);
+  EXPECT_EQ(taxes[1].place, TaxPlace::third);
+  EXPECT_EQ(taxes[0].base.cents, 9000);
+  EXPECT_EQ(taxes[1].base.cents, 9000);
+}
+
 TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   PgJournal j = station("a");
   try {
@@ -165,7 +200,7 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   d.customer_name = std::string("M\x81ller \x9c 5 \"x\" \\ {a,b}", 22);
   d.customer_address = std::string("\x01\x7f\xff\0 end", 8);
   d.items = {{"1", true, "\xb3 box \xc4\xc4", {100, "1.00"}, false, {100, "1.00"}}};
-  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}}};
+  d.taxes = {{"T\x8e" "x", "1", {1, ".01"}, TaxPlace::third, {100, "1.00"}}};
   const RunId run = a.begin_run(e, d, {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
   a.end_run(run, "bytes", {"2026-12-24T10:00:02", 1, false, RunOutcome::complete, 0});
   const auto entries = a.entries_of(SerialNumber(1));
@@ -174,11 +209,12 @@ TEST_F(PgCounter, TextsComeBackAsTheBytesTheyWere) {
   EXPECT_EQ(*entries[0].document, d);
   JournalFilter f;
   f.customer = "m\x81LLER";
-  const auto years = a.summarise(SummaryPeriod::year, f);
-  ASSERT_EQ(years.size(), 1u);
-  EXPECT_EQ(years[0].taxes, (std::vector<std::pair<std::string, std::int64_t>>{{d.taxes[0].name, 1}}));
   std::size_t found = 0;
-  a.list_entries(f, false, [&](const JournalEntry&) { ++found; });
+  a.list_entries(f, EntryDetail::figures, [&](const JournalEntry& entry) {
+    ++found;
+    ASSERT_TRUE(entry.document);
+    EXPECT_EQ(entry.document->taxes, d.taxes);
+  });
   EXPECT_EQ(found, 1u);
 }
 

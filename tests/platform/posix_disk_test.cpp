@@ -14,6 +14,7 @@
 #include "platform/os_errors.h"
 #include "support/error_of.h"
 #include "support/temp_folder.h"
+#include "support/unprivileged.h"
 
 namespace korvane {
 namespace {
@@ -208,16 +209,17 @@ TEST_F(PosixDiskTest, OnlyDrivesAToDCanBeSet) {
 }
 
 TEST_F(PosixDiskTest, ReadOnlyFolderAndFileRefuseWrites) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   put_file(root / "a" / "LOCKED", "old");
-  fs::permissions(root / "a" / "LOCKED", fs::perms::owner_read);
-  EXPECT_EQ(error_of([&] { disk.create_file("A:LOCKED"); }), err::access_error);
-  EXPECT_EQ(file_bytes(root / "a" / "LOCKED"), "old");
+  testing::as_unprivileged(root, [&] {
+    fs::permissions(root / "a" / "LOCKED", fs::perms::owner_read);
+    EXPECT_EQ(error_of([&] { disk.create_file("A:LOCKED"); }), err::access_error);
+    EXPECT_EQ(file_bytes(root / "a" / "LOCKED"), "old");
 
-  fs::permissions(root / "c", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(error_of([&] { disk.create_file("NEW"); }), err::access_error);
-  fs::permissions(root / "c", fs::perms::none);
-  EXPECT_EQ(error_of([&] { disk.read_file("X"); }), err::access_error);
+    fs::permissions(root / "c", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(error_of([&] { disk.create_file("NEW"); }), err::access_error);
+    fs::permissions(root / "c", fs::perms::none);
+    EXPECT_EQ(error_of([&] { disk.read_file("X"); }), err::access_error);
+  });
 }
 
 // What a program killed during a save leaves behind goes at start-up; every
@@ -358,11 +360,12 @@ TEST_F(PosixDiskTest, RemovalsThatFail) {
 }
 
 TEST_F(PosixDiskTest, AReadOnlyFileIsNotRemoved) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   put_file(root / "a" / "LOCKED", "old");
-  fs::permissions(root / "a" / "LOCKED", fs::perms::owner_read);
-  EXPECT_EQ(error_of([&] { disk.remove_file("A:LOCKED"); }), err::access_error);
-  EXPECT_EQ(file_bytes(root / "a" / "LOCKED"), "old");
+  testing::as_unprivileged(root, [&] {
+    fs::permissions(root / "a" / "LOCKED", fs::perms::owner_read);
+    EXPECT_EQ(error_of([&] { disk.remove_file("A:LOCKED"); }), err::access_error);
+    EXPECT_EQ(file_bytes(root / "a" / "LOCKED"), "old");
+  });
 }
 
 TEST(OsErrors, SystemErrorsBecomeTheOperatorsNumbers) {

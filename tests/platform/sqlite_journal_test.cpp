@@ -79,10 +79,14 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
     int version;
     const char* undo;
   } older[] = {
-      {1, KORVANE_UNDO_7 "DROP INDEX entries_issued; DROP INDEX entries_by_customer; "
-                         "PRAGMA user_version = 1;"},
-      {2, KORVANE_UNDO_7 "DROP INDEX entries_by_customer; PRAGMA user_version = 2;"},
-      {3, KORVANE_UNDO_7 "PRAGMA user_version = 3;"},
+      {1, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+          "ALTER TABLE taxes DROP COLUMN base_text; DROP INDEX entries_by_customer; "
+          "PRAGMA user_version = 1;"},
+      {2, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+          "ALTER TABLE taxes DROP COLUMN base_text; DROP INDEX entries_by_customer; "
+          "PRAGMA user_version = 2;"},
+      {4, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+          "ALTER TABLE taxes DROP COLUMN base_text; PRAGMA user_version = 4;"},
   };
 #undef KORVANE_UNDO_7
   for (const auto& o : older) {
@@ -108,7 +112,9 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
     OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
     ASSERT_TRUE(opened.journal) << opened.refusal;
     EXPECT_EQ(opened.journal->entries_of(SerialNumber(1001)).size(), 1u);
-    EXPECT_EQ(opened.journal->summarise(SummaryPeriod::month, {}).size(), 1u);
+    int listed = 0;
+    opened.journal->list_entries({}, EntryDetail::figures, [&](const JournalEntry&) { ++listed; });
+    EXPECT_EQ(listed, 2);
     std::vector<AccountItem> owed;
     opened.journal->each_account_item("HARBOR MARINE", [&](const AccountItem& a) { owed.push_back(a); });
     ASSERT_EQ(owed.size(), 1u);
@@ -117,11 +123,67 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
     EXPECT_EQ(count_of(path, "PRAGMA user_version"), sqlite_journal_version);
     EXPECT_EQ(count_of(path, "SELECT count(*) FROM sqlite_master WHERE name IN "
                              "('entries_issued', 'entries_by_customer')"),
-              2);
+              1);
     EXPECT_EQ(
         count_of(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"),
         1);
   }
+}
+
+
+// A journal of version 4 held the code page's bytes; the step to 5 makes
+// them UTF-8 and gives each tax its place and its base.
+TEST(SqliteJournalOpen, AVersion4JournalsTextsBecomeUtf8AndItsTaxesFindTheirPlaces) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  {
+    OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+    ASSERT_TRUE(opened.journal);
+    Journal& j = *opened.journal;
+    const EntryId e = j.open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+    JournalDocument d;
+    d.number = SerialNumber(1001);
+    d.date = "2026-12-24";
+    d.customer_name = "Cafe";
+    d.discount_percent = "10.00";
+    d.taxable_sales = {10000, "100.00"};
+    d.items = {{"1", true, "Box", {10000, "100.00"}, false, {10000, "100.00"}}};
+    d.taxes = {{"City", "0.05", {450, "4.50"}, TaxPlace::city, {9000, "90.00"}},
+               {"Transit", "0.01", {90, ".90"}, TaxPlace::third, {9000, "90.00"}}};
+    const RunId run = j.begin_run(e, d, {"2026-12-24T09:01:00", 1, false, "PRINTER.PRN"});
+    j.end_run(run, "bytes", {"2026-12-24T09:02:00", 1, false, RunOutcome::complete, 0});
+  }
+  // As version 4 wrote it: raw bytes of the code page, no places, nothing owed.
+  run_sql(path,
+          "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; "
+          "DROP TABLE statement_runs; ALTER TABLE entries DROP COLUMN paid_cents; "
+          "ALTER TABLE entries DROP COLUMN customer_id; "
+          "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+          "ALTER TABLE taxes DROP COLUMN base_text; "
+          "UPDATE documents SET customer_name = CAST(X'436166824D81' AS TEXT); "
+          "UPDATE entries SET customer_name = CAST(X'436166824D81' AS TEXT), "
+          "customer_key = CAST(X'636166826D81' AS TEXT) WHERE number = 1001; "
+          "UPDATE items SET description = CAST(X'B3426F78' AS TEXT); PRAGMA user_version = 4;");
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM documents WHERE customer_name = 'Caf\u00e9M\u00fc'"), 1);
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM entries WHERE customer_name = 'Caf\u00e9M\u00fc'"), 1);
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM items WHERE description = '\u2502Box'"), 1);
+  const std::vector<JournalEntry> entries = opened.journal->entries_of(SerialNumber(1001));
+  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_TRUE(entries[0].document);
+  const JournalDocument& d = *entries[0].document;
+  EXPECT_EQ(d.customer_name, "Caf\x82M\x81");
+  EXPECT_EQ(d.items.at(0).description, "\xb3" "Box");
+  ASSERT_EQ(d.taxes.size(), 2u);
+  EXPECT_EQ(d.taxes[0].place, TaxPlace::city);
+  EXPECT_EQ(d.taxes[1].place, TaxPlace::third);
+  EXPECT_EQ(d.taxes[0].base.cents, 9000);  // 100.00 less 10 %
+  JournalFilter f;
+  f.customer = "caf\x82m";
+  int found = 0;
+  opened.journal->list_entries(f, EntryDetail::list, [&](const JournalEntry&) { ++found; });
+  EXPECT_EQ(found, 1);
 }
 
 // ---- What waits for the disk

@@ -66,7 +66,7 @@ class FaultyJournal final : public Journal {
     check();
     real_.note_number_written(number);
   }
-  void list_entries(const JournalFilter& f, bool docs,
+  void list_entries(const JournalFilter& f, EntryDetail docs,
                     const std::function<void(const JournalEntry&)>& each) override {
     real_.list_entries(f, docs, each);
   }
@@ -80,9 +80,6 @@ class FaultyJournal final : public Journal {
   std::vector<JournalRun> runs_of(EntryId entry) override { return real_.runs_of(entry); }
   void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override {
     real_.read_run_bytes(run, each);
-  }
-  std::vector<SummaryRow> summarise(SummaryPeriod period, const JournalFilter& f) override {
-    return real_.summarise(period, f);
   }
   std::vector<RunProblem> unsound_runs() override { return real_.unsound_runs(); }
   std::optional<std::int64_t> add_payment(const PaymentRecord& p, std::int64_t seen) override {
