@@ -86,4 +86,7 @@ endif()
 if(LIBPQ_INCLUDE_DIR)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS libpq5)
 endif()
+# The SQLite the static program carries (cmake/sqlite.cmake), as Debian asks.
+set(CPACK_KORVANE_BUILT_USING "${KORVANE_SQLITE_BUILT_USING}")
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb-built-using.cmake)
 include(CPack)

@@ -1,5 +1,6 @@
 #include "platform/printer_choice.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/path_text.h"
 #include "platform/pdf_printer.h"
 #include "platform/printer_port.h"
+#include "platform/temp_files.h"
 
 namespace korvane {
 
@@ -111,10 +113,11 @@ std::optional<std::string> printer_problem(const std::string& path) {
   return "--printer " + path + ": there is no folder " + folder;
 }
 
-// A folder, or one that can be made: the nearest that is there above it must
-// be a folder this program may write into.
+// A folder, or one that can be made, in which a file can be made. Found by
+// making them, and removing what was made: `access` goes by the permission
+// bits alone and says yes to root where no file can ever be made (/proc).
 std::optional<std::string> pdf_folder_problem(const std::string& folder) {
-  std::string there = folder;
+  std::string there = folder;  // the nearest that is there
   while (::access(there.c_str(), F_OK) != 0) {
     const std::string up = folder_of(there);
     if (up == there) break;
@@ -123,10 +126,28 @@ std::optional<std::string> pdf_folder_problem(const std::string& folder) {
   const std::string complaint = "--pdf-dir " + folder + ": ";
   if (!is_folder(there))
     return complaint + (there == folder ? "it is not a folder" : there + " is not a folder");
-  if (::access(there.c_str(), W_OK | X_OK) != 0)
-    return complaint + (there == folder ? "it cannot be written: " : "cannot be made in " + there +
-                                                                         ": ") +
-           std::strerror(errno);
+  int failed = make_folders(folder);
+  if (failed == 0) {
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string name;
+    // The leaf of the PDFs' own temporary files: one a kill leaves is removed
+    // at the next start, as theirs are.
+    const int file = folder_fd < 0 ? -1 : create_temp_file(folder_fd, "korvane.pdf", name);
+    failed = file < 0 ? errno : 0;
+    if (file >= 0) {
+      ::unlinkat(folder_fd, name.c_str(), 0);
+      ::close(file);
+    }
+    if (folder_fd >= 0) ::close(folder_fd);
+  }
+  // The folder is made when a run needs it, not by the check.
+  for (std::string made = folder; made != there && made.size() > there.size();
+       made = folder_of(made))
+    ::rmdir(made.c_str());
+  if (failed != 0)
+    return complaint +
+           (there == folder ? "it cannot be written: " : "cannot be made in " + there + ": ") +
+           std::strerror(failed);
   return std::nullopt;
 }
 

@@ -43,8 +43,9 @@ std::optional<std::string> check_printer_choice(const PrinterChoice& choice);
 // question: a command (--spool, --pdf-spool) is found and may be run, looked
 // up on PATH as execvp looks it up; the folder of a --printer path is there
 // (a device under /dev/ may be unplugged and is not looked at); a --pdf-dir
-// is a folder or can be made; print to PDF finds korvane-preview beside this
-// program. The one-line complaint about the first that fails, if any.
+// is a folder, or can be made, where a file can be made (tried, and removed);
+// print to PDF finds korvane-preview beside this program. The one-line
+// complaint about the first that fails, if any.
 std::optional<std::string> check_destinations(const PrinterChoice& choice);
 
 // The port for the choice. `working_folder` is the home of PRINTER.PRN ("":

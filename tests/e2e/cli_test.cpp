@@ -45,6 +45,18 @@ TEST(Cli, HelpPrintsTheUsage) {
   EXPECT_EQ(r.err, "");
 }
 
+// The journal's help gives reprint every destination the program takes.
+TEST(Cli, JournalHelpGivesReprintEveryDestination) {
+  const Outcome r = run({"journal", "--help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t from = r.out.find("korvane reprint N");
+  ASSERT_NE(from, std::string::npos) << r.out;
+  const std::string reprint = r.out.substr(from, r.out.find(']', from) - from);
+  for (const char* destination : {"--printer PATH", "--spool \"CMD ARGS\"", "--pdf-dir DIR",
+                                  "--pdf-spool \"CMD ARGS\""})
+    EXPECT_NE(reprint.find(destination), std::string::npos) << destination << "\n" << r.out;
+}
+
 TEST(Cli, VersionIsOneLine) {
   const Outcome r = run({"--version"});
   EXPECT_EQ(r.status, 0);
@@ -116,6 +128,21 @@ TEST(Cli, DestinationsThatCannotWorkAreRefusedAtStartWithOneLine) {
     EXPECT_EQ(r.err, line);
     EXPECT_EQ(r.out, "");
   }
+#ifdef KORVANE_PREVIEW_BINARY
+  // No file can be made in /proc, though its permission bits let root write
+  // (the reason follows the line's start, and differs by user).
+  const std::vector<std::pair<std::string, std::string>> no_file_there = {
+      {"/proc", "korvane: --pdf-dir /proc: it cannot be written: "},
+      {"/proc/korvane-no-folder",
+       "korvane: --pdf-dir /proc/korvane-no-folder: cannot be made in /proc: "},
+  };
+  for (const auto& [dir, start] : no_file_there) {
+    const Outcome r = run({"--pdf-dir", dir});
+    EXPECT_EQ(r.status, 2) << dir;
+    EXPECT_TRUE(r.err.starts_with(start)) << r.err;
+    EXPECT_EQ(count_lines(r.err), 1) << r.err;
+  }
+#endif
   // Those that can work pass, and the start goes on to want a terminal.
   const std::vector<std::vector<std::string>> passed = {
       {"--spool", "cat -u"},
@@ -123,6 +150,7 @@ TEST(Cli, DestinationsThatCannotWorkAreRefusedAtStartWithOneLine) {
       {"--printer", f + "/NEW.PRN"},
       {"--printer", "/dev/usb/korvane-unplugged"},
 #ifdef KORVANE_PREVIEW_BINARY
+      {"--pdf-dir", f},
       {"--pdf-dir", f + "/made/on/demand"},
       {"--pdf-spool", "cat", "--pdf-dir", f + "/made/on/demand", "--paper", "A4"},
 #endif
@@ -133,6 +161,8 @@ TEST(Cli, DestinationsThatCannotWorkAreRefusedAtStartWithOneLine) {
     EXPECT_NE(r.err.find("needs a terminal"), std::string::npos) << args[1] << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists(folder / "made")) << "nothing is made before it is needed";
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << "left " << entry.path();
 
   // A reprint is checked the same way, before the journal is opened.
   const Outcome r = run({"reprint", "1001", "--spool", "korvane-no-such-spooler", "--dir", f});

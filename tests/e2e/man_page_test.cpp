@@ -56,6 +56,13 @@ TEST_F(ManPage, RendersWithoutAWarning) {
   for (const std::string& line : rendered()) EXPECT_LE(line.size(), 80u) << line;
 }
 
+// An example to be typed is shown as it is typed: its spaces kept, not hyphenated.
+TEST_F(ManPage, ShowsAConnectionStringAsItIsTyped) {
+  std::string options;
+  for (const std::string& line : section("OPTIONS")) options += line + "\n";
+  EXPECT_NE(options.find("\"host=dbhost dbname=korvane\""), std::string::npos) << options;
+}
+
 TEST_F(ManPage, HasTheUsualSections) {
   for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "MAIN MENU",
                               "FIELD KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS", "ERRORS",

@@ -99,6 +99,16 @@ TEST_F(DebianPackage, NamesItselfAndWhatThePreviewNeeds) {
 #endif
 }
 
+// The static program carries SQLite; Debian asks that the package say whose.
+TEST_F(DebianPackage, DeclaresTheSqliteItIsBuiltWith) {
+  const std::string built_with = KORVANE_SQLITE_BUILT_USING;
+  if (built_with.empty()) GTEST_SKIP() << "a program that carries no SQLite of Debian's";
+  const Outcome fields = dpkg_deb("-f");
+  ASSERT_EQ(fields.status, 0) << fields.err;
+  EXPECT_TRUE(built_with.starts_with("sqlite3 (= ")) << built_with;
+  EXPECT_EQ(field_line(fields.out, "Built-Using"), "Built-Using: " + built_with) << fields.out;
+}
+
 TEST_F(DebianPackage, TheUnpackedProgramInitsAFolderFromItsOwnShare) {
   const fs::path unpacked = root / "unpacked";
   const Outcome x = dpkg_deb("-x", {unpacked.string()});
@@ -131,8 +141,9 @@ TEST_F(DebianPackage, HasItsCopyrightAndChangelogAndPassesLintian) {
   if (std::system("command -v lintian >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "lintian is missing (tools/install-deps installs it)";
   const Outcome lint = run_binary("/usr/bin/lintian", {"--no-cfg", deb.string()});
-  // "E: " starts each error; warnings may remain and are listed in the output.
+  // "E: " starts each error, "W: " each warning.
   EXPECT_EQ(("\n" + lint.out).find("\nE: "), std::string::npos) << lint.out << lint.err;
+  EXPECT_EQ(("\n" + lint.out).find("\nW: "), std::string::npos) << lint.out << lint.err;
 }
 
 }  // namespace
