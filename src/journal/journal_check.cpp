@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "journal/accounts.h"
+
 namespace korvane {
 
 namespace {
@@ -57,6 +59,7 @@ std::vector<std::string> check_journal(Journal& journal) {
   for (const RunProblem& r : journal.unsound_runs())
     problems.push_back("run " + std::to_string(r.run) + " of number " + number_text(r.number) +
                        " " + r.what);
+  for (std::string& p : check_payments(journal)) problems.push_back(std::move(p));
   return problems;
 }
 

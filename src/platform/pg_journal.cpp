@@ -12,6 +12,7 @@
 #include "console/cp437.h"
 #include "base/errors.h"
 #include "journal/books.h"
+#include "journal/customer_identity.h"
 #include "journal/journal_names.h"
 #include "platform/path_text.h"
 
@@ -23,8 +24,9 @@ namespace {
 // a number whose print run began and that has no complete copy ends as
 // 'spoilt'; no table changes, but a program of version 2 would read the word
 // as an open number and give it again, so it is kept away. Version 4 gives
-// each tax its place and its base. Version 5 adds the books.
-constexpr int schema_version = 5;
+// each tax its place and its base. Version 5 adds the books; 6 keeps what is
+// owed.
+constexpr int schema_version = 6;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
 
@@ -72,6 +74,35 @@ constexpr const char* book_statements[] = {
     "CREATE TABLE IF NOT EXISTS korvane.book_document ("
     " customer bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE,"
     " entry bigint NOT NULL REFERENCES korvane.entry (id), PRIMARY KEY (customer, entry))",
+};
+
+// Version 6: payments, terms and statements' runs; each entry keeps what its
+// payments add up to, each run its customer as customer_identity gives it.
+constexpr const char* accounts_statements[] = {
+    "ALTER TABLE korvane.entry ADD COLUMN IF NOT EXISTS paid_cents bigint NOT NULL DEFAULT 0",
+    "ALTER TABLE korvane.run ADD COLUMN IF NOT EXISTS customer_id text NOT NULL DEFAULT ''",
+    "CREATE INDEX IF NOT EXISTS run_customer ON korvane.run (customer_id)",
+    "CREATE TABLE IF NOT EXISTS korvane.payment ("
+    " id bigserial PRIMARY KEY,"
+    " entry bigint NOT NULL REFERENCES korvane.entry (id), number double precision NOT NULL,"
+    " credit_entry bigint REFERENCES korvane.entry (id), credit_number double precision,"
+    " customer text NOT NULL, kind text NOT NULL, cents bigint NOT NULL,"
+    " reverses bigint REFERENCES korvane.payment (id),"
+    " date text NOT NULL, method text NOT NULL, reference text NOT NULL, reason text NOT NULL,"
+    " station text NOT NULL, time text NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS payment_entry ON korvane.payment (entry)",
+    "CREATE INDEX IF NOT EXISTS payment_credit ON korvane.payment (credit_entry)",
+    "CREATE INDEX IF NOT EXISTS payment_customer ON korvane.payment (customer)",
+    "CREATE INDEX IF NOT EXISTS payment_date ON korvane.payment (date)",
+    "CREATE TABLE IF NOT EXISTS korvane.terms ("
+    " id bigserial PRIMARY KEY, customer text NOT NULL, days integer NOT NULL,"
+    " from_date text NOT NULL, time text NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS korvane.statement_run ("
+    " id bigserial PRIMARY KEY, customer text NOT NULL, period_from text NOT NULL,"
+    " period_to text NOT NULL, as_of text NOT NULL, started text NOT NULL,"
+    " ended text NOT NULL DEFAULT '', outcome text NOT NULL DEFAULT 'open',"
+    " printer_error integer NOT NULL DEFAULT 0, destination text NOT NULL,"
+    " station text NOT NULL, byte_count bigint NOT NULL DEFAULT 0, bytes bytea)",
 };
 
 // The journal lives in a schema of its own, so that it can share a database.
@@ -258,7 +289,7 @@ constexpr const char* issue_counted =
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
   "e.ended, e.date, e.copies, e.document_run, e.sheet_print_name, e.sheet_name, "   \
-  "e.sheet_address, e.sheet_city "
+  "e.sheet_address, e.sheet_city, e.paid_cents "
 
 }  // namespace
 
@@ -302,6 +333,7 @@ void PgJournal::open() {
       for (const char* statement : book_statements) c_.run(statement);
       fill_books();
     }
+    if (now < 6) add_accounts();
     c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
     t.commit();
     return;
@@ -318,6 +350,7 @@ bool PgJournal::init_server(SerialNumber start) {
   c_.run("SELECT pg_advisory_xact_lock(7262031)");
   for (const char* statement : schema_statements) c_.run(statement);
   for (const char* statement : book_statements) c_.run(statement);
+  add_accounts();
   c_.run("INSERT INTO korvane.meta (version) SELECT $1::integer "
          "WHERE NOT EXISTS (SELECT 1 FROM korvane.meta)",
          {std::to_string(schema_version)});
@@ -327,6 +360,15 @@ bool PgJournal::init_server(SerialNumber start) {
                          .empty();
   t.commit();
   return made;
+}
+
+void PgJournal::add_accounts() {
+  for (const char* statement : accounts_statements) c_.run(statement);
+  // The customers of the runs already there, as this program tells them.
+  for (const auto& row :
+       c_.run("SELECT DISTINCT customer_name FROM korvane.run WHERE customer_id = ''"))
+    c_.run("UPDATE korvane.run SET customer_id = $2 WHERE customer_name = $1 AND customer_id = ''",
+           {text_of(row[0]), to_server(customer_identity(from_server(row[0])))});
 }
 
 SerialNumber PgJournal::take_next_number() {
@@ -515,12 +557,14 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "   reprint, doc_number, doc_date, screen_name, print_name, customer_name, customer_address,"
       "   customer_city, discount_percent, discount_cents, discount_text, comment, shipping_cents,"
       "   shipping_text, taxable_cents, taxable_text, non_taxable_cents, non_taxable_text,"
-      "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text)"
+      "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text,"
+      "   customer_id)"
       "  SELECT $1::bigint, $2, $3, $4::float8, $5::boolean, $6,"
       "   $42::boolean OR"
       "   coalesce((SELECT status = 'issued' FROM korvane.entry WHERE id = $1::bigint), false),"
       "   $7::float8, $8, $9, $10, $11, $12, $13, $14, $15::bigint, $16, $17, $18::bigint, $19,"
-      "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29"
+      "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29,"
+      "   $46"
       "  RETURNING id),"
       " i AS ("
       "  INSERT INTO korvane.run_item (run, position, quantity, quantity_given, description,"
@@ -581,7 +625,8 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
                            start.reprint ? "t" : "f",
                            text_array(tax_place),
                            plain_array(tax_base_cents),
-                           text_array(tax_base_text)});
+                           text_array(tax_base_text),
+                           to_server(customer_identity(d.customer_name))});
   return int_of(rows.at(0)[0]);
 }
 
@@ -742,6 +787,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   e.ended = text_of(row[8]);
   e.date = text_of(row[9]);
   e.copies = double_of(row[10]);
+  e.paid_cents = int_of(row[16]);
   return e;
 }
 
@@ -1014,6 +1060,223 @@ bool PgJournal::forget_book_entry(BookKind kind, std::string_view identity) {
          {id, kind_text, text_array(keys)});
   t.commit();
   return true;
+}
+
+namespace {
+
+constexpr const char* pg_payment_columns =
+    "SELECT id, entry, number, credit_entry, credit_number, customer, kind, cents, reverses,"
+    " date, method, reference, reason, station, time FROM korvane.payment";
+
+PaymentRecord payment_of(const PgRow& r) {
+  PaymentRecord p;
+  p.id = int_of(r[0]);
+  p.entry = int_of(r[1]);
+  p.number = SerialNumber(double_of(r[2]));
+  if (r[3]) {
+    p.credit_entry = int_of(r[3]);
+    p.credit_number = SerialNumber(double_of(r[4]));
+  }
+  p.customer = from_server(r[5]);
+  p.kind = payment_kind_from_name(text_of(r[6])).value_or(PaymentKind::payment);
+  p.cents = int_of(r[7]);
+  p.reverses = int_of(r[8]);
+  p.date = text_of(r[9]);
+  p.method = from_server(r[10]);
+  p.reference = from_server(r[11]);
+  p.reason = from_server(r[12]);
+  p.station = from_server(r[13]);
+  p.time = text_of(r[14]);
+  return p;
+}
+
+constexpr const char* pg_statement_columns =
+    "SELECT id, customer, period_from, period_to, as_of, started, ended, outcome, printer_error,"
+    " destination, station, byte_count FROM korvane.statement_run";
+
+StatementRun statement_run_of(const PgRow& r) {
+  StatementRun s;
+  s.id = int_of(r[0]);
+  s.customer = from_server(r[1]);
+  s.period_from = text_of(r[2]);
+  s.period_to = text_of(r[3]);
+  s.as_of = text_of(r[4]);
+  s.started = text_of(r[5]);
+  s.ended = text_of(r[6]);
+  s.outcome = outcome_from_name(text_of(r[7])).value_or(RunOutcome::open);
+  s.printer_error = static_cast<int>(int_of(r[8]));
+  s.destination = from_server(r[9]);
+  s.station = from_server(r[10]);
+  s.byte_count = int_of(r[11]);
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> PgJournal::add_payment(const PaymentRecord& p, std::int64_t seen) {
+  write_pending_end();
+  // One lock for every payment of the journal: the look at the document's
+  // payments and the new one follow each other with nothing between, on
+  // every counter. The commit waits for the disk.
+  PgConnection::Transaction t(c_);
+  c_.run("SELECT pg_advisory_xact_lock(7262032)");
+  const std::string entry = std::to_string(p.entry);
+  const std::string memo = std::to_string(p.credit_entry ? p.credit_entry : p.entry);
+  const auto last = c_.run(
+      "SELECT coalesce(max(id), 0) FROM korvane.payment WHERE entry IN ($1::bigint, $2::bigint)"
+      " OR credit_entry IN ($1::bigint, $2::bigint)",
+      {entry, memo});
+  if (int_of(last.at(0)[0]) > seen) return std::nullopt;
+  const auto rows = c_.run(
+      "INSERT INTO korvane.payment (entry, number, credit_entry, credit_number, customer, kind,"
+      " cents, reverses, date, method, reference, reason, station, time)"
+      " VALUES ($1::bigint, $2::float8, $3::bigint, $4::float8, $5, $6, $7::bigint, $8::bigint,"
+      " $9, $10, $11, $12, $13, $14) RETURNING id",
+      std::vector<PgParam>{entry, number_text(p.number),
+                           p.credit_entry ? PgParam(std::to_string(p.credit_entry)) : PgParam(),
+                           p.credit_entry ? PgParam(number_text(p.credit_number)) : PgParam(),
+                           to_server(p.customer), std::string(payment_kind_name(p.kind)),
+                           std::to_string(p.cents),
+                           p.reverses ? PgParam(std::to_string(p.reverses)) : PgParam(), p.date,
+                           to_server(p.method), to_server(p.reference), to_server(p.reason),
+                           to_server(p.station.empty() ? station_ : p.station), p.time});
+  c_.run("UPDATE korvane.entry SET paid_cents = paid_cents + $2::bigint WHERE id = $1::bigint",
+         {entry, std::to_string(p.cents)});
+  if (p.credit_entry)
+    c_.run("UPDATE korvane.entry SET paid_cents = paid_cents - $2::bigint WHERE id = $1::bigint",
+           {memo, std::to_string(p.cents)});
+  t.commit();
+  return int_of(rows.at(0)[0]);
+}
+
+std::vector<PaymentRecord> PgJournal::payments_of(EntryId entry) {
+  std::vector<PaymentRecord> out;
+  for (const auto& r : c_.run(std::string(pg_payment_columns) +
+                                  " WHERE entry = $1::bigint OR credit_entry = $1::bigint ORDER BY id",
+                              {std::to_string(entry)}))
+    out.push_back(payment_of(r));
+  return out;
+}
+
+std::optional<PaymentRecord> PgJournal::payment(std::int64_t id) {
+  const auto rows =
+      c_.run(std::string(pg_payment_columns) + " WHERE id = $1::bigint", {std::to_string(id)});
+  if (rows.empty()) return std::nullopt;
+  return payment_of(rows[0]);
+}
+
+void PgJournal::payments_of_customer(const std::string& customer,
+                                     const std::function<void(const PaymentRecord&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(std::string(pg_payment_columns) +
+                                 " WHERE customer = $1 AND id > $2::bigint ORDER BY id LIMIT " +
+                                 std::to_string(page_rows),
+                             {to_server(customer), last});
+    for (const auto& r : rows) each(payment_of(r));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+void PgJournal::each_payment(std::string_view after,
+                             const std::function<void(const PaymentRecord&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(std::string(pg_payment_columns) +
+                                 " WHERE date > $1 AND id > $2::bigint ORDER BY id LIMIT " +
+                                 std::to_string(page_rows),
+                             {std::string(after), last});
+    for (const auto& r : rows) each(payment_of(r));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+void PgJournal::each_account_item(const std::optional<std::string>& customer,
+                                  const std::function<void(const AccountItem&)>& each) {
+  // Pages in the order of customer, date, number and entry, the last row's
+  // four the next page's start.
+  std::vector<PgParam> params = {customer ? PgParam(to_server(*customer)) : PgParam(),
+                                 PgParam(""), PgParam(""), PgParam("-Infinity"), PgParam("0")};
+  for (;;) {
+    const auto rows = c_.run(
+        "SELECT e.id, e.number, e.date, r.print_name, r.customer_name, r.total_cents,"
+        " e.paid_cents, r.customer_id FROM korvane.entry e JOIN korvane.run r ON r.id = e.document_run"
+        " WHERE e.kind = 'number' AND e.status = 'issued'"
+        " AND ($1::text IS NULL OR r.customer_id = $1)"
+        " AND (r.customer_id, e.date, e.number, e.id) > ($2, $3, $4::float8, $5::bigint)"
+        " ORDER BY r.customer_id, e.date, e.number, e.id LIMIT " + std::to_string(page_rows),
+        params);
+    for (const auto& r : rows) {
+      AccountItem a;
+      a.entry = int_of(r[0]);
+      a.number = SerialNumber(double_of(r[1]));
+      a.date = text_of(r[2]);
+      a.print_name = from_server(r[3]);
+      a.customer_name = from_server(r[4]);
+      a.total_cents = int_of(r[5]);
+      a.paid_cents = int_of(r[6]);
+      a.customer = from_server(r[7]);
+      each(a);
+    }
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    params[1] = PgParam(text_of(rows.back()[7]));
+    params[2] = PgParam(text_of(rows.back()[2]));
+    params[3] = PgParam(text_of(rows.back()[1]));
+    params[4] = PgParam(text_of(rows.back()[0]));
+  }
+}
+
+void PgJournal::set_terms(const TermsSetting& t) {
+  c_.run("INSERT INTO korvane.terms (customer, days, from_date, time) VALUES ($1, $2::integer, $3, $4)",
+         {to_server(t.customer), std::to_string(t.days), t.from, t.time});
+}
+
+std::vector<TermsSetting> PgJournal::terms_settings() {
+  std::vector<TermsSetting> out;
+  for (const auto& r : c_.run("SELECT customer, days, from_date, time FROM korvane.terms ORDER BY id"))
+    out.push_back({from_server(r[0]), static_cast<int>(int_of(r[1])), text_of(r[2]), text_of(r[3])});
+  return out;
+}
+
+RunId PgJournal::begin_statement_run(const StatementRunStart& s) {
+  write_pending_end();
+  const auto rows = c_.run(
+      "INSERT INTO korvane.statement_run (customer, period_from, period_to, as_of, started,"
+      " destination, station) VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+      {to_server(s.customer), s.period_from, s.period_to, s.as_of, s.time, to_server(s.destination),
+       station_});
+  return int_of(rows.at(0)[0]);
+}
+
+void PgJournal::end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) {
+  c_.run("UPDATE korvane.statement_run SET ended = $2, outcome = $3, printer_error = $4::integer,"
+         " byte_count = $5::bigint, bytes = $6 WHERE id = $1::bigint",
+         {std::to_string(run), end.time, std::string(outcome_name(end.outcome)),
+          std::to_string(end.printer_error), std::to_string(bytes.size()),
+          PgParam::binary(std::string(bytes))});
+}
+
+std::vector<StatementRun> PgJournal::statement_runs() {
+  std::vector<StatementRun> out;
+  for (const auto& r : c_.run(std::string(pg_statement_columns) + " ORDER BY id"))
+    out.push_back(statement_run_of(r));
+  return out;
+}
+
+std::optional<StatementRun> PgJournal::statement_run(RunId run) {
+  const auto rows =
+      c_.run(std::string(pg_statement_columns) + " WHERE id = $1::bigint", {std::to_string(run)});
+  if (rows.empty()) return std::nullopt;
+  return statement_run_of(rows[0]);
+}
+
+std::string PgJournal::statement_bytes(RunId run) {
+  const auto rows = c_.run("SELECT bytes FROM korvane.statement_run WHERE id = $1::bigint",
+                           {std::to_string(run)});
+  if (rows.empty()) return "";
+  return text_of(rows[0][0]);
 }
 
 }  // namespace korvane

@@ -86,6 +86,23 @@ class PgJournal : public Journal, public Books {
   void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override;
   std::vector<RunProblem> unsound_runs() override;
 
+  std::optional<std::int64_t> add_payment(const PaymentRecord& payment, std::int64_t seen) override;
+  std::vector<PaymentRecord> payments_of(EntryId entry) override;
+  std::optional<PaymentRecord> payment(std::int64_t id) override;
+  void payments_of_customer(const std::string& customer,
+                            const std::function<void(const PaymentRecord&)>& each) override;
+  void each_payment(std::string_view after,
+                    const std::function<void(const PaymentRecord&)>& each) override;
+  void each_account_item(const std::optional<std::string>& customer,
+                         const std::function<void(const AccountItem&)>& each) override;
+  void set_terms(const TermsSetting& setting) override;
+  std::vector<TermsSetting> terms_settings() override;
+  RunId begin_statement_run(const StatementRunStart& start) override;
+  void end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) override;
+  std::vector<StatementRun> statement_runs() override;
+  std::optional<StatementRun> statement_run(RunId run) override;
+  std::string statement_bytes(RunId run) override;
+
  private:
   JournalEntry entry_of(const PgRow& row);
   JournalDocument document_of(const std::string& run);
@@ -94,6 +111,8 @@ class PgJournal : public Journal, public Books {
   std::string store_book_row(const BookRow& row);
   void store_issue(const std::string& entry, const std::string& run, std::string_view time);
   void fill_books();
+  // What version 6 adds, made where it is missing.
+  void add_accounts();
 
   // A run's end that the server did not take is written before anything
   // else once it is back, so no run stays open behind a program that goes on.

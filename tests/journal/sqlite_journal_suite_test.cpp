@@ -13,6 +13,11 @@ class SqliteBackend : public JournalBackend {
     EXPECT_TRUE(opened.journal) << opened.refusal;
     return std::move(opened.journal);
   }
+  std::unique_ptr<Journal> open_command() override {
+    OpenedJournal opened = open_sqlite_journal(folder_ / "korvane.db", JournalAccess::write);
+    EXPECT_TRUE(opened.journal) << opened.refusal;
+    return std::move(opened.journal);
+  }
 
  private:
   TempFolder folder_;

@@ -29,17 +29,22 @@ class PgCounter : public ::testing::Test {
   std::unique_ptr<PgServer> server_;
 };
 
-TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
+TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAndWhatIsOwedAtStartUp) {
   PgJournal j = station("a");
   ASSERT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
   j.connection().run(
       "ALTER TABLE korvane.entry DROP COLUMN sheet_print_name, DROP COLUMN sheet_name,"
-      " DROP COLUMN sheet_address, DROP COLUMN sheet_city");
+      " DROP COLUMN sheet_address, DROP COLUMN sheet_city, DROP COLUMN paid_cents");
+  j.connection().run("DROP TABLE korvane.payment, korvane.terms, korvane.statement_run");
+  j.connection().run("ALTER TABLE korvane.run DROP COLUMN customer_id");
   j.connection().run("UPDATE korvane.meta SET version = 1");
   PgJournal again = station("a");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
+  // What is owed is kept from then on.
+  again.set_terms({"", 14, "2026-12-01", "2026-12-01T08:00:00"});
+  EXPECT_EQ(again.terms_settings().size(), 1u);
   const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
   again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
                    NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
@@ -107,7 +112,7 @@ TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
   j.connection().run("UPDATE korvane.meta SET version = 3");
   PgJournal again = station("a");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
   const auto entries = again.entries_of(SerialNumber(1));
   ASSERT_EQ(entries.size(), 1u);
   ASSERT_TRUE(entries[0].document);
