@@ -74,7 +74,7 @@ TEST_F(PgCounter, AVersion2JournalGetsItsBooksFromItsDocumentsOnceAtStartUp) {
   j.connection().run("UPDATE korvane.meta SET version = 2");
   PgJournal again = station("b");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
   const std::vector<BookEntry> found =
       book_suggestions(again.books(), BookKind::customer, "harbor m", 8);
   ASSERT_EQ(found.size(), 1u);

@@ -404,8 +404,10 @@ TEST(SqliteJournalOpen, AJournalOfAnOlderVersionGetsItsBooksFromTheDocumentsItHo
       number += 1;
     }
   }
-  // As version 5 left it: no books.
+  // As version 5 left it: no books, nothing of what is owed.
   run_sql(path,
+          "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; DROP TABLE statement_runs;"
+          "ALTER TABLE entries DROP COLUMN paid_cents; ALTER TABLE entries DROP COLUMN customer_id;"
           "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
           "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 5;");
   OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
@@ -452,6 +454,8 @@ TEST(SqliteJournalBooks, TextsAreStoredAsUtf8AndComeBackAsTheSameBytes) {
       book_suggestions(opened.journal->books(), BookKind::customer, "m\x9a", 8);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], e);
+}
+
 // A payment, a reversal, terms and a statement's end are on the disk when the
 // call returns: each waits for a sync of its own.
 TEST(SqliteJournalSyncs, EveryRecordOfWhatIsOwedIsSyncedBeforeItReturns) {
