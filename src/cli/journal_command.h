@@ -32,6 +32,17 @@ struct JournalCommand {
   bool init_server = false;
   std::optional<SerialNumber> start;
   bool help = false;
+  // What is owed: --open, --aging, --statements, as of a day (default
+  // today); --set terms=N.
+  bool open = false;
+  bool aging = false;
+  bool statements = false;
+  std::optional<std::string> as_of;
+  std::optional<std::string> set;
+  std::optional<std::string> customer_typed;  // --customer as typed
+  // The clock's, given by the caller: today (ISO) and now.
+  std::string today;
+  std::string now;
 };
 
 // Reads the words after "journal"; gives the one-line complaint about a bad

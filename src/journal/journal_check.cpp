@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "journal/accounts.h"
+
 namespace korvane {
 
 namespace {
@@ -82,6 +84,7 @@ std::vector<std::string> check_journal(Journal& journal) {
     else if (r.checksum && static_cast<std::int64_t>(hash) != *r.checksum)
       problems.push_back(run + "has stored bytes that differ from those it sent");
   });
+  for (std::string& p : check_payments(journal)) problems.push_back(std::move(p));
   return problems;
 }
 

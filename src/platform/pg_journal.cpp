@@ -13,6 +13,8 @@
 #include "base/errors.h"
 #include "journal/customer_key.h"
 #include "journal/journal_check.h"
+#include "journal/books.h"
+#include "journal/customer_identity.h"
 #include "journal/journal_names.h"
 #include "platform/path_text.h"
 
@@ -24,8 +26,9 @@ namespace {
 // keeps the checksum of each run's bytes, and a number whose print run began
 // and that has no complete copy ends as 'spoilt': a program of version 2
 // would read the word as an open number and give it again, so it is kept away.
-// Version 4 gives each tax its place and its base.
-constexpr int schema_version = 4;
+// Version 4 gives each tax its place and its base. Version 5 adds the books;
+// 6 keeps what is owed.
+constexpr int schema_version = 6;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
 
@@ -58,14 +61,55 @@ constexpr const char* tax_places_of_old =
     "  coalesce(nullif(substring(r.discount_percent from '^-?[0-9.]+'), '')::numeric, 0) / 100)"
     " FROM korvane.run r WHERE r.id = t.run AND t.place = ''";
 
-// upgrades[v - 1]: the statements that bring a journal of version v to v + 1.
-const std::vector<const char*> upgrades[] = {
-    {sheet_columns},
-    {checksum_column},
-    // A version 3 journal made before the checksum was kept gains it here.
-    {checksum_column, tax_columns, tax_places_of_old},
+// Version 5: the customer book and the item list (journal/books.h). The
+// keys compare byte by byte, so that a prefix is a range of the index.
+constexpr const char* book_statements[] = {
+    "CREATE TABLE IF NOT EXISTS korvane.book_entry ("
+    " id bigserial PRIMARY KEY, kind integer NOT NULL, identity text NOT NULL,"
+    " name text NOT NULL, address text NOT NULL, city text NOT NULL,"
+    " price_cents bigint NOT NULL, price_text text NOT NULL, non_taxable boolean NOT NULL,"
+    " uses bigint NOT NULL, last_used text NOT NULL, rank bigint NOT NULL,"
+    " UNIQUE (kind, identity))",
+    "CREATE INDEX IF NOT EXISTS book_entry_rank ON korvane.book_entry (kind, rank)",
+    // The one index holds the whole row, so a range of keys is read from it
+    // alone; an entry's keys are found by its name's keys.
+    "CREATE TABLE IF NOT EXISTS korvane.book_key ("
+    " kind integer NOT NULL, key text COLLATE \"C\" NOT NULL, rank bigint NOT NULL,"
+    " entry bigint NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS book_key_find ON korvane.book_key (kind, key, rank, entry)",
+    "CREATE TABLE IF NOT EXISTS korvane.book_document ("
+    " customer bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE,"
+    " entry bigint NOT NULL REFERENCES korvane.entry (id), PRIMARY KEY (customer, entry))",
 };
-static_assert(std::size(upgrades) == schema_version - 1);
+
+// Version 6: payments, terms and statements' runs; each entry keeps what its
+// payments add up to, each run its customer as customer_identity gives it.
+constexpr const char* accounts_statements[] = {
+    "ALTER TABLE korvane.entry ADD COLUMN IF NOT EXISTS paid_cents bigint NOT NULL DEFAULT 0",
+    "ALTER TABLE korvane.run ADD COLUMN IF NOT EXISTS customer_id text NOT NULL DEFAULT ''",
+    "CREATE INDEX IF NOT EXISTS run_customer ON korvane.run (customer_id)",
+    "CREATE TABLE IF NOT EXISTS korvane.payment ("
+    " id bigserial PRIMARY KEY,"
+    " entry bigint NOT NULL REFERENCES korvane.entry (id), number double precision NOT NULL,"
+    " credit_entry bigint REFERENCES korvane.entry (id), credit_number double precision,"
+    " customer text NOT NULL, kind text NOT NULL, cents bigint NOT NULL,"
+    " reverses bigint REFERENCES korvane.payment (id),"
+    " date text NOT NULL, method text NOT NULL, reference text NOT NULL, reason text NOT NULL,"
+    " station text NOT NULL, time text NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS payment_entry ON korvane.payment (entry)",
+    "CREATE INDEX IF NOT EXISTS payment_credit ON korvane.payment (credit_entry)",
+    "CREATE INDEX IF NOT EXISTS payment_customer ON korvane.payment (customer)",
+    "CREATE INDEX IF NOT EXISTS payment_date ON korvane.payment (date)",
+    "CREATE TABLE IF NOT EXISTS korvane.terms ("
+    " id bigserial PRIMARY KEY, customer text NOT NULL, days integer NOT NULL,"
+    " from_date text NOT NULL, time text NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS korvane.statement_run ("
+    " id bigserial PRIMARY KEY, customer text NOT NULL, period_from text NOT NULL,"
+    " period_to text NOT NULL, as_of text NOT NULL, started text NOT NULL,"
+    " ended text NOT NULL DEFAULT '', outcome text NOT NULL DEFAULT 'open',"
+    " printer_error integer NOT NULL DEFAULT 0, destination text NOT NULL,"
+    " station text NOT NULL, byte_count bigint NOT NULL DEFAULT 0, bytes bytea)",
+};
 
 // The journal lives in a schema of its own, so that it can share a database.
 // Times and dates are the programs' own local-time texts, numbers doubles
@@ -256,7 +300,10 @@ constexpr const char* issue_counted =
     "UPDATE korvane.entry e SET status = 'issued', copies = e.copies + c.copies,"
     " document_run = CASE WHEN e.ended = '' THEN c.run ELSE e.document_run END,"
     " date = CASE WHEN e.ended = '' THEN c.doc_date ELSE e.date END"
-    " FROM counted c WHERE e.id = c.entry";
+    " FROM counted c WHERE e.id = c.entry"
+    // The subquery reads the entry as it was before this statement.
+    " RETURNING e.id AS entry, c.run,"
+    " (SELECT s.status FROM korvane.entry s WHERE s.id = e.id) AS before";
 
 // A number's end, for Clear Sheet and the like and for a reset alike ($1 the
 // entry, $2 how it ended, $3 when, $4 to $7 its sheet). A void number keeps
@@ -282,7 +329,7 @@ constexpr const char* end_entry =
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
   "e.ended, e.date, e.copies, e.document_run, e.sheet_print_name, e.sheet_name, "   \
-  "e.sheet_address, e.sheet_city "
+  "e.sheet_address, e.sheet_city, e.paid_cents "
 
 }  // namespace
 
@@ -330,29 +377,41 @@ std::optional<int> stored_version(PgConnection& c) {
   return std::atoi(rows[0][0]->c_str());
 }
 
-// Brings a journal of an older version up to this one's, every row kept;
-// refuses one of a newer version. Within the caller's transaction, which
-// holds the schema's lock.
-void upgrade(PgConnection& c, int version) {
-  if (version > schema_version)
-    throw RunError{err::journal_server,
-                   c.server_name() + " holds a journal of a newer Korvane (version " +
-                       std::to_string(version) + "; this one knows up to " +
-                       std::to_string(schema_version) + ")"};
-  if (version < 1)
-    throw RunError{err::journal_server, c.server_name() +
-                                            " holds a Korvane journal of an unknown version (" +
-                                            std::to_string(version) + ")"};
-  if (version == schema_version) return;
-  for (int v = version; v < schema_version; ++v)
-    for (const char* statement : upgrades[v - 1]) c.run(statement);
-  c.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
-}
-
 // Two programs making or upgrading the schema at once wait for each other.
 constexpr const char* schema_lock = "SELECT pg_advisory_xact_lock(7262031)";
 
 }  // namespace
+
+// Brings a journal of an older version up to this one's, every row kept;
+// refuses one of a newer version. Within the caller's transaction, which
+// holds the schema's lock: the first program of this version does it, the
+// others wait for it at the lock and find it done.
+void PgJournal::upgrade_from(int version) {
+  if (version > schema_version)
+    throw RunError{err::journal_server,
+                   c_.server_name() + " holds a journal of a newer Korvane (version " +
+                       std::to_string(version) + "; this one knows up to " +
+                       std::to_string(schema_version) + ")"};
+  if (version < 1)
+    throw RunError{err::journal_server, c_.server_name() +
+                                            " holds a Korvane journal of an unknown version (" +
+                                            std::to_string(version) + ")"};
+  if (version == schema_version) return;
+  if (version < 2) c_.run(sheet_columns);
+  if (version < 4) {
+    c_.run(tax_columns);
+    c_.run(tax_places_of_old);
+  }
+  if (version < 5) {
+    for (const char* statement : book_statements) c_.run(statement);
+    fill_books();
+  }
+  if (version < 6) add_accounts();
+  // The runs' checksum belongs to version 3; a journal of version 3 to 5 made
+  // before it was kept gains it here as well.
+  c_.run(checksum_column);
+  c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
+}
 
 void PgJournal::open() {
   c_.connect();
@@ -364,7 +423,7 @@ void PgJournal::open() {
   if (*version != schema_version) {
     PgConnection::Transaction t(c_);
     c_.run(schema_lock);
-    upgrade(c_, stored_version(c_).value_or(0));
+    upgrade_from(stored_version(c_).value_or(0));
     t.commit();
   }
   // A program whose folder had no identity yet was known by its machine and
@@ -385,9 +444,11 @@ bool PgJournal::init_server(SerialNumber start) {
   c_.run(schema_lock);
   // A journal there already is brought up to this version, never made over.
   if (const std::optional<int> version = stored_version(c_)) {
-    upgrade(c_, *version);
+    upgrade_from(*version);
   } else {
     for (const char* statement : schema_statements) c_.run(statement);
+    for (const char* statement : book_statements) c_.run(statement);
+    add_accounts();
     c_.run("INSERT INTO korvane.meta (version) VALUES ($1::integer)",
            {std::to_string(schema_version)});
   }
@@ -397,6 +458,15 @@ bool PgJournal::init_server(SerialNumber start) {
                          .empty();
   t.commit();
   return made;
+}
+
+void PgJournal::add_accounts() {
+  for (const char* statement : accounts_statements) c_.run(statement);
+  // The customers of the runs already there, as this program tells them.
+  for (const auto& row :
+       c_.run("SELECT DISTINCT customer_name FROM korvane.run WHERE customer_id = ''"))
+    c_.run("UPDATE korvane.run SET customer_id = $2 WHERE customer_name = $1 AND customer_id = ''",
+           {text_of(row[0]), to_server(customer_identity(from_server(row[0])))});
 }
 
 SerialNumber PgJournal::take_next_number() {
@@ -505,6 +575,7 @@ int PgJournal::close_interrupted_runs(std::string_view time) {
 int PgJournal::close_open_runs(std::string_view time) {
   // The copies a run completed before it was cut short count for its entry,
   // as at its end; the document is that of the entry's last such run.
+  PgConnection::Transaction t(c_);
   const auto rows = c_.run(
       "WITH p AS (UPDATE korvane.run SET outcome = 'interrupted', ended = $2"
       "  WHERE outcome = 'open' AND station = $1"
@@ -512,9 +583,14 @@ int PgJournal::close_open_runs(std::string_view time) {
       " counted AS (SELECT DISTINCT ON (entry) id AS run, entry, doc_date,"
       "  sum(copies_completed) OVER (PARTITION BY entry) AS copies"
       "  FROM p WHERE copies_completed >= 1 ORDER BY entry, id DESC),"
-      " issued AS (" + std::string(issue_counted) + " RETURNING 1)"
-      " SELECT count(*) FROM p",
+      " issued AS (" + std::string(issue_counted) + ")"
+      " SELECT count(*)::text, NULL, NULL FROM p"
+      " UNION ALL SELECT entry::text, run::text, before FROM issued",
       {station_, std::string(time)});
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    if (text_of(rows[i][2]) != "issued")
+      store_issue(text_of(rows[i][0]), text_of(rows[i][1]), time);
+  t.commit();
   return static_cast<int>(int_of(rows.at(0)[0]));
 }
 
@@ -589,12 +665,14 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "   reprint, doc_number, doc_date, screen_name, print_name, customer_name, customer_address,"
       "   customer_city, discount_percent, discount_cents, discount_text, comment, shipping_cents,"
       "   shipping_text, taxable_cents, taxable_text, non_taxable_cents, non_taxable_text,"
-      "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text)"
+      "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text,"
+      "   customer_id)"
       "  SELECT $1::bigint, $2, $3, $4::float8, $5::boolean, $6,"
       "   $42::boolean OR"
       "   coalesce((SELECT status = 'issued' FROM korvane.entry WHERE id = $1::bigint), false),"
       "   $7::float8, $8, $9, $10, $11, $12, $13, $14, $15::bigint, $16, $17, $18::bigint, $19,"
-      "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29"
+      "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29,"
+      "   $46"
       "  RETURNING id),"
       " i AS ("
       "  INSERT INTO korvane.run_item (run, position, quantity, quantity_given, description,"
@@ -655,7 +733,8 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
                            start.reprint ? "t" : "f",
                            text_array(tax_place),
                            plain_array(tax_base_cents),
-                           text_array(tax_base_text)});
+                           text_array(tax_base_text),
+                           to_server(customer_identity(d.customer_name))});
   return int_of(rows.at(0)[0]);
 }
 
@@ -689,8 +768,10 @@ void PgJournal::write_pending_end() {
   const RunId run = pending_end_->run;
   const std::string& last_bytes = pending_end_->last_bytes;
   const RunFinish& end = pending_end_->end;
-  // The last bytes, the end, and what a complete copy does to the entry: one statement.
-  c_.run(
+  // The last bytes, the end, and what a complete copy does to the entry: one
+  // statement; a first issue's books in the same transaction.
+  PgConnection::Transaction t(c_);
+  const auto issued = c_.run(
       "WITH p AS ("
       "  UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
       "   pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
@@ -708,6 +789,9 @@ void PgJournal::write_pending_end() {
                            std::string(outcome_name(end.outcome)),
                            std::to_string(end.printer_error),
                            std::to_string(static_cast<std::int64_t>(checksum_after(run, last_bytes)))});
+  for (const PgRow& row : issued)
+    if (text_of(row[2]) != "issued") store_issue(text_of(row[0]), text_of(row[1]), end.time);
+  t.commit();
   checksums_.erase(run);
   pending_end_.reset();
 }
@@ -795,6 +879,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   e.ended = text_of(row[8]);
   e.date = text_of(row[9]);
   e.copies = double_of(row[10]);
+  e.paid_cents = int_of(row[16]);
   return e;
 }
 
@@ -923,6 +1008,379 @@ void PgJournal::read_run_pieces(
     if (rows.size() < 64) return;
     last = text_of(rows.back()[0]);
   }
+}
+
+// --- The books ---
+
+namespace {
+
+BookEntry book_entry_of(const PgRow& row, BookKind kind, std::size_t first) {
+  BookEntry e;
+  e.kind = kind;
+  e.name = from_server(row[first]);
+  e.address = from_server(row[first + 1]);
+  e.city = from_server(row[first + 2]);
+  e.price = {int_of(row[first + 3]), text_of(row[first + 4])};
+  e.non_taxable = bool_of(row[first + 5]);
+  e.uses = int_of(row[first + 6]);
+  e.last_used = text_of(row[first + 7]);
+  return e;
+}
+
+#define KORVANE_BOOK_COLUMNS \
+  "e.name, e.address, e.city, e.price_cents, e.price_text, e.non_taxable, e.uses, e.last_used"
+
+}  // namespace
+
+Books& PgJournal::books() {
+  return *this;
+}
+
+std::string PgJournal::store_book_row(const BookRow& row) {
+  const std::string kind = std::to_string(static_cast<int>(row.entry.kind));
+  const std::string identity = to_server(row.identity);
+  // Made first if missing, so that two programs storing the same entry at
+  // once wait for each other at its row.
+  c_.run("INSERT INTO korvane.book_entry (kind, identity, name, address, city, price_cents,"
+         " price_text, non_taxable, uses, last_used, rank)"
+         " VALUES ($1::integer, $2, '', '', '', 0, '', false, 0, '', 0) ON CONFLICT DO NOTHING",
+         {kind, identity});
+  const auto found = c_.run("SELECT e.id, " KORVANE_BOOK_COLUMNS
+                            " FROM korvane.book_entry e WHERE kind = $1::integer AND"
+                            " identity = $2 FOR UPDATE",
+                            {kind, identity});
+  const std::string id = text_of(found.at(0)[0]);
+  const BookEntry stored = book_entry_of(found[0], row.entry.kind, 1);
+  std::vector<std::string> old_keys;
+  for (const std::string& k : book_keys(stored.name)) old_keys.push_back(to_server(k));
+  const BookEntry merged = book_merge(stored, row.entry);
+  const std::string rank = std::to_string(book_rank(merged.uses, merged.last_used));
+  c_.run("UPDATE korvane.book_entry SET name = $2, address = $3, city = $4,"
+         " price_cents = $5::bigint, price_text = $6, non_taxable = $7::boolean,"
+         " uses = $8::bigint, last_used = $9, rank = $10::bigint WHERE id = $1::bigint",
+         {id, to_server(merged.name), to_server(merged.address), to_server(merged.city),
+          std::to_string(merged.price.cents), merged.price.text, merged.non_taxable ? "t" : "f",
+          std::to_string(merged.uses), merged.last_used, rank});
+  std::vector<std::string> keys;
+  for (const std::string& k : book_keys(merged.name)) keys.push_back(to_server(k));
+  c_.run("WITH gone AS (DELETE FROM korvane.book_key WHERE kind = $2::integer"
+         "  AND key = ANY ($5::text[]) AND entry = $1::bigint)"
+         " INSERT INTO korvane.book_key (kind, key, rank, entry)"
+         " SELECT $2::integer, k, $3::bigint, $1::bigint FROM unnest($4::text[]) AS k",
+         {id, kind, rank, text_array(keys), text_array(old_keys)});
+  return id;
+}
+
+void PgJournal::store_issue(const std::string& entry, const std::string& run,
+                            std::string_view time) {
+  for (const BookRow& row : book_rows_of(document_of(run), time)) {
+    const std::string id = store_book_row(row);
+    if (row.entry.kind == BookKind::customer)
+      c_.run("INSERT INTO korvane.book_document (customer, entry)"
+             " VALUES ($1::bigint, $2::bigint) ON CONFLICT DO NOTHING",
+             {id, entry});
+  }
+}
+
+void PgJournal::fill_books() {
+  // In the order they were issued, so that the latest address wins.
+  const auto issued = c_.run(
+      "SELECT e.id::text, e.document_run::text, r.ended FROM korvane.entry e"
+      " JOIN korvane.run r ON r.id = e.document_run"
+      " WHERE e.kind = 'number' AND e.status = 'issued' ORDER BY e.id");
+  for (const PgRow& row : issued)
+    store_issue(text_of(row[0]), text_of(row[1]), text_of(row[2]));
+}
+
+std::vector<BookEntry> PgJournal::book_matches(BookKind kind, std::string_view key, bool whole,
+                                               int limit) {
+  const std::string k = to_server(key);
+  const std::string kind_text = std::to_string(static_cast<int>(kind));
+  // Above every key that starts with it: U+FFFF is above every glyph.
+  const auto rows =
+      whole ? c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_key k"
+                     " JOIN korvane.book_entry e ON e.id = k.entry"
+                     " WHERE k.kind = $1::integer AND k.key = $2"
+                     " ORDER BY k.rank DESC LIMIT $3::integer",
+                     {kind_text, k, std::to_string(limit)})
+            // The best keys first, from the index alone; only their entries are read.
+            : c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM (SELECT entry, rank"
+                     " FROM korvane.book_key WHERE kind = $1::integer AND key >= $2"
+                     " AND key < $4 ORDER BY rank DESC LIMIT $3::integer) k"
+                     " JOIN korvane.book_entry e ON e.id = k.entry ORDER BY k.rank DESC",
+                     {kind_text, k, std::to_string(limit), k + "\xef\xbf\xbf"});
+  std::vector<BookEntry> out;
+  for (const PgRow& row : rows) out.push_back(book_entry_of(row, kind, 0));
+  return out;
+}
+
+std::vector<BookDocument> PgJournal::customer_documents(std::string_view identity, int limit) {
+  const auto rows = c_.run(
+      "SELECT x.id, x.number, x.date, r.total_cents, r.total_text FROM korvane.book_entry b"
+      " JOIN korvane.book_document d ON d.customer = b.id"
+      " JOIN korvane.entry x ON x.id = d.entry JOIN korvane.run r ON r.id = x.document_run"
+      " WHERE b.kind = 1 AND b.identity = $1 AND x.status = 'issued'"
+      " ORDER BY x.id DESC LIMIT $2::integer",
+      {to_server(identity), std::to_string(limit)});
+  std::vector<BookDocument> out;
+  for (const PgRow& row : rows)
+    out.push_back({int_of(row[0]), SerialNumber(double_of(row[1])), text_of(row[2]),
+                   {int_of(row[3]), text_of(row[4])}});
+  return out;
+}
+
+void PgJournal::each_book_entry(BookKind kind,
+                                const std::function<void(const BookEntry&)>& each) {
+  const auto rows = c_.run("SELECT " KORVANE_BOOK_COLUMNS " FROM korvane.book_entry e"
+                           " WHERE kind = $1::integer ORDER BY rank DESC, id",
+                           {std::to_string(static_cast<int>(kind))});
+  for (const PgRow& row : rows) each(book_entry_of(row, kind, 0));
+}
+
+void PgJournal::import_book(const std::vector<BookRow>& rows) {
+  write_pending_end();
+  PgConnection::Transaction t(c_);
+  for (const BookRow& row : rows) store_book_row(row);
+  t.commit();
+}
+
+bool PgJournal::forget_book_entry(BookKind kind, std::string_view identity) {
+  write_pending_end();
+  PgConnection::Transaction t(c_);
+  const std::string kind_text = std::to_string(static_cast<int>(kind));
+  const auto found = c_.run("SELECT e.id, " KORVANE_BOOK_COLUMNS
+                            " FROM korvane.book_entry e WHERE kind = $1::integer AND"
+                            " identity = $2 FOR UPDATE",
+                            {kind_text, to_server(identity)});
+  if (found.empty()) return false;
+  const std::string id = text_of(found[0][0]);
+  std::vector<std::string> keys;
+  for (const std::string& k : book_keys(book_entry_of(found[0], kind, 1).name))
+    keys.push_back(to_server(k));
+  c_.run("WITH d AS (DELETE FROM korvane.book_document WHERE customer = $1::bigint),"
+         " k AS (DELETE FROM korvane.book_key WHERE kind = $2::integer"
+         "  AND key = ANY ($3::text[]) AND entry = $1::bigint)"
+         " DELETE FROM korvane.book_entry WHERE id = $1::bigint",
+         {id, kind_text, text_array(keys)});
+  t.commit();
+  return true;
+}
+
+namespace {
+
+constexpr const char* pg_payment_columns =
+    "SELECT id, entry, number, credit_entry, credit_number, customer, kind, cents, reverses,"
+    " date, method, reference, reason, station, time FROM korvane.payment";
+
+PaymentRecord payment_of(const PgRow& r) {
+  PaymentRecord p;
+  p.id = int_of(r[0]);
+  p.entry = int_of(r[1]);
+  p.number = SerialNumber(double_of(r[2]));
+  if (r[3]) {
+    p.credit_entry = int_of(r[3]);
+    p.credit_number = SerialNumber(double_of(r[4]));
+  }
+  p.customer = from_server(r[5]);
+  p.kind = payment_kind_from_name(text_of(r[6])).value_or(PaymentKind::payment);
+  p.cents = int_of(r[7]);
+  p.reverses = int_of(r[8]);
+  p.date = text_of(r[9]);
+  p.method = from_server(r[10]);
+  p.reference = from_server(r[11]);
+  p.reason = from_server(r[12]);
+  p.station = from_server(r[13]);
+  p.time = text_of(r[14]);
+  return p;
+}
+
+constexpr const char* pg_statement_columns =
+    "SELECT id, customer, period_from, period_to, as_of, started, ended, outcome, printer_error,"
+    " destination, station, byte_count FROM korvane.statement_run";
+
+StatementRun statement_run_of(const PgRow& r) {
+  StatementRun s;
+  s.id = int_of(r[0]);
+  s.customer = from_server(r[1]);
+  s.period_from = text_of(r[2]);
+  s.period_to = text_of(r[3]);
+  s.as_of = text_of(r[4]);
+  s.started = text_of(r[5]);
+  s.ended = text_of(r[6]);
+  s.outcome = outcome_from_name(text_of(r[7])).value_or(RunOutcome::open);
+  s.printer_error = static_cast<int>(int_of(r[8]));
+  s.destination = from_server(r[9]);
+  s.station = from_server(r[10]);
+  s.byte_count = int_of(r[11]);
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> PgJournal::add_payment(const PaymentRecord& p, std::int64_t seen) {
+  write_pending_end();
+  // One lock for every payment of the journal: the look at the document's
+  // payments and the new one follow each other with nothing between, on
+  // every counter. The commit waits for the disk.
+  PgConnection::Transaction t(c_);
+  c_.run("SELECT pg_advisory_xact_lock(7262032)");
+  const std::string entry = std::to_string(p.entry);
+  const std::string memo = std::to_string(p.credit_entry ? p.credit_entry : p.entry);
+  const auto last = c_.run(
+      "SELECT coalesce(max(id), 0) FROM korvane.payment WHERE entry IN ($1::bigint, $2::bigint)"
+      " OR credit_entry IN ($1::bigint, $2::bigint)",
+      {entry, memo});
+  if (int_of(last.at(0)[0]) > seen) return std::nullopt;
+  const auto rows = c_.run(
+      "INSERT INTO korvane.payment (entry, number, credit_entry, credit_number, customer, kind,"
+      " cents, reverses, date, method, reference, reason, station, time)"
+      " VALUES ($1::bigint, $2::float8, $3::bigint, $4::float8, $5, $6, $7::bigint, $8::bigint,"
+      " $9, $10, $11, $12, $13, $14) RETURNING id",
+      std::vector<PgParam>{entry, number_text(p.number),
+                           p.credit_entry ? PgParam(std::to_string(p.credit_entry)) : PgParam(),
+                           p.credit_entry ? PgParam(number_text(p.credit_number)) : PgParam(),
+                           to_server(p.customer), std::string(payment_kind_name(p.kind)),
+                           std::to_string(p.cents),
+                           p.reverses ? PgParam(std::to_string(p.reverses)) : PgParam(), p.date,
+                           to_server(p.method), to_server(p.reference), to_server(p.reason),
+                           to_server(p.station.empty() ? station_ : p.station), p.time});
+  c_.run("UPDATE korvane.entry SET paid_cents = paid_cents + $2::bigint WHERE id = $1::bigint",
+         {entry, std::to_string(p.cents)});
+  if (p.credit_entry)
+    c_.run("UPDATE korvane.entry SET paid_cents = paid_cents - $2::bigint WHERE id = $1::bigint",
+           {memo, std::to_string(p.cents)});
+  t.commit();
+  return int_of(rows.at(0)[0]);
+}
+
+std::vector<PaymentRecord> PgJournal::payments_of(EntryId entry) {
+  std::vector<PaymentRecord> out;
+  for (const auto& r : c_.run(std::string(pg_payment_columns) +
+                                  " WHERE entry = $1::bigint OR credit_entry = $1::bigint ORDER BY id",
+                              {std::to_string(entry)}))
+    out.push_back(payment_of(r));
+  return out;
+}
+
+std::optional<PaymentRecord> PgJournal::payment(std::int64_t id) {
+  const auto rows =
+      c_.run(std::string(pg_payment_columns) + " WHERE id = $1::bigint", {std::to_string(id)});
+  if (rows.empty()) return std::nullopt;
+  return payment_of(rows[0]);
+}
+
+void PgJournal::payments_of_customer(const std::string& customer,
+                                     const std::function<void(const PaymentRecord&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(std::string(pg_payment_columns) +
+                                 " WHERE customer = $1 AND id > $2::bigint ORDER BY id LIMIT " +
+                                 std::to_string(page_rows),
+                             {to_server(customer), last});
+    for (const auto& r : rows) each(payment_of(r));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+void PgJournal::each_payment(std::string_view after,
+                             const std::function<void(const PaymentRecord&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(std::string(pg_payment_columns) +
+                                 " WHERE date > $1 AND id > $2::bigint ORDER BY id LIMIT " +
+                                 std::to_string(page_rows),
+                             {std::string(after), last});
+    for (const auto& r : rows) each(payment_of(r));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+void PgJournal::each_account_item(const std::optional<std::string>& customer,
+                                  const std::function<void(const AccountItem&)>& each) {
+  // Pages in the order of customer, date, number and entry, the last row's
+  // four the next page's start.
+  std::vector<PgParam> params = {customer ? PgParam(to_server(*customer)) : PgParam(),
+                                 PgParam(""), PgParam(""), PgParam("-Infinity"), PgParam("0")};
+  for (;;) {
+    const auto rows = c_.run(
+        "SELECT e.id, e.number, e.date, r.print_name, r.customer_name, r.total_cents,"
+        " e.paid_cents, r.customer_id FROM korvane.entry e JOIN korvane.run r ON r.id = e.document_run"
+        " WHERE e.kind = 'number' AND e.status = 'issued'"
+        " AND ($1::text IS NULL OR r.customer_id = $1)"
+        " AND (r.customer_id, e.date, e.number, e.id) > ($2, $3, $4::float8, $5::bigint)"
+        " ORDER BY r.customer_id, e.date, e.number, e.id LIMIT " + std::to_string(page_rows),
+        params);
+    for (const auto& r : rows) {
+      AccountItem a;
+      a.entry = int_of(r[0]);
+      a.number = SerialNumber(double_of(r[1]));
+      a.date = text_of(r[2]);
+      a.print_name = from_server(r[3]);
+      a.customer_name = from_server(r[4]);
+      a.total_cents = int_of(r[5]);
+      a.paid_cents = int_of(r[6]);
+      a.customer = from_server(r[7]);
+      each(a);
+    }
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    params[1] = PgParam(text_of(rows.back()[7]));
+    params[2] = PgParam(text_of(rows.back()[2]));
+    params[3] = PgParam(text_of(rows.back()[1]));
+    params[4] = PgParam(text_of(rows.back()[0]));
+  }
+}
+
+void PgJournal::set_terms(const TermsSetting& t) {
+  c_.run("INSERT INTO korvane.terms (customer, days, from_date, time) VALUES ($1, $2::integer, $3, $4)",
+         {to_server(t.customer), std::to_string(t.days), t.from, t.time});
+}
+
+std::vector<TermsSetting> PgJournal::terms_settings() {
+  std::vector<TermsSetting> out;
+  for (const auto& r : c_.run("SELECT customer, days, from_date, time FROM korvane.terms ORDER BY id"))
+    out.push_back({from_server(r[0]), static_cast<int>(int_of(r[1])), text_of(r[2]), text_of(r[3])});
+  return out;
+}
+
+RunId PgJournal::begin_statement_run(const StatementRunStart& s) {
+  write_pending_end();
+  const auto rows = c_.run(
+      "INSERT INTO korvane.statement_run (customer, period_from, period_to, as_of, started,"
+      " destination, station) VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+      {to_server(s.customer), s.period_from, s.period_to, s.as_of, s.time, to_server(s.destination),
+       station_});
+  return int_of(rows.at(0)[0]);
+}
+
+void PgJournal::end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) {
+  c_.run("UPDATE korvane.statement_run SET ended = $2, outcome = $3, printer_error = $4::integer,"
+         " byte_count = $5::bigint, bytes = $6 WHERE id = $1::bigint",
+         {std::to_string(run), end.time, std::string(outcome_name(end.outcome)),
+          std::to_string(end.printer_error), std::to_string(bytes.size()),
+          PgParam::binary(std::string(bytes))});
+}
+
+std::vector<StatementRun> PgJournal::statement_runs() {
+  std::vector<StatementRun> out;
+  for (const auto& r : c_.run(std::string(pg_statement_columns) + " ORDER BY id"))
+    out.push_back(statement_run_of(r));
+  return out;
+}
+
+std::optional<StatementRun> PgJournal::statement_run(RunId run) {
+  const auto rows =
+      c_.run(std::string(pg_statement_columns) + " WHERE id = $1::bigint", {std::to_string(run)});
+  if (rows.empty()) return std::nullopt;
+  return statement_run_of(rows[0]);
+}
+
+std::string PgJournal::statement_bytes(RunId run) {
+  const auto rows = c_.run("SELECT bytes FROM korvane.statement_run WHERE id = $1::bigint",
+                           {std::to_string(run)});
+  if (rows.empty()) return "";
+  return text_of(rows[0][0]);
 }
 
 }  // namespace korvane

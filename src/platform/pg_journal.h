@@ -23,12 +23,13 @@
 #include <string>
 
 #include "base/serial_value.h"
+#include "journal/books.h"
 #include "journal/journal.h"
 #include "platform/pg_connection.h"
 
 namespace korvane {
 
-class PgJournal : public Journal {
+class PgJournal : public Journal, public Books {
  public:
   // With `identity` (the working folder's, platform/folder_identity) the
   // program's own journal: no second program of that identity is let in
@@ -53,6 +54,14 @@ class PgJournal : public Journal {
   const std::string& station() const { return station_; }
 
   std::string name() const override;
+  Books& books() override;
+
+  std::vector<BookEntry> book_matches(BookKind kind, std::string_view key, bool whole,
+                                      int limit) override;
+  std::vector<BookDocument> customer_documents(std::string_view identity, int limit) override;
+  void each_book_entry(BookKind kind, const std::function<void(const BookEntry&)>& each) override;
+  void import_book(const std::vector<BookRow>& rows) override;
+  bool forget_book_entry(BookKind kind, std::string_view identity) override;
 
   int close_interrupted_runs(std::string_view time) override;
   EntryId open_number(SerialNumber number, std::string_view time) override;
@@ -85,9 +94,35 @@ class PgJournal : public Journal {
   void read_run_pieces(RunId run,
                        const std::function<void(std::int64_t, std::string_view)>& each) override;
 
+  std::optional<std::int64_t> add_payment(const PaymentRecord& payment, std::int64_t seen) override;
+  std::vector<PaymentRecord> payments_of(EntryId entry) override;
+  std::optional<PaymentRecord> payment(std::int64_t id) override;
+  void payments_of_customer(const std::string& customer,
+                            const std::function<void(const PaymentRecord&)>& each) override;
+  void each_payment(std::string_view after,
+                    const std::function<void(const PaymentRecord&)>& each) override;
+  void each_account_item(const std::optional<std::string>& customer,
+                         const std::function<void(const AccountItem&)>& each) override;
+  void set_terms(const TermsSetting& setting) override;
+  std::vector<TermsSetting> terms_settings() override;
+  RunId begin_statement_run(const StatementRunStart& start) override;
+  void end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) override;
+  std::vector<StatementRun> statement_runs() override;
+  std::optional<StatementRun> statement_run(RunId run) override;
+  std::string statement_bytes(RunId run) override;
+
  private:
   JournalEntry entry_of(const PgRow& row);
   JournalDocument document_of(const std::string& run);
+  // The books: a row merged in (gives its id), a document's first issue,
+  // and once, at the upgrade, every document issued before.
+  std::string store_book_row(const BookRow& row);
+  void store_issue(const std::string& entry, const std::string& run, std::string_view time);
+  void fill_books();
+  // What version 6 adds, made where it is missing.
+  void add_accounts();
+  // An older journal brought up to this version (pg_journal.cpp says how).
+  void upgrade_from(int version);
 
   // A run's end that the server did not take is written before anything
   // else once it is back, so no run stays open behind a program that goes on.

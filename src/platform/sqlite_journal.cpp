@@ -16,6 +16,8 @@
 
 #include "base/errors.h"
 #include "console/cp437.h"
+#include "journal/books.h"
+#include "journal/customer_identity.h"
 #include "journal/customer_key.h"
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
@@ -97,6 +99,11 @@ class Statement {
   }
   Statement& bind(int i, const std::string& v) { return bind(i, std::string_view(v)); }
   Statement& bind(int i, const char* v) { return bind(i, std::string_view(v)); }
+  // A text that is UTF-8 already, bound as it is (a bound of a range of texts).
+  Statement& bind_utf8(int i, std::string_view v) {
+    sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
   Statement& bind_blob(int i, std::string_view v) {
     sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
@@ -283,8 +290,74 @@ void utf8_function(sqlite3_context* context, int, sqlite3_value** argv) {
   sqlite3_result_text(context, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// Version 6: the customer book and the item list (journal/books.h), their
+// texts UTF-8 as a server stores them; each entry is found by its keys in
+// rank order, and a customer's documents by the entries they were issued as.
+constexpr const char* schema_v6 = R"sql(
+CREATE TABLE book_entries(
+  id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, identity TEXT NOT NULL,
+  name TEXT NOT NULL, address TEXT NOT NULL, city TEXT NOT NULL,
+  price_cents INTEGER NOT NULL, price_text TEXT NOT NULL, non_taxable INTEGER NOT NULL,
+  uses INTEGER NOT NULL, last_used TEXT NOT NULL, rank INTEGER NOT NULL,
+  UNIQUE(kind, identity));
+CREATE INDEX book_entries_by_rank ON book_entries(kind, rank);
+CREATE TABLE book_keys(
+  kind INTEGER NOT NULL, key TEXT NOT NULL, rank INTEGER NOT NULL,
+  entry INTEGER NOT NULL REFERENCES book_entries(id),
+  PRIMARY KEY(kind, key, rank, entry)) WITHOUT ROWID;
+CREATE TABLE book_documents(
+  customer INTEGER NOT NULL REFERENCES book_entries(id),
+  entry INTEGER NOT NULL REFERENCES entries(id),
+  PRIMARY KEY(customer, entry)) WITHOUT ROWID;
+)sql";
+
+// Version 7: what is owed. Each issued document keeps what its payments add
+// up to and its customer as customer_identity gives it, in one index that
+// holds all an aging reads; payments, terms and statements' runs.
+constexpr const char* schema_v7 = R"sql(
+ALTER TABLE entries ADD COLUMN paid_cents INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE entries ADD COLUMN customer_id TEXT NOT NULL DEFAULT '';
+UPDATE entries SET customer_id = korvane_customer_identity(customer_name)
+  WHERE document IS NOT NULL;
+CREATE INDEX entries_owed ON entries(status, customer_id, date, number, document_name,
+  total_cents, paid_cents, customer_name);
+CREATE TABLE payments(
+  id INTEGER PRIMARY KEY,
+  entry INTEGER NOT NULL REFERENCES entries(id), number REAL NOT NULL,
+  credit_entry INTEGER REFERENCES entries(id), credit_number REAL,
+  customer TEXT NOT NULL, kind TEXT NOT NULL, cents INTEGER NOT NULL,
+  reverses INTEGER REFERENCES payments(id),
+  date TEXT NOT NULL, method TEXT NOT NULL, reference TEXT NOT NULL, reason TEXT NOT NULL,
+  station TEXT NOT NULL, time TEXT NOT NULL);
+CREATE INDEX payments_by_entry ON payments(entry);
+CREATE INDEX payments_by_credit ON payments(credit_entry) WHERE credit_entry IS NOT NULL;
+CREATE INDEX payments_by_customer ON payments(customer);
+CREATE INDEX payments_by_date ON payments(date);
+CREATE TABLE terms(
+  id INTEGER PRIMARY KEY, customer TEXT NOT NULL, days INTEGER NOT NULL,
+  from_date TEXT NOT NULL, time TEXT NOT NULL);
+CREATE TABLE statement_runs(
+  id INTEGER PRIMARY KEY, customer TEXT NOT NULL, period_from TEXT NOT NULL,
+  period_to TEXT NOT NULL, as_of TEXT NOT NULL, started TEXT NOT NULL,
+  ended TEXT NOT NULL DEFAULT '', outcome TEXT NOT NULL DEFAULT 'open',
+  printer_error INTEGER NOT NULL DEFAULT 0, destination TEXT NOT NULL,
+  byte_count INTEGER NOT NULL DEFAULT 0, bytes BLOB);
+)sql";
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3, schema_v4, schema_v5};
+constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3, schema_v4,
+                                      schema_v5, schema_v6, schema_v7};
+
+// customer_identity for the step that fills the customers of the documents
+// a journal already holds.
+void identity_function(sqlite3_context* context, int, sqlite3_value** values) {
+  // The file's texts are UTF-8; who a customer is is told in the code page.
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_blob(values[0]));
+  const std::string id = cp437_text_to_utf8(customer_identity(utf8_text_to_cp437(
+      text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0])))
+           : std::string_view())));
+  sqlite3_result_text(context, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+}
 static_assert(std::size(migrations) == sqlite_journal_version);
 
 // A stored text (UTF-8) as the search compares it: folded, UTF-8 again.
@@ -307,6 +380,116 @@ std::string key_of(const JournalDocument& d) {
   return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
+
+// --- The books: rows and keys stored as the rules (journal/books.h) make them ---
+
+BookEntry book_entry_of(const Statement& s, BookKind kind, int first) {
+  BookEntry e;
+  e.kind = kind;
+  e.name = s.text(first);
+  e.address = s.text(first + 1);
+  e.city = s.text(first + 2);
+  e.price = {s.integer(first + 3), s.text(first + 4)};
+  e.non_taxable = s.integer(first + 5) != 0;
+  e.uses = s.integer(first + 6);
+  e.last_used = s.text(first + 7);
+  return e;
+}
+
+constexpr const char* book_entry_columns =
+    "name, address, city, price_cents, price_text, non_taxable, uses, last_used";
+
+// The keys of a stored entry, found by their own index: those of its name.
+template <typename Prepare>
+void delete_book_keys(Prepare&& prepare, std::int64_t id, const BookEntry& stored) {
+  Statement& gone =
+      prepare("DELETE FROM book_keys WHERE kind = ?1 AND key = ?2 AND rank = ?3 AND entry = ?4");
+  const std::int64_t rank = book_rank(stored.uses, stored.last_used);
+  for (const std::string& k : book_keys(stored.name))
+    gone.bind(1, static_cast<std::int64_t>(stored.kind))
+        .bind(2, k)
+        .bind(3, rank)
+        .bind(4, id)
+        .run();
+}
+
+// The row merged into the stored entry of its identity, or added; its keys
+// made again with the rank. Gives the entry's id. `prepare` gives a
+// statement kept for the connection or one of the migration's own.
+template <typename Prepare>
+std::int64_t store_book_row(sqlite3* db, Prepare&& prepare, const BookRow& row) {
+  const auto kind = static_cast<std::int64_t>(row.entry.kind);
+  const std::string identity = row.identity;
+  Statement& find = prepare(
+      "SELECT id, name, address, city, price_cents, price_text, non_taxable, uses, last_used "
+      "FROM book_entries WHERE kind = ?1 AND identity = ?2");
+  std::int64_t id = 0;
+  BookEntry merged = row.entry;
+  std::optional<BookEntry> stored;
+  {
+    Rows r{find.bind(1, kind).bind(2, identity)};
+    if (find.step()) {
+      id = find.integer(0);
+      stored = book_entry_of(find, row.entry.kind, 1);
+      merged = book_merge(*stored, row.entry);
+    }
+  }
+  const std::int64_t rank = book_rank(merged.uses, merged.last_used);
+  if (id == 0) {
+    prepare(
+        "INSERT INTO book_entries(kind, identity, name, address, city, price_cents, price_text, "
+        "non_taxable, uses, last_used, rank) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+        .bind(1, kind)
+        .bind(2, identity)
+        .bind(3, merged.name)
+        .bind(4, merged.address)
+        .bind(5, merged.city)
+        .bind(6, merged.price.cents)
+        .bind(7, merged.price.text)
+        .bind(8, merged.non_taxable)
+        .bind(9, merged.uses)
+        .bind(10, merged.last_used)
+        .bind(11, rank)
+        .run();
+    id = sqlite3_last_insert_rowid(db);
+  } else {
+    prepare(
+        "UPDATE book_entries SET name = ?2, address = ?3, city = ?4, price_cents = ?5, "
+        "price_text = ?6, non_taxable = ?7, uses = ?8, last_used = ?9, rank = ?10 WHERE id = ?1")
+        .bind(1, id)
+        .bind(2, merged.name)
+        .bind(3, merged.address)
+        .bind(4, merged.city)
+        .bind(5, merged.price.cents)
+        .bind(6, merged.price.text)
+        .bind(7, merged.non_taxable)
+        .bind(8, merged.uses)
+        .bind(9, merged.last_used)
+        .bind(10, rank)
+        .run();
+    delete_book_keys(prepare, id, *stored);
+  }
+  Statement& key = prepare("INSERT INTO book_keys(kind, key, rank, entry) VALUES(?1, ?2, ?3, ?4)");
+  for (const std::string& k : book_keys(merged.name))
+    key.bind(1, kind).bind(2, k).bind(3, rank).bind(4, id).run();
+  return id;
+}
+
+// What an issued document does to the books: its customer and items, and
+// the document under its customer.
+template <typename Prepare>
+void store_issue(sqlite3* db, Prepare&& prepare, EntryId entry, const JournalDocument& d,
+                 std::string_view time) {
+  for (const BookRow& row : book_rows_of(d, time)) {
+    const std::int64_t id = store_book_row(db, prepare, row);
+    if (row.entry.kind == BookKind::customer)
+      prepare("INSERT OR IGNORE INTO book_documents(customer, entry) VALUES(?1, ?2)")
+          .bind(1, id)
+          .bind(2, entry)
+          .run();
+  }
+}
+
 // Which file a descriptor or a path reaches.
 struct FileIdentity {
   dev_t device = 0;
@@ -314,12 +497,24 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-class SqliteJournal final : public Journal {
+// Who records into a file journal: the machine and the file's folder.
+std::string station_of_file(const std::string& path) {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  const std::string folder = parent_folder(path);
+  return std::string(host) + ":" + real_path(folder.empty() ? "." : folder);
+}
+
+class SqliteJournal final : public Journal, public Books {
  public:
   // `hold` is the program's descriptor of the file (see hold_journal_file),
   // or -1 for the command line's.
   SqliteJournal(std::string path, sqlite3* db, bool full_sync, int hold)
-      : path_(std::move(path)), db_(db), full_sync_(full_sync), hold_(hold) {
+      : path_(std::move(path)),
+        db_(db),
+        full_sync_(full_sync),
+        station_(station_of_file(path_)),
+        hold_(hold) {
     struct stat st {};
     if (hold_ >= 0 && ::fstat(hold_, &st) == 0) held_ = {st.st_dev, st.st_ino};
   }
@@ -331,6 +526,107 @@ class SqliteJournal final : public Journal {
   }
 
   std::string name() const override { return path_; }
+
+  Books& books() override { return *this; }
+
+  std::vector<BookEntry> book_matches(BookKind kind, std::string_view key, bool whole,
+                                      int limit) override {
+    const std::string k(key);
+    Statement& s =
+        whole ? prepare("SELECT e.name, e.address, e.city, e.price_cents, e.price_text, "
+                        "e.non_taxable, e.uses, e.last_used FROM book_keys k JOIN book_entries e "
+                        "ON e.id = k.entry WHERE k.kind = ?1 AND k.key = ?2 "
+                        "ORDER BY k.rank DESC LIMIT ?3")
+              // The best keys first, from the index alone; only their entries are read.
+              : prepare("SELECT e.name, e.address, e.city, e.price_cents, e.price_text, "
+                        "e.non_taxable, e.uses, e.last_used FROM (SELECT entry, rank FROM "
+                        "book_keys WHERE kind = ?1 AND key >= ?2 AND key < ?4 "
+                        "ORDER BY rank DESC LIMIT ?3) k JOIN book_entries e ON e.id = k.entry "
+                        "ORDER BY k.rank DESC");
+    s.bind(1, static_cast<std::int64_t>(kind)).bind(2, k).bind(3, limit);
+    // Above every key that starts with it: no UTF-8 text holds the byte 0xFF.
+    if (!whole) s.bind_utf8(4, cp437_text_to_utf8(k) + "\xff");
+    Rows r{s};
+    std::vector<BookEntry> out;
+    while (s.step()) out.push_back(book_entry_of(s, kind, 0));
+    return out;
+  }
+
+  std::vector<BookDocument> customer_documents(std::string_view identity, int limit) override {
+    Statement& s = prepare(
+        "SELECT d.entry, x.number, x.date, x.total_cents, x.total_text FROM book_entries b "
+        "JOIN book_documents d ON d.customer = b.id JOIN entries x ON x.id = d.entry "
+        "WHERE b.kind = 1 AND b.identity = ?1 AND x.status = 'issued' "
+        "ORDER BY d.entry DESC LIMIT ?2");
+    Rows r{s.bind(1, identity).bind(2, limit)};
+    std::vector<BookDocument> out;
+    while (s.step())
+      out.push_back({s.integer(0), SerialNumber(s.real(1)), s.text(2), {s.integer(3), s.text(4)}});
+    return out;
+  }
+
+  void each_book_entry(BookKind kind, const std::function<void(const BookEntry&)>& each) override {
+    Statement s(db_, (std::string("SELECT ") + book_entry_columns +
+                      " FROM book_entries WHERE kind = ?1 ORDER BY rank DESC, id")
+                         .c_str());
+    s.bind(1, static_cast<std::int64_t>(kind));
+    while (s.step()) each(book_entry_of(s, kind, 0));
+  }
+
+  void import_book(const std::vector<BookRow>& rows) override {
+    Transaction t(*this);
+    for (const BookRow& row : rows) store_book_row(db_, preparer(), row);
+    t.commit();
+  }
+
+  bool forget_book_entry(BookKind kind, std::string_view identity) override {
+    Transaction t(*this);
+    Statement& find = prepare((std::string("SELECT id, ") + book_entry_columns +
+                               " FROM book_entries WHERE kind = ?1 AND identity = ?2")
+                                  .c_str());
+    std::int64_t id = 0;
+    BookEntry stored;
+    {
+      Rows r{find.bind(1, static_cast<std::int64_t>(kind)).bind(2, identity)};
+      if (!find.step()) return false;
+      id = find.integer(0);
+      stored = book_entry_of(find, kind, 1);
+    }
+    delete_book_keys(preparer(), id, stored);
+    prepare("DELETE FROM book_documents WHERE customer = ?1").bind(1, id).run();
+    prepare("DELETE FROM book_entries WHERE id = ?1").bind(1, id).run();
+    t.commit();
+    return true;
+  }
+
+  // Once, as this version first opens a journal: the books from every
+  // document issued before it. The mark is written in the same commit.
+  void fill_books_once() {
+    {
+      Statement& done = prepare("SELECT 1 FROM korvane_meta WHERE key = 'books_filled'");
+      Rows r{done};
+      if (done.step()) return;
+    }
+    Transaction t(*this);
+    struct Issued {
+      EntryId entry;
+      std::int64_t doc;
+      std::string time;
+    };
+    std::vector<Issued> issued;
+    {
+      // A document's time is its run's end; in the order they were issued,
+      // so that the latest address wins.
+      Statement s(db_,
+                  "SELECT e.id, e.document, coalesce((SELECT max(r.ended) FROM runs r WHERE "
+                  "r.document = e.document), e.date) FROM entries e WHERE e.status = 'issued' "
+                  "AND e.document IS NOT NULL ORDER BY e.id");
+      while (s.step()) issued.push_back({s.integer(0), s.integer(1), s.text(2)});
+    }
+    for (const Issued& i : issued) store_issue(db_, preparer(), i.entry, read_document(i.doc), i.time);
+    prepare("INSERT INTO korvane_meta(key, value) VALUES('books_filled', 1)").run();
+    t.commit();
+  }
 
   int close_interrupted_runs(std::string_view time) override {
     // Most starts find none; they then write nothing, and wait for no disk.
@@ -357,7 +653,7 @@ class SqliteJournal final : public Journal {
     // In the order they ran, so that an entry's document is its last run's.
     std::sort(left.begin(), left.end(),
               [](const Left& a, const Left& b) { return a.run < b.run; });
-    for (const Left& l : left) count_complete_copies(l.entry, l.doc, l.copies);
+    for (const Left& l : left) count_complete_copies(l.entry, l.doc, l.copies, time);
     t.commit();
     for (const Left& l : left) running_.erase(l.run);
     return static_cast<int>(left.size());
@@ -436,7 +732,7 @@ class SqliteJournal final : public Journal {
       entry = s.integer(0);
       doc = s.integer(1);
     }
-    count_complete_copies(entry, doc, end.copies_completed);
+    count_complete_copies(entry, doc, end.copies_completed, end.time);
     t.commit();
     commit_running(run, last_bytes);
     running_.erase(run);
@@ -546,19 +842,21 @@ class SqliteJournal final : public Journal {
           "d.taxable_cents, d.non_taxable_cents, d.subtotal_cents, d.net_cents, "
           "t1.place, t1.name, t1.rate, t1.cents, t1.base_cents, "
           "t2.place, t2.name, t2.rate, t2.cents, t2.base_cents, "
-          "t3.place, t3.name, t3.rate, t3.cents, t3.base_cents FROM entries e "
+          "t3.place, t3.name, t3.rate, t3.cents, t3.base_cents, e.paid_cents FROM entries e "
           "LEFT JOIN documents d ON d.id = e.document "
           "LEFT JOIN taxes t1 ON t1.document = e.document AND t1.line = 1 "
           "LEFT JOIN taxes t2 ON t2.document = e.document AND t2.line = 2 "
           "LEFT JOIN taxes t3 ON t3.document = e.document AND t3.line = 3 WHERE 1";
     else
-      sql += ", (SELECT screen_name FROM documents WHERE id = e.document) FROM entries e WHERE 1";
+      sql += ", (SELECT screen_name FROM documents WHERE id = e.document), e.paid_cents FROM entries e "
+             "WHERE 1";
     const int binds = add_filter(sql, filter);
     sql += " ORDER BY e.id";
     Statement s(db_, sql.c_str());
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
+      e.paid_cents = s.integer(detail == EntryDetail::figures ? 40 : 18);
       if (keeps_sheet(e.status)) e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column)) {
         if (detail == EntryDetail::whole) {
@@ -614,13 +912,15 @@ class SqliteJournal final : public Journal {
 
   std::vector<JournalEntry> entries_of(SerialNumber number) override {
     Statement s(db_, (std::string(entry_columns) +
-                      ", document_name, customer_name, customer_address, customer_city"
-                      " FROM entries WHERE number = ?1 AND status <> 'skipped' ORDER BY id")
+                      ", document_name, customer_name, customer_address, customer_city,"
+                      " paid_cents FROM entries WHERE number = ?1 AND status <> 'skipped'"
+                      " ORDER BY id")
                          .c_str());
     s.bind(1, number);
     std::vector<JournalEntry> out;
     while (s.step()) {
       out.push_back(entry_of(s));
+      out.back().paid_cents = s.integer(15);
       if (keeps_sheet(out.back().status))
         out.back().sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column))
@@ -682,7 +982,222 @@ class SqliteJournal final : public Journal {
     while (s.step()) each(s.integer(0), s.blob(1));
   }
 
+  std::optional<std::int64_t> add_payment(const PaymentRecord& p, std::int64_t seen) override {
+    Transaction t(*this);
+    {
+      Statement& last = prepare(
+          "SELECT max(id) FROM (SELECT max(id) AS id FROM payments WHERE entry IN (?1, ?2) "
+          "UNION ALL SELECT max(id) FROM payments WHERE credit_entry IN (?1, ?2))");
+      Rows r{last.bind(1, p.entry).bind(2, p.credit_entry ? p.credit_entry : p.entry)};
+      if (last.step() && !last.is_null(0) && last.integer(0) > seen) return std::nullopt;
+    }
+    Statement& s = prepare(
+        "INSERT INTO payments(entry, number, credit_entry, credit_number, customer, kind, cents, "
+        "reverses, date, method, reference, reason, station, time) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    s.bind(1, p.entry).bind(2, p.number);
+    if (p.credit_entry)
+      s.bind(3, p.credit_entry).bind(4, p.credit_number);
+    else
+      s.bind_null(3).bind_null(4);
+    s.bind(5, p.customer).bind(6, payment_kind_name(p.kind)).bind(7, p.cents);
+    if (p.reverses)
+      s.bind(8, p.reverses);
+    else
+      s.bind_null(8);
+    s.bind(9, p.date)
+        .bind(10, p.method)
+        .bind(11, p.reference)
+        .bind(12, p.reason)
+        .bind(13, p.station.empty() ? station_ : p.station)
+        .bind(14, p.time)
+        .run();
+    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    Statement& paid = prepare("UPDATE entries SET paid_cents = paid_cents + ?2 WHERE id = ?1");
+    paid.bind(1, p.entry).bind(2, p.cents).run();
+    if (p.credit_entry) paid.bind(1, p.credit_entry).bind(2, -p.cents).run();
+    t.commit();
+    return id;
+  }
+
+  std::vector<PaymentRecord> payments_of(EntryId entry) override {
+    Statement& s = prepare((std::string(payment_columns) +
+                            " WHERE entry = ?1 UNION SELECT" + (payment_columns + 6) +
+                            " WHERE credit_entry = ?1 ORDER BY 1")
+                               .c_str());
+    Rows r{s.bind(1, entry)};
+    std::vector<PaymentRecord> out;
+    while (s.step()) out.push_back(payment_of(s));
+    return out;
+  }
+
+  std::optional<PaymentRecord> payment(std::int64_t id) override {
+    Statement& s = prepare((std::string(payment_columns) + " WHERE id = ?1").c_str());
+    Rows r{s.bind(1, id)};
+    if (!s.step()) return std::nullopt;
+    return payment_of(s);
+  }
+
+  void payments_of_customer(const std::string& customer,
+                            const std::function<void(const PaymentRecord&)>& each) override {
+    Statement s(db_, (std::string(payment_columns) + " WHERE customer = ?1 ORDER BY id").c_str());
+    s.bind(1, customer);
+    while (s.step()) each(payment_of(s));
+  }
+
+  void each_payment(std::string_view after,
+                    const std::function<void(const PaymentRecord&)>& each) override {
+    Statement s(db_, (std::string(payment_columns) +
+                      (after.empty() ? " ORDER BY id" : " WHERE date > ?1 ORDER BY id"))
+                         .c_str());
+    if (!after.empty()) s.bind(1, after);
+    while (s.step()) each(payment_of(s));
+  }
+
+  void each_account_item(const std::optional<std::string>& customer,
+                         const std::function<void(const AccountItem&)>& each) override {
+    Statement s(db_, customer
+                         ? "SELECT id, number, date, document_name, customer_name, total_cents, "
+                           "paid_cents, customer_id FROM entries INDEXED BY entries_owed "
+                           "WHERE status = 'issued' AND customer_id = ?1 "
+                           "ORDER BY customer_id, date, number"
+                         : "SELECT id, number, date, document_name, customer_name, total_cents, "
+                           "paid_cents, customer_id FROM entries INDEXED BY entries_owed "
+                           "WHERE status = 'issued' ORDER BY status, customer_id, date, number");
+    if (customer) s.bind(1, *customer);
+    AccountItem a;
+    while (s.step()) {
+      a.entry = s.integer(0);
+      a.number = SerialNumber(s.real(1));
+      a.date = s.text(2);
+      a.print_name = s.text(3);
+      a.customer_name = s.text(4);
+      a.total_cents = s.integer(5);
+      a.paid_cents = s.integer(6);
+      a.customer = s.text(7);
+      each(a);
+    }
+  }
+
+  void set_terms(const TermsSetting& t) override {
+    Transaction tx(*this);
+    prepare("INSERT INTO terms(customer, days, from_date, time) VALUES(?1, ?2, ?3, ?4)")
+        .bind(1, t.customer)
+        .bind(2, t.days)
+        .bind(3, t.from)
+        .bind(4, t.time)
+        .run();
+    tx.commit();
+  }
+
+  std::vector<TermsSetting> terms_settings() override {
+    Statement& s = prepare("SELECT customer, days, from_date, time FROM terms ORDER BY id");
+    Rows r{s};
+    std::vector<TermsSetting> out;
+    while (s.step())
+      out.push_back({s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3)});
+    return out;
+  }
+
+  RunId begin_statement_run(const StatementRunStart& start) override {
+    Transaction t(*this);
+    prepare(
+        "INSERT INTO statement_runs(customer, period_from, period_to, as_of, started, destination) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, start.customer)
+        .bind(2, start.period_from)
+        .bind(3, start.period_to)
+        .bind(4, start.as_of)
+        .bind(5, start.time)
+        .bind(6, start.destination)
+        .run();
+    const RunId id = sqlite3_last_insert_rowid(db_);
+    t.commit();
+    return id;
+  }
+
+  void end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) override {
+    Transaction t(*this);
+    prepare(
+        "UPDATE statement_runs SET ended = ?2, outcome = ?3, printer_error = ?4, "
+        "byte_count = ?5, bytes = ?6 WHERE id = ?1")
+        .bind(1, run)
+        .bind(2, end.time)
+        .bind(3, outcome_name(end.outcome))
+        .bind(4, end.printer_error)
+        .bind(5, static_cast<std::int64_t>(bytes.size()))
+        .bind_blob(6, bytes)
+        .run();
+    t.commit();
+  }
+
+  std::vector<StatementRun> statement_runs() override {
+    Statement s(db_, (std::string(statement_columns) + " ORDER BY id").c_str());
+    std::vector<StatementRun> out;
+    while (s.step()) out.push_back(statement_of(s));
+    return out;
+  }
+
+  std::optional<StatementRun> statement_run(RunId run) override {
+    Statement s(db_, (std::string(statement_columns) + " WHERE id = ?1").c_str());
+    s.bind(1, run);
+    if (!s.step()) return std::nullopt;
+    return statement_of(s);
+  }
+
+  std::string statement_bytes(RunId run) override {
+    Statement s(db_, "SELECT bytes FROM statement_runs WHERE id = ?1");
+    s.bind(1, run);
+    if (!s.step()) return "";
+    return std::string(s.blob(0));
+  }
+
  private:
+  static constexpr const char* payment_columns =
+      "SELECT id, entry, number, credit_entry, credit_number, customer, kind, cents, reverses, "
+      "date, method, reference, reason, station, time FROM payments";
+  static constexpr const char* statement_columns =
+      "SELECT id, customer, period_from, period_to, as_of, started, ended, outcome, "
+      "printer_error, destination, byte_count FROM statement_runs";
+
+  static PaymentRecord payment_of(const Statement& s) {
+    PaymentRecord p;
+    p.id = s.integer(0);
+    p.entry = s.integer(1);
+    p.number = SerialNumber(s.real(2));
+    if (!s.is_null(3)) {
+      p.credit_entry = s.integer(3);
+      p.credit_number = SerialNumber(s.real(4));
+    }
+    p.customer = s.text(5);
+    p.kind = payment_kind_from_name(s.text(6)).value_or(PaymentKind::payment);
+    p.cents = s.integer(7);
+    p.reverses = s.is_null(8) ? 0 : s.integer(8);
+    p.date = s.text(9);
+    p.method = s.text(10);
+    p.reference = s.text(11);
+    p.reason = s.text(12);
+    p.station = s.text(13);
+    p.time = s.text(14);
+    return p;
+  }
+
+  static StatementRun statement_of(const Statement& s) {
+    StatementRun r;
+    r.id = s.integer(0);
+    r.customer = s.text(1);
+    r.period_from = s.text(2);
+    r.period_to = s.text(3);
+    r.as_of = s.text(4);
+    r.started = s.text(5);
+    r.ended = s.text(6);
+    r.outcome = outcome_from_name(s.text(7)).value_or(RunOutcome::open);
+    r.printer_error = static_cast<int>(s.integer(8));
+    r.destination = s.text(9);
+    r.byte_count = s.integer(10);
+    return r;
+  }
+
   // The journal deleted, moved away or replaced while the program runs:
   // what it would record next would go to a file no one reads, or the next
   // start would make a new journal over numbers already given. Nothing more
@@ -749,6 +1264,10 @@ class SqliteJournal final : public Journal {
   static constexpr const char* entry_columns_of_e =
       "SELECT e.id, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, "
       "e.ended, e.date, e.copies, e.document";
+
+  std::function<Statement&(const char*)> preparer() {
+    return [this](const char* sql) -> Statement& { return prepare(sql); };
+  }
 
   Statement& prepare(const char* sql) {
     auto it = statements_.find(sql);
@@ -859,8 +1378,16 @@ class SqliteJournal final : public Journal {
   // A run's complete copies are its entry's: at least one makes it issued,
   // with the run's document (adopt_document). For a run that ended and for
   // one a killed program left open alike.
-  void count_complete_copies(EntryId entry, std::int64_t doc, double copies) {
+  void count_complete_copies(EntryId entry, std::int64_t doc, double copies,
+                             std::string_view time) {
     if (!(copies >= 1)) return;
+    // The books count a document once: as it is first issued.
+    bool first_issue = false;
+    {
+      Statement& status = prepare("SELECT status FROM entries WHERE id = ?1");
+      Rows r{status.bind(1, entry)};
+      first_issue = status.step() && status.text(0) != "issued";
+    }
     prepare(
         "UPDATE entries SET copies = copies + ?2, "
         "status = CASE WHEN status IN ('open', 'void', 'spoilt') THEN 'issued' ELSE status END "
@@ -869,6 +1396,7 @@ class SqliteJournal final : public Journal {
         .bind(2, copies)
         .run();
     adopt_document(entry, doc);
+    if (first_issue) store_issue(db_, preparer(), entry, read_document(doc), time);
   }
 
   // While the entry is not yet ended, the document of its last complete run
@@ -887,8 +1415,8 @@ class SqliteJournal final : public Journal {
         "customer_address = ?6, customer_city = ?7, customer_key = ?8, total_cents = ?9, "
         "total_text = ?10, taxable_cents = ?11, non_taxable_cents = ?12, discount_cents = ?13, "
         "shipping_cents = ?14, tax1_name = ?15, tax1_cents = ?16, tax2_name = ?17, "
-        "tax2_cents = ?18, tax3_name = ?19, tax3_cents = ?20 WHERE id = ?1 AND "
-        "(ended = '' OR document IS NULL)");
+        "tax2_cents = ?18, tax3_name = ?19, tax3_cents = ?20, customer_id = ?21 WHERE id = ?1 "
+        "AND (ended = '' OR document IS NULL)");
     s.bind(1, entry)
         .bind(2, doc)
         .bind(3, d.date)
@@ -909,6 +1437,7 @@ class SqliteJournal final : public Journal {
         .bind(18, tax_cents[1])
         .bind(19, tax_names[2])
         .bind(20, tax_cents[2])
+        .bind(21, customer_identity(d.customer_name))
         .run();
   }
 
@@ -1051,6 +1580,7 @@ class SqliteJournal final : public Journal {
   std::string path_;
   sqlite3* db_;
   bool full_sync_;
+  std::string station_;  // this machine and the journal's folder
   int hold_;
   FileIdentity held_;
   Wait waiting_ = Wait::for_disk;  // as the connection was opened
@@ -1098,6 +1628,9 @@ Inspection inspect(sqlite3* db) {
 }
 
 void migrate(sqlite3* db, int from) {
+  sqlite3_create_function_v2(db, "korvane_customer_identity", 1,
+                             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, identity_function,
+                             nullptr, nullptr, nullptr);
   sqlite3_create_function(db, "korvane_utf8", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           utf8_function, nullptr, nullptr);
   exec(db, "BEGIN IMMEDIATE");
@@ -1281,8 +1814,18 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
                           : path + ": the journal cannot be read (" + why + ")";
     return refuse(db);
   }
-  out.journal =
+  auto journal =
       std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk, hold);
+  if (!read_only) {
+    try {
+      journal->fill_books_once();
+    } catch (const RunError& e) {
+      out.error_number = e.number;
+      out.refusal = path + ": the journal cannot be brought up to date (" + e.detail + ")";
+      return out;
+    }
+  }
+  out.journal = std::move(journal);
   return out;
 }
 

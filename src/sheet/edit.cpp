@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "journal/customer_identity.h"
+#include "sheet/book_fields.h"
 #include "ui/colour_pairs.h"
 #include "ui/field_editor.h"
 #include "ui/fixed_texts.h"
@@ -97,11 +99,30 @@ Next edit_quantity(Console& con, InvoiceItem& item) {
   return Next::show_sheet;
 }
 
-Next edit_description(Console& con, InvoiceItem& item) {
-  con.print_at(16, 27, box_top(34));
-  con.print_at(17, 1, "Description of Item Sold: ");
-  con.locate(17, 27);
-  item.description = edit_field(con, 64);
+// Line 1: the name, which the customer book may give with its address and city.
+Next edit_customer_name(Program& p) {
+  p.con.print_at(16, 22, customer_ruler);
+  p.con.print_at(17, 1, "1. Customer's  Name: ");
+  p.con.locate(17, 22);
+  CustomerSuggestions book(p, false);
+  const FieldAnswer answer = edit_field_suggested(p.con, 77, book);
+  if (const auto taken = book.taken(answer)) {
+    put_customer(p.sheet, taken->customer);
+    customer_taken(p, customer_identity(taken->customer.name));
+  } else {
+    p.sheet.customer_name = answer.text;
+  }
+  return Next::show_sheet;
+}
+
+Next edit_description(Program& p, InvoiceItem& item) {
+  p.con.print_at(16, 27, box_top(34));
+  p.con.print_at(17, 1, "Description of Item Sold: ");
+  p.con.locate(17, 27);
+  ItemSuggestions book(p);
+  const FieldAnswer answer = edit_field_suggested(p.con, 64, book);
+  const std::optional<BookEntry> taken = book.taken(answer);
+  item.description = taken ? taken->name : answer.text;
   return Next::show_sheet;
 }
 
@@ -138,7 +159,7 @@ Next edit_chosen_line(Program& p, int k, int line) {
   auto& s = p.sheet;
   switch (line) {
     case 1:
-      return edit_customer_line(p.con, "1. Customer's  Name: ", s.customer_name);
+      return edit_customer_name(p);
     case 2:
       return edit_customer_line(p.con, "2. Customer Address: ", s.customer_address);
     case 3:
@@ -146,7 +167,7 @@ Next edit_chosen_line(Program& p, int k, int line) {
     case 4:
       return edit_quantity(p.con, s.items[k]);
     case 5:
-      return edit_description(p.con, s.items[k]);
+      return edit_description(p, s.items[k]);
     case 6:
       return edit_price(p.con, s.items[k]);
     case 7:

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "journal/customer_identity.h"
+#include "sheet/book_fields.h"
 #include "ui/colour_pairs.h"
 #include "ui/field_editor.h"
 #include "ui/fixed_texts.h"
@@ -24,6 +26,13 @@ void flash_customer_cell(Console& con, int row, const std::string& text) {
   con.delay(0.15);
   con.print_at(row, 16, std::string(58, ' '));
   con.print_stored_at(row, 16, " " + text);
+}
+
+// A customer taken from the book shows on the main screen as if typed.
+void flash_customer_lines(Console& con, const InvoiceSheet& s) {
+  flash_customer_cell(con, 11, s.customer_name);
+  flash_customer_cell(con, 12, s.customer_address);
+  flash_customer_cell(con, 13, s.customer_city);
 }
 
 // One customer line: ruler above, label, field of 54 characters.
@@ -144,10 +153,12 @@ Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   return ask_shipping(p);
 }
 
-// From "Use Defaults ? (Y/N)" to the end of a new sheet.
-Next ask_options(Program& p) {
+// From "Use Defaults ? (Y/N)" to the end of a new sheet; `note` as for
+// enter_items.
+Next ask_options(Program& p, std::string_view note = {}) {
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Use Defaults ? (Y/N)");
+  show_customer_note(p, note);
   p.control.use_defaults = std::string(1, *wait_answer(p.con, "YN", false));
 
   if (!defaults_say(p.control, p.setup.ask_discount, "N") &&
@@ -199,7 +210,22 @@ Next new_sheet(Program& p) {
     p.con.print_at(25, 21, "ENTER only at prompt for 'CASH SALE'");
     use_normal(p);
 
-    const std::string name = ask_customer_line(p.con, 17, "Customer's  Name: ");
+    p.con.print_at(16, 19, customer_ruler);
+    p.con.print_at(17, 1, "Customer's  Name: ");
+    p.con.locate(17, 19);
+    CustomerSuggestions book(p, true);
+    const FieldAnswer answer = edit_field_suggested(p.con, 74, book);
+    if (const auto taken = book.taken(answer)) {
+      const std::string identity = customer_identity(taken->customer.name);
+      if (taken->document && copy_document_to_sheet(p, *taken->document)) {
+        flash_customer_lines(p.con, s);
+        return ask_options(p, customer_taken(p, identity));
+      }
+      put_customer(s, taken->customer);
+      flash_customer_lines(p.con, s);
+      return enter_items(p, 1, EntryMode::new_sheet, customer_taken(p, identity));
+    }
+    const std::string name = answer.text;
     s.customer_name = name;
     if (!name.empty()) {
       flash_customer_cell(p.con, 11, name);
@@ -221,7 +247,7 @@ Next new_sheet(Program& p) {
   return enter_items(p, 1, EntryMode::new_sheet);
 }
 
-Next enter_items(Program& p, int first, EntryMode mode) {
+Next enter_items(Program& p, int first, EntryMode mode, std::string_view note) {
   auto& s = p.sheet;
   const bool adding = mode == EntryMode::add_items;
   // The storage has 40 slots whatever capacity a loaded document claims.
@@ -236,9 +262,14 @@ Next enter_items(Program& p, int first, EntryMode mode) {
     p.con.print_at(17, 1, "Description Item/Service: ");
     p.con.print_at(17, 66, "Item No.");
     p.con.print_number(static_cast<float>(n));
+    if (n == first) show_customer_note(p, note);
     p.con.locate(17, 27);
-    const std::string description = edit_field(p.con, 64);
+    ItemSuggestions book(p);
+    const FieldAnswer answer = edit_field_suggested(p.con, 64, book);
+    const std::optional<BookEntry> taken = book.taken(answer);
+    const std::string description = taken ? taken->name : answer.text;
     item.description = description;
+    if (taken) p.con.print_stored_at(17, 27, description, 63);
 
     p.con.print_at(18, 1,
                    "Quantity To Be Sold:                           (Enter 0 If Not Applicable)");
@@ -251,7 +282,9 @@ Next enter_items(Program& p, int first, EntryMode mode) {
         19, 1, "Price ea. $          (Enter 0 If Another Description Line Needed For a Service)");
     p.con.print_at(20, 22, "(Type 'N' after price if item is non-taxable)");
     p.con.locate(19, 13);
-    const std::string price = edit_field(p.con, 77);
+    const std::string offered = taken ? offered_price(*taken) : std::string();
+    const std::string price =
+        offered.empty() ? edit_field(p.con, 77) : edit_field_offered(p.con, 77, offered);
     item.unit_price = text_value(price);
     if (marks_non_taxable(price)) item.non_taxable = "N";
 

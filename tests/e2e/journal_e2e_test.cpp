@@ -207,7 +207,7 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
       {{"journal", "--to", "25.12.2026"}, 2, "--to needs a date"},
       {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt, reset or all"},
       {{"journal", "--csv", "--json"}, 2, "--csv and --json cannot be used together"},
-      {{"journal", "--ledger", "--csv"}, 2, "--csv goes with the list, --summary or --taxes"},
+      {{"journal", "--ledger", "--csv"}, 2, "--csv goes with the list, --summary, --taxes, --open, --aging or --statements"},
       {{"journal", "--taxes", "week"}, 2, "--taxes needs day, month or year"},
       {{"journal", "--account", "sales=a;b", "--ledger"}, 2, "a ledger file cannot carry"},
       {{"journal", "--account", "bank=assets", "--ledger"}, 2, "no account 'bank'"},

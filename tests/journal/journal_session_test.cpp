@@ -577,3 +577,122 @@ TEST(JournalSession, AFileThatIsNotAJournalEndsTheProgramOnceTheFirstScreenIsOut
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// One sheet of one item, printed and cleared: the next number comes.
+Session& printed_sheet(Session& s, const std::string& customer, const std::string& item,
+                       const std::string& price) {
+  s.type("N").type(customer);
+  testing::item(s, item, "1", price).type("N");
+  s.type("N");
+  s.type("N").type("N").type("N").type("N").type("N").type("N");
+  s.type("  ");
+  print(s);
+  return s.press(key::f3).type("1");
+}
+
+TEST(JournalSession, AKnownCustomerAndItemTakeTwoKeysAndTypedTextStaysAsTyped) {
+  Session s(with_journal());
+  testing::prepare(s);
+  printed_sheet(s, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r",
+                "Toner cartridge, black, high yield", "89.95");
+  printed_sheet(s, "Bolt & Nut\r1 Main St\rOgdenville\r", "Nails", "1");
+  printed_sheet(s, "Quay Supply\r5 Elm St\rSpringfield\r", "Flour", "3");
+  // "ha": the rest of the best match after the cursor; Right arrow takes it.
+  s.type("N").type("ha").wait(1).press(key::right);
+  s.type("ton").wait(1).press(key::right).type("1\r").wait(1).type("\r");
+  s.run();
+  EXPECT_TRUE(s.was_shown(17, 19, "harbor Marine Repair"));
+  EXPECT_TRUE(s.was_shown(17, 27, "toner cartridge, black, high yield"));
+  EXPECT_TRUE(s.was_shown(19, 13, "89.95"));
+  const InvoiceSheet& sheet = s.program().sheet;
+  EXPECT_EQ(sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(sheet.customer_address, "88 Dock Street");
+  EXPECT_EQ(sheet.customer_city, "Astoria, OR 97103");
+  EXPECT_EQ(sheet.items[1].description, "Toner cartridge, black, high yield");
+  EXPECT_FLOAT_EQ(sheet.items[1].unit_price, 89.95f);
+}
+
+TEST(JournalSession, EnterKeepsWhatWasTypedAndAPastDocumentStartsANewSheet) {
+  Session s(with_journal());
+  testing::prepare(s);
+  printed_sheet(s, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r",
+                "Toner cartridge, black, high yield", "89.95");
+  printed_sheet(s, "Bolt & Nut\r1 Main St\rOgdenville\r", "Nails", "1");
+  printed_sheet(s, "Quay Supply\r5 Elm St\rSpringfield\r", "Flour", "3");
+  // Down arrow: the customers, each with its last documents; the second row
+  // is Harbor Marine Repair's document 1001.
+  s.type("N").type("har").press(key::down).press(key::down).type("\r");
+  s.run();
+  const InvoiceSheet& sheet = s.program().sheet;
+  EXPECT_EQ(sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(sheet.item_count, 1);
+  EXPECT_EQ(sheet.items[1].description, "Toner cartridge, black, high yield");
+  EXPECT_FLOAT_EQ(sheet.items[1].unit_price, 89.95f);
+  EXPECT_EQ(s.program().state.serial_number, SerialNumber(1004));
+  EXPECT_FALSE(document_loaded(s.program().state));
+  EXPECT_EQ(s.row(16).substr(0, 20), "Use Defaults ? (Y/N)");
+
+  Session typed(with_journal());
+  testing::prepare(typed);
+  printed_sheet(typed, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r", "Toner",
+                "89.95");
+  typed.type("N").type("ha\r");
+  typed.run();
+  EXPECT_EQ(typed.program().sheet.customer_name, "ha");
+}
+
+// A customer taken from the book who owes shows the balance on row 25 at the
+// first item's question; one who owes nothing leaves the row as it was.
+TEST(JournalSession, ACustomerTakenFromTheBookShowsWhatIsOwed) {
+  Session owes(with_journal());
+  testing::prepare(owes);
+  printed_sheet(owes, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r", "Toner",
+                "89.95");
+  owes.type("N").type("ha").wait(1).press(key::right);
+  owes.run();
+  EXPECT_EQ(owes.program().sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(owes.row(17).substr(0, 26), "Description Item/Service: ");
+  const std::string row = owes.row(25);
+  ASSERT_EQ(row.substr(0, 13), "Balance due $") << row;
+  // Printed today: not yet due, so no days past due.
+  EXPECT_EQ(row.find("days"), std::string::npos) << row;
+
+  Session free(with_journal());
+  testing::prepare(free);
+  printed_sheet(free, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r", "Sample",
+                "0");
+  free.type("N").type("ha").wait(1).press(key::right);
+  free.run();
+  EXPECT_EQ(free.program().sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(free.row(25), std::string(80, ' '));
+}
+
+TEST(JournalSession, TheEditScreensNameAndDescriptionSuggestFromTheBooksToo) {
+  Session s(with_journal());
+  testing::prepare(s);
+  printed_sheet(s, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r",
+                "Toner cartridge, black, high yield", "89.95");
+  // A sheet for someone else, then line 1 of the edit screen of the other
+  // fields, and line 5 of item 1's.
+  s.type("N").type("Bolt & Nut\r1 Main St\rOgdenville\r");
+  testing::item(s, "Nails", "1", "4").type("N");
+  s.type("N");
+  s.type("N").type("N").type("N").type("N").type("N").type("N");
+  s.type(" ").type("O").type("1\r").type("harb").press(key::right);
+  s.type(" ").type("E").type("1\r").type("5\r").type("TON").press(key::right);
+  s.type(" ");
+  s.run();
+  const InvoiceSheet& sheet = s.program().sheet;
+  EXPECT_EQ(sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(sheet.customer_address, "88 Dock Street");
+  EXPECT_EQ(sheet.customer_city, "Astoria, OR 97103");
+  EXPECT_EQ(sheet.items[1].description, "Toner cartridge, black, high yield");
+  // The price is the line's own: the edit screen changes one field.
+  EXPECT_FLOAT_EQ(sheet.items[1].unit_price, 4.0f);
+}
+
+}  // namespace
+}  // namespace korvane

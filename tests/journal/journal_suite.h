@@ -10,14 +10,18 @@
 
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/errors.h"
 #include "cli/document_export.h"
 #include "cli/journal_command.h"
 #include "cli/tax_views.h"
+#include "journal/books.h"
 #include "journal/journal.h"
+#include "journal/accounts.h"
 #include "journal/journal_check.h"
 
 namespace korvane::testing {
@@ -37,6 +41,8 @@ class JournalBackend {
     piece_cut,     // the first piece one byte short
   };
   virtual void damage(RunId run, Damage how) = 0;
+  // A connection of a command such as `korvane pay`, beside a running program.
+  virtual std::unique_ptr<Journal> open_command() { return open(); }
 };
 
 struct JournalSuiteParam {
@@ -63,6 +69,9 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     journal_ = backend_->open();
     return *journal_;
   }
+
+  // A command's connection to the same journal, beside the program's.
+  std::unique_ptr<Journal> another() { return backend_->open_command(); }
 
   static PrintedAmount amount(std::int64_t cents, std::string text) {
     return PrintedAmount{cents, std::move(text)};
@@ -690,14 +699,14 @@ TEST_P(JournalSuite, the_export_and_the_tax_return_are_the_same_whatever_the_dat
   EXPECT_EQ(view({"--csv"}).substr(view({"--csv"}).find('\n') + 1),
             "1001,issued,2026-12-24,INVOICE,I N V O I C E,\"Caf\u00e9 \"\"M\u00fcller\"\", Ltd\","
             "12 Main Street,\"Springfield, IL 62701\",55.15,24.90,30.25,10,5.52,49.63,"
-            "City,1.5,22.41,0.34,State,6.25,22.41,1.40,,,,,5.00,56.37,1,cleared,\r\n"
-            "1002,void,2026-12-24,,I N V O I C E,Void Co,,,,,,,,,,,,,,,,,,,,,,,0,quit,\r\n");
+            "City,1.5,22.41,0.34,State,6.25,22.41,1.40,,,,,5.00,56.37,0.00,56.37,1,cleared,\r\n"
+            "1002,void,2026-12-24,,I N V O I C E,Void Co,,,,,,,,,,,,,,,,,,,,,,,,,0,quit,\r\n");
   EXPECT_EQ(view({"--taxes", "year", "--csv"}),
             "period,place,tax,rate,documents,base,tax_amount\r\n"
             "2026,city,City,1.5,1,22.41,0.34\r\n2026,state,State,6.25,1,22.41,1.40\r\n"
             "total,city,City,1.5,1,22.41,0.34\r\ntotal,state,State,6.25,1,22.41,1.40\r\n");
   EXPECT_EQ(view({"--customer", "m\u00fcLLER"}),
-            "1001\t2026-12-24\tINVOICE\tCaf\u00e9 \"M\u00fcller\", Ltd\t56.37\tissued\t1\n");
+            "1001\t2026-12-24\tINVOICE\tCaf\u00e9 \"M\u00fcller\", Ltd\t56.37\tissued\t1\t0.00\t56.37\n");
 }
 
 TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
@@ -734,6 +743,250 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   EXPECT_EQ(journal().set_counter(ahead, "2026-12-24T09:02:00", {}), ahead);
   // Taken for the program with the reset: it has it back.
   EXPECT_EQ(journal().take_next_number(), ahead);
+  EXPECT_TRUE(check_journal(journal()).empty());
+}
+
+// --- The books ---
+
+TEST_P(JournalSuite, an_issued_document_fills_the_books_once_and_the_latest_address_wins) {
+  JournalDocument first = document(1001, "2026-12-20", "Harbor Marine Repair");
+  first.items[0].description = "Toner cartridge, black, high yield";
+  first.items[0].unit_price = amount(8995, "89.95");
+  const EntryId a = journal().open_number(SerialNumber(1001), "2026-12-20T09:00:00");
+  print(a, first, 1, "one", "2026-12-20T09:05:00");
+  // A reprint of the same number is no second use.
+  print(a, first, 1, "one", "2026-12-20T09:06:00");
+  JournalDocument second = document(1002, "2026-12-21", "HARBOR  marine repair");
+  second.customer_address = "90 Pier Road";
+  const EntryId b = journal().open_number(SerialNumber(1002), "2026-12-21T09:00:00");
+  print(b, second, 1, "two", "2026-12-21T09:05:00");
+  const EntryId c = journal().open_number(SerialNumber(1003), "2026-12-21T10:00:00");
+  print(c, document(1003, "2026-12-21", "Cash Sale"), 1, "three", "2026-12-21T10:05:00");
+
+  Books& books = reopen().books();
+  const std::vector<BookEntry> found = book_suggestions(books, BookKind::customer, "ha", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "HARBOR  marine repair");
+  EXPECT_EQ(found[0].address, "90 Pier Road");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(found[0].last_used, "2026-12-21T09:05:00");
+  EXPECT_TRUE(book_suggestions(books, BookKind::customer, "cash", 8).empty());
+
+  const std::vector<BookEntry> items = book_suggestions(books, BookKind::item, "ton", 8);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].name, "Toner cartridge, black, high yield");
+  EXPECT_EQ(items[0].price, amount(8995, "89.95"));
+  EXPECT_EQ(items[0].uses, 1);
+  // A word inside, any case, and a long prefix through the range of keys.
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "BLACK", 8).size(), 1u);
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "toner cartridge, b", 8).size(), 1u);
+  EXPECT_TRUE(book_suggestions(books, BookKind::item, "toner x", 8).empty());
+  // Assembly was on all three documents.
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "assembly", 8).at(0).uses, 3);
+
+  const std::vector<BookDocument> docs = books.customer_documents("HARBOR MARINE REPAIR", 3);
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[0].number, SerialNumber(1002));
+  EXPECT_EQ(docs[0].entry, b);
+  EXPECT_EQ(docs[1].number, SerialNumber(1001));
+  EXPECT_EQ(docs[0].total, amount(5637, "56.37"));
+}
+
+TEST_P(JournalSuite, the_books_rank_by_uses_then_by_the_last_use_and_import_and_forget) {
+  auto entry = [](std::string name, std::int64_t uses, std::string last) {
+    BookEntry e;
+    e.kind = BookKind::customer;
+    e.name = std::move(name);
+    e.city = "Astoria, OR 97103";
+    e.uses = uses;
+    e.last_used = std::move(last);
+    return book_row(e);
+  };
+  Books& books = journal().books();
+  books.import_book({entry("Hale & Sons", 1, "2026-12-01T10:00:00"),
+                     entry("Harbor Marine Repair", 3, "2026-11-01T10:00:00"),
+                     entry("Hazel Bakery", 1, "2026-12-05T10:00:00"),
+                     entry("Dock Hands Harbor", 1, "2026-10-05T10:00:00")});
+  std::vector<std::string> names;
+  for (const BookEntry& e : book_suggestions(books, BookKind::customer, "ha", 8))
+    names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Harbor Marine Repair", "Hazel Bakery",
+                                             "Hale & Sons", "Dock Hands Harbor"}));
+  // An import of a known customer adds its uses; the later lines win.
+  books.import_book({entry("HALE & SONS", 5, "2026-12-10T10:00:00")});
+  EXPECT_EQ(book_suggestions(reopen().books(), BookKind::customer, "ha", 1).at(0).name,
+            "HALE & SONS");
+  EXPECT_TRUE(journal().books().forget_book_entry(BookKind::customer, "HALE & SONS"));
+  EXPECT_FALSE(journal().books().forget_book_entry(BookKind::customer, "HALE & SONS"));
+  EXPECT_EQ(book_suggestions(journal().books(), BookKind::customer, "hal", 8).size(), 0u);
+  EXPECT_EQ(book_suggestions(journal().books(), BookKind::customer, "ha", 8).size(), 3u);
+}
+
+// An issued document: printed once and its number ended.
+inline EntryId issue(Journal& j, const JournalDocument& d) {
+  const EntryId e = j.open_number(d.number, d.date + "T09:00:00");
+  const RunId run = j.begin_run(e, d, {d.date + "T09:01:00", 1, false, "PRINTER.PRN"});
+  j.end_run(run, "page", {d.date + "T09:01:30", 1, false, RunOutcome::complete, 0});
+  j.end_number(e, NumberEnd::cleared, d.date + "T09:02:00", {});
+  return e;
+}
+
+TEST_P(JournalSuite, payments_and_credits_are_kept_and_move_the_documents_paid_amounts) {
+  const EntryId invoice = issue(journal(), document(1001, "2026-12-01", "Harbor Marine"));
+  JournalDocument m = document(1002, "2026-12-02", "HARBOR  marine");
+  m.print_name = "C R E D I T   M E M O";
+  const EntryId memo = issue(journal(), m);
+  PaymentRecord p;
+  p.entry = invoice;
+  p.number = SerialNumber(1001);
+  p.customer = "HARBOR MARINE";
+  p.cents = 1000;
+  p.date = "2026-12-10";
+  p.method = "check \"caf\x82\"";
+  p.reference = "No. 12";
+  p.time = "2026-12-10T11:00:00";
+  const auto first = journal().add_payment(p, 0);
+  ASSERT_TRUE(first);
+  // Decided on what was read before the first: not stored.
+  PaymentRecord late = p;
+  late.cents = 5;
+  EXPECT_FALSE(journal().add_payment(late, 0));
+  PaymentRecord c = p;
+  c.kind = PaymentKind::credit;
+  c.credit_entry = memo;
+  c.credit_number = SerialNumber(1002);
+  c.cents = 500;
+  c.date = "2026-12-12";
+  c.method = "credit memo";
+  c.reference.clear();
+  const auto second = journal().add_payment(c, *first);
+  ASSERT_TRUE(second);
+  PaymentRecord r = p;
+  r.kind = PaymentKind::reversal;
+  r.cents = -1000;
+  r.reverses = *first;
+  r.reason = "returned";
+  r.date = "2026-12-20";
+  ASSERT_TRUE(journal().add_payment(r, *second));
+
+  Journal& j = reopen();
+  const std::vector<PaymentRecord> of_invoice = j.payments_of(invoice);
+  ASSERT_EQ(of_invoice.size(), 3u);
+  EXPECT_EQ(of_invoice[0].id, *first);
+  EXPECT_FALSE(of_invoice[0].station.empty());
+  p.id = *first;
+  p.station = of_invoice[0].station;
+  EXPECT_EQ(of_invoice[0], p);
+  EXPECT_EQ(of_invoice[1].credit_entry, memo);
+  EXPECT_EQ(of_invoice[1].credit_number, SerialNumber(1002));
+  EXPECT_EQ(of_invoice[2].reverses, *first);
+  EXPECT_EQ(of_invoice[2].reason, "returned");
+  ASSERT_EQ(j.payments_of(memo).size(), 1u);
+  EXPECT_EQ(j.payment(*second)->kind, PaymentKind::credit);
+  EXPECT_FALSE(j.payment(*second + 100));
+
+  // The documents' paid amounts: 1000 + 500 - 1000 on the invoice, -500 on the memo.
+  std::vector<AccountItem> items;
+  j.each_account_item("HARBOR MARINE", [&](const AccountItem& a) { items.push_back(a); });
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].entry, invoice);
+  EXPECT_EQ(items[0].paid_cents, 500);
+  EXPECT_EQ(items[0].total_cents, 5637);
+  EXPECT_EQ(items[0].customer_name, "Harbor Marine");
+  EXPECT_EQ(items[1].print_name, "C R E D I T   M E M O");
+  EXPECT_EQ(items[1].paid_cents, -500);
+  EXPECT_EQ(j.entries_of(SerialNumber(1001))[0].paid_cents, 500);
+  EXPECT_EQ(listed()[1].paid_cents, -500);
+
+  std::vector<std::int64_t> after;
+  j.each_payment("2026-12-11", [&](const PaymentRecord& q) { after.push_back(q.id); });
+  EXPECT_EQ(after.size(), 2u);
+  std::size_t all = 0;
+  j.each_payment("", [&](const PaymentRecord&) { ++all; });
+  EXPECT_EQ(all, 3u);
+  std::size_t harbor = 0;
+  j.payments_of_customer("HARBOR MARINE", [&](const PaymentRecord&) { ++harbor; });
+  EXPECT_EQ(harbor, 3u);
+  j.payments_of_customer("BAY TOOLS", [&](const PaymentRecord&) { ADD_FAILURE(); });
+  EXPECT_TRUE(check_journal(j).empty());
+}
+
+TEST_P(JournalSuite, account_items_are_the_issued_documents_by_customer_date_and_number) {
+  issue(journal(), document(1001, "2026-12-03", "Bay Tools"));
+  issue(journal(), document(1002, "2026-12-01", "Harbor Marine"));
+  issue(journal(), document(1003, "2026-12-02", "bay  tools"));
+  const EntryId open = journal().open_number(SerialNumber(1004), "2026-12-04T09:00:00");
+  journal().end_number(open, NumberEnd::cleared, "2026-12-04T09:01:00", {"I N V O I C E", "Bay Tools", "", ""});
+  journal().open_number(SerialNumber(1005), "2026-12-05T09:00:00");
+  std::vector<double> all;
+  journal().each_account_item(std::nullopt, [&](const AccountItem& a) { all.push_back(a.number.value()); });
+  EXPECT_EQ(all, (std::vector<double>{1003, 1001, 1002}));
+  std::vector<double> bay;
+  journal().each_account_item("BAY TOOLS", [&](const AccountItem& a) { bay.push_back(a.number.value()); });
+  EXPECT_EQ(bay, (std::vector<double>{1003, 1001}));
+  journal().each_account_item("BAY", [&](const AccountItem&) { ADD_FAILURE() << "a part of a name"; });
+}
+
+TEST_P(JournalSuite, terms_and_statement_runs_are_kept_with_their_bytes) {
+  journal().set_terms({"", 14, "2026-12-01", "2026-12-01T08:00:00"});
+  journal().set_terms({"BAY TOOLS", 60, "2026-11-01", "2026-12-01T08:01:00"});
+  const std::vector<TermsSetting> terms = reopen().terms_settings();
+  ASSERT_EQ(terms.size(), 2u);
+  EXPECT_EQ(terms[0], (TermsSetting{"", 14, "2026-12-01", "2026-12-01T08:00:00"}));
+  EXPECT_EQ(terms[1].customer, "BAY TOOLS");
+  EXPECT_EQ(terms[1].days, 60);
+
+  const std::string bytes = std::string("\x1b\x0e" "S T A T E M E N T\0\xcd\r\n", 23) + std::string(5000, 'y');
+  const RunId run = journal().begin_statement_run(
+      {"2026-12-31T10:00:00", "Bay Tools", "2026-12-01", "2026-12-31", "2026-12-31", "PRINTER.PRN"});
+  ASSERT_EQ(journal().statement_runs().size(), 1u);
+  EXPECT_EQ(journal().statement_runs()[0].outcome, RunOutcome::open);
+  journal().end_statement_run(run, bytes, {"2026-12-31T10:00:01", 1, false, RunOutcome::complete, 0});
+  const std::optional<StatementRun> r = reopen().statement_run(run);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->customer, "Bay Tools");
+  EXPECT_EQ(r->period_from, "2026-12-01");
+  EXPECT_EQ(r->as_of, "2026-12-31");
+  EXPECT_EQ(r->outcome, RunOutcome::complete);
+  EXPECT_EQ(r->byte_count, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(journal().statement_bytes(run), bytes);
+  EXPECT_FALSE(journal().statement_run(run + 1));
+  // A statement takes no number.
+  EXPECT_FALSE(journal().last_in_sequence());
+}
+
+TEST_P(JournalSuite, counters_paying_one_document_at_once_never_pay_it_beyond_its_total) {
+  issue(journal(), document(1001, "2026-12-01", "Harbor Marine"));  // 56.37
+  // Six counters, each a command of its own, pay 20.00 at the same moment:
+  // two are taken, the third would pay beyond the total.
+  std::vector<std::unique_ptr<Journal>> counters;
+  for (int i = 0; i < 6; ++i) counters.push_back(another());
+  std::atomic<int> ready{0};
+  std::atomic<int> taken{0};
+  std::vector<std::string> refusals(counters.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < counters.size(); ++i)
+    threads.emplace_back([&, i] {
+      ++ready;
+      while (ready < static_cast<int>(counters.size())) std::this_thread::yield();
+      PaymentRequest r;
+      r.number = SerialNumber(1001);
+      r.cents = 2000;
+      r.date = "2026-12-05";
+      const PaymentOutcome o = record_payment(*counters[i], r, "2026-12-05T10:00:00");
+      if (o.id)
+        ++taken;
+      else
+        refusals[i] = o.refusal;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(taken, 2);
+  for (const std::string& r : refusals) {
+    if (!r.empty()) {
+      EXPECT_EQ(r, "the balance of number 1001 is $16.37, less than $20.00");
+    }
+  }
+  EXPECT_EQ(journal().entries_of(SerialNumber(1001))[0].paid_cents, 4000);
   EXPECT_TRUE(check_journal(journal()).empty());
 }
 

@@ -46,6 +46,11 @@ class SqliteBackend : public JournalBackend {
     }
     sqlite3_close(db);
   }
+  std::unique_ptr<Journal> open_command() override {
+    OpenedJournal opened = open_sqlite_journal(folder_ / "korvane.db", JournalAccess::write);
+    EXPECT_TRUE(opened.journal) << opened.refusal;
+    return std::move(opened.journal);
+  }
 
  private:
   TempFolder folder_;

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "base/errors.h"
+#include "journal/books.h"
 #include "journal/journal_check.h"
 #include "support/pg_server.h"
 
@@ -42,7 +43,12 @@ TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
     server_ = std::make_unique<PgServer>();
     PgJournal j = station("a");
     ASSERT_TRUE(j.init_server(SerialNumber(1001)));
-    j.connection().run("ALTER TABLE korvane.run DROP COLUMN checksum");
+    // Every version here lacks the checksum, the taxes' places, the books
+    // and what is owed.
+    j.connection().run("ALTER TABLE korvane.run DROP COLUMN checksum, DROP COLUMN customer_id");
+    j.connection().run("ALTER TABLE korvane.entry DROP COLUMN paid_cents");
+    j.connection().run("DROP TABLE korvane.payment, korvane.terms, korvane.statement_run,"
+                       " korvane.book_document, korvane.book_key, korvane.book_entry");
     j.connection().run(
         "ALTER TABLE korvane.run_tax DROP COLUMN place, DROP COLUMN base_cents,"
         " DROP COLUMN base_text");
@@ -57,7 +63,7 @@ TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
       EXPECT_FALSE(again.init_server(SerialNumber(5000)));
     }
     again.open();
-    EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
+    EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
     EXPECT_EQ(again.next_number(), SerialNumber(1001));
     const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
     again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
@@ -66,7 +72,45 @@ TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].status, EntryStatus::voided);
     EXPECT_EQ(entries[0].sheet, sheet);
+    // What is owed is kept from then on.
+    again.set_terms({"", 14, "2026-12-01", "2026-12-01T08:00:00"});
+    EXPECT_EQ(again.terms_settings().size(), 1u);
   }
+}
+
+TEST_F(PgCounter, AVersion2JournalGetsItsBooksFromItsDocumentsOnceAtStartUp) {
+  PgJournal j = station("a");
+  ASSERT_TRUE(j.init_server(SerialNumber(1001)));
+  j.open();
+  for (const char* customer : {"Harbor Marine Repair", "Cash Sale", "harbor  marine repair"}) {
+    JournalDocument d;
+    d.number = j.take_next_number();
+    d.date = "2026-12-24";
+    d.customer_name = customer;
+    d.customer_address = "Dock " + std::to_string(static_cast<int>(d.number.value()));
+    d.items = {{"1", true, "Toner", {8995, "89.95"}, false, {8995, "89.95"}}};
+    const EntryId e = j.open_number(d.number, "2026-12-24T09:00:00");
+    const RunId run = j.begin_run(e, d, {"2026-12-24T09:00:00", 1, false, "f"});
+    j.end_run(run, "x", {"2026-12-24T09:30:00", 1, false, RunOutcome::complete, 0});
+    j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:00", {});
+  }
+  j.connection().run("DROP TABLE korvane.book_document, korvane.book_key, korvane.book_entry");
+  j.connection().run("UPDATE korvane.meta SET version = 2");
+  PgJournal again = station("b");
+  again.open();
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
+  const std::vector<BookEntry> found =
+      book_suggestions(again.books(), BookKind::customer, "harbor m", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "harbor  marine repair");
+  EXPECT_EQ(found[0].address, "Dock 1003");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(again.books().customer_documents("HARBOR MARINE REPAIR", 5).size(), 2u);
+  EXPECT_EQ(book_suggestions(again.books(), BookKind::item, "TON", 8).at(0).uses, 3);
+  // A second program of this version finds it done.
+  PgJournal third = station("c");
+  third.open();
+  EXPECT_EQ(book_suggestions(third.books(), BookKind::item, "ton", 8).at(0).uses, 3);
 }
 
 // Version 3 knew neither a tax's place nor its base: the start brings it
@@ -92,7 +136,7 @@ TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
   j.connection().run("UPDATE korvane.meta SET version = 3");
   PgJournal again = station("a");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "4");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
   const auto entries = again.entries_of(SerialNumber(1));
   ASSERT_EQ(entries.size(), 1u);
   ASSERT_TRUE(entries[0].document);
@@ -115,7 +159,7 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) 
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 5");
+  j.connection().run("UPDATE korvane.meta SET version = 7");
   for (const bool by_init : {false, true}) {
     try {
       if (by_init) {
@@ -126,11 +170,11 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) 
       FAIL() << "a journal of a newer version was taken";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, err::journal_server);
-      EXPECT_NE(e.detail.find("a journal of a newer Korvane (version 5"), std::string::npos)
+      EXPECT_NE(e.detail.find("a journal of a newer Korvane (version 7"), std::string::npos)
           << e.detail;
     }
   }
-  EXPECT_EQ(j.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  EXPECT_EQ(j.connection().run("SELECT version FROM korvane.meta")[0][0], "7");
 }
 
 // Two tills made from one image are one station: the same machine name, the

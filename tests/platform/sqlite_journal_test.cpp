@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "journal/books.h"
 #include "journal/journal.h"
 #include "support/temp_folder.h"
 
@@ -71,19 +73,30 @@ TEST(SqliteJournalOpen, AMissingJournalIsMadeOnlyByTheProgram) {
 
 TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
   // Each version as it left the file: the indexes later versions added dropped.
+#define KORVANE_UNDO_7                                                                   \
+  "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; DROP TABLE statement_runs;" \
+  "ALTER TABLE entries DROP COLUMN paid_cents; ALTER TABLE entries DROP COLUMN customer_id;"
   const struct {
     int version;
     const char* undo;
   } older[] = {
-      {1, "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+      {1, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
           "ALTER TABLE taxes DROP COLUMN base_text; DROP INDEX entries_by_customer; "
-          "PRAGMA user_version = 1;"},
-      {2, "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+          "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 1;"},
+      {2, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
           "ALTER TABLE taxes DROP COLUMN base_text; DROP INDEX entries_by_customer; "
-          "PRAGMA user_version = 2;"},
-      {4, "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
-          "ALTER TABLE taxes DROP COLUMN base_text; PRAGMA user_version = 4;"},
+          "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 2;"},
+      {4, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+          "ALTER TABLE taxes DROP COLUMN base_text; "
+          "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 4;"},
+      {5, KORVANE_UNDO_7 "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 5;"},
+      {6, KORVANE_UNDO_7 "PRAGMA user_version = 6;"},
   };
+#undef KORVANE_UNDO_7
   for (const auto& o : older) {
     SCOPED_TRACE(o.version);
     TempFolder folder;
@@ -92,6 +105,16 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
       OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
       ASSERT_TRUE(opened.journal);
       opened.journal->open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+      // An issued document, whose customer the newer version learns.
+      const EntryId e = opened.journal->open_number(SerialNumber(1002), "2026-12-24T09:10:00");
+      JournalDocument d;
+      d.number = SerialNumber(1002);
+      d.date = "2026-12-24";
+      d.print_name = "I N V O I C E";
+      d.customer_name = " Harbor   marine";
+      d.total = {1250, "12.50"};
+      const RunId run = opened.journal->begin_run(e, d, {"2026-12-24T09:11:00", 1, false, "PRINTER.PRN"});
+      opened.journal->end_run(run, "x", {"2026-12-24T09:11:01", 1, false, RunOutcome::complete, 0});
     }
     run_sql(path, o.undo);
     OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
@@ -99,7 +122,12 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
     EXPECT_EQ(opened.journal->entries_of(SerialNumber(1001)).size(), 1u);
     int listed = 0;
     opened.journal->list_entries({}, EntryDetail::figures, [&](const JournalEntry&) { ++listed; });
-    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(listed, 2);
+    std::vector<AccountItem> owed;
+    opened.journal->each_account_item("HARBOR MARINE", [&](const AccountItem& a) { owed.push_back(a); });
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].total_cents, 1250);
+    EXPECT_EQ(owed[0].paid_cents, 0);
     EXPECT_EQ(count_of(path, "PRAGMA user_version"), sqlite_journal_version);
     EXPECT_EQ(count_of(path, "SELECT count(*) FROM sqlite_master WHERE name IN "
                              "('entries_issued', 'entries_by_customer')"),
@@ -133,14 +161,19 @@ TEST(SqliteJournalOpen, AVersion4JournalsTextsBecomeUtf8AndItsTaxesFindTheirPlac
     const RunId run = j.begin_run(e, d, {"2026-12-24T09:01:00", 1, false, "PRINTER.PRN"});
     j.end_run(run, "bytes", {"2026-12-24T09:02:00", 1, false, RunOutcome::complete, 0});
   }
-  // As version 4 wrote it: raw bytes of the code page, no places.
+  // As version 4 wrote it: raw bytes of the code page, no places, nothing owed.
   run_sql(path,
+          "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; "
+          "DROP TABLE statement_runs; ALTER TABLE entries DROP COLUMN paid_cents; "
+          "ALTER TABLE entries DROP COLUMN customer_id; "
           "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
           "ALTER TABLE taxes DROP COLUMN base_text; "
           "UPDATE documents SET customer_name = CAST(X'436166824D81' AS TEXT); "
           "UPDATE entries SET customer_name = CAST(X'436166824D81' AS TEXT), "
           "customer_key = CAST(X'636166826D81' AS TEXT) WHERE number = 1001; "
-          "UPDATE items SET description = CAST(X'B3426F78' AS TEXT); PRAGMA user_version = 4;");
+          "UPDATE items SET description = CAST(X'B3426F78' AS TEXT); "
+          "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 4;");
   OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
   ASSERT_TRUE(opened.journal) << opened.refusal;
   EXPECT_EQ(count_of(path, "SELECT count(*) FROM documents WHERE customer_name = 'Caf\u00e9M\u00fc'"), 1);
@@ -345,6 +378,110 @@ TEST(SqliteJournalSyncs, EveryCommitThePromiseNeedsIsSyncedBeforeItReturns) {
   EXPECT_GE(syncs.wal_syncs(), 1) << "the number's end";
   j.note_number_written(SerialNumber(1002));
   EXPECT_GE(syncs.wal_syncs(), 1) << "the number INVN was written with";
+}
+
+TEST(SqliteJournalOpen, AJournalOfAnOlderVersionGetsItsBooksFromTheDocumentsItHolds) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  {
+    OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+    ASSERT_TRUE(opened.journal);
+    Journal& j = *opened.journal;
+    const char* customers[] = {"Harbor Marine Repair", "Cash Sale", "HARBOR MARINE REPAIR"};
+    double number = 1001;
+    for (const char* customer : customers) {
+      JournalDocument d;
+      d.number = SerialNumber(number);
+      d.date = "2026-12-24";
+      d.customer_name = customer;
+      d.customer_address = std::string("Dock ") + std::to_string(static_cast<int>(number));
+      d.items = {{"1", true, "Toner", {8995, "89.95"}, false, {8995, "89.95"}}};
+      const EntryId e = j.open_number(SerialNumber(number), "2026-12-24T09:00:00");
+      const RunId run = j.begin_run(e, d, {"2026-12-24T09:00:00", 1, false, "f"});
+      j.end_run(run, "x", {"2026-12-24T09:0" + std::to_string(static_cast<int>(number) - 1000) + ":00",
+                           1, false, RunOutcome::complete, 0});
+      j.end_number(e, NumberEnd::cleared, "2026-12-24T10:00:00", {});
+      number += 1;
+    }
+  }
+  // As version 5 left it: no books, nothing of what is owed.
+  run_sql(path,
+          "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; DROP TABLE statement_runs;"
+          "ALTER TABLE entries DROP COLUMN paid_cents; ALTER TABLE entries DROP COLUMN customer_id;"
+          "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+          "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 5;");
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  Books& books = opened.journal->books();
+  const std::vector<BookEntry> found = book_suggestions(books, BookKind::customer, "harb", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "HARBOR MARINE REPAIR");
+  EXPECT_EQ(found[0].address, "Dock 1003");
+  EXPECT_EQ(found[0].uses, 2);
+  EXPECT_EQ(found[0].last_used, "2026-12-24T09:03:00");
+  EXPECT_EQ(book_suggestions(books, BookKind::item, "ton", 8).at(0).uses, 3);
+  EXPECT_EQ(books.customer_documents("HARBOR MARINE REPAIR", 5).size(), 2u);
+  // The texts are stored as UTF-8 and the fill is done once.
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM korvane_meta WHERE key = 'books_filled'"), 1);
+  opened.journal.reset();
+  EXPECT_EQ(book_suggestions(open_sqlite_journal(path, JournalAccess::read).journal->books(),
+                             BookKind::item, "ton", 8)
+                .at(0)
+                .uses,
+            3);
+}
+
+TEST(SqliteJournalBooks, TextsAreStoredAsUtf8AndComeBackAsTheSameBytes) {
+  TempFolder folder;
+  const std::string path = folder / "korvane.db";
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
+  ASSERT_TRUE(opened.journal);
+  BookEntry e;
+  e.kind = BookKind::customer;
+  e.name = "M\x81ller & Fils";  // ü in code page 437
+  e.city = "\x90vry";            // É
+  e.uses = 1;
+  e.last_used = "2027-01-03T10:00:00";
+  opened.journal->books().import_book({book_row(e)});
+  // Read by another connection once the program's journal is closed.
+  opened.journal.reset();
+  EXPECT_EQ(count_of(path, "SELECT count(*) FROM book_entries WHERE name = 'M\xc3\xbcller & Fils' "
+                           "AND city = '\xc3\x89vry'"),
+            1);
+  opened = open_sqlite_journal(path, JournalAccess::read);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  const std::vector<BookEntry> found =
+      book_suggestions(opened.journal->books(), BookKind::customer, "m\x9a", 8);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], e);
+}
+
+// A payment, a reversal, terms and a statement's end are on the disk when the
+// call returns: each waits for a sync of its own.
+TEST(SqliteJournalSyncs, EveryRecordOfWhatIsOwedIsSyncedBeforeItReturns) {
+  RecordedSyncs syncs;
+  TempFolder folder;
+  OpenedJournal opened = open_sqlite_journal(folder / "korvane.db", JournalAccess::create);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  Journal& j = *opened.journal;
+  const EntryId e = j.open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  const RunId run = j.begin_run(e, small_document(1001), {"2026-12-24T09:01:00", 1, false, "f"});
+  j.end_run(run, "x", {"2026-12-24T09:01:01", 1, false, RunOutcome::complete, 0});
+  j.end_number(e, NumberEnd::quit, "2026-12-24T09:02:00", {});
+  syncs.wal_syncs();
+  PaymentRecord p;
+  p.entry = e;
+  p.number = SerialNumber(1001);
+  p.cents = 500;
+  p.date = "2026-12-24";
+  ASSERT_TRUE(j.add_payment(p, 0));
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a payment";
+  j.set_terms({"", 14, "2026-12-24", "t"});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "terms";
+  const RunId s = j.begin_statement_run({"t", "Acme Tools", "", "", "2026-12-24", "PRINTER.PRN"});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a statement's start, before its first byte";
+  j.end_statement_run(s, "bytes", {"t", 1, false, RunOutcome::complete, 0});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a statement's end";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ class FaultyJournal final : public Journal {
   void fail_runs_with(int error) { run_error_ = error; }
 
   std::string name() const override { return real_.name(); }
+  // The books are read as the real journal's; their writes come with its runs.
+  Books& books() override { return real_.books(); }
   int close_interrupted_runs(std::string_view time) override {
     check();
     return real_.close_interrupted_runs(time);
@@ -89,6 +91,40 @@ class FaultyJournal final : public Journal {
                        const std::function<void(std::int64_t, std::string_view)>& each) override {
     real_.read_run_pieces(run, each);
   }
+  std::optional<std::int64_t> add_payment(const PaymentRecord& p, std::int64_t seen) override {
+    check();
+    return real_.add_payment(p, seen);
+  }
+  std::vector<PaymentRecord> payments_of(EntryId entry) override { return real_.payments_of(entry); }
+  std::optional<PaymentRecord> payment(std::int64_t id) override { return real_.payment(id); }
+  void payments_of_customer(const std::string& customer,
+                            const std::function<void(const PaymentRecord&)>& each) override {
+    real_.payments_of_customer(customer, each);
+  }
+  void each_payment(std::string_view after,
+                    const std::function<void(const PaymentRecord&)>& each) override {
+    real_.each_payment(after, each);
+  }
+  void each_account_item(const std::optional<std::string>& customer,
+                         const std::function<void(const AccountItem&)>& each) override {
+    real_.each_account_item(customer, each);
+  }
+  void set_terms(const TermsSetting& setting) override {
+    check();
+    real_.set_terms(setting);
+  }
+  std::vector<TermsSetting> terms_settings() override { return real_.terms_settings(); }
+  RunId begin_statement_run(const StatementRunStart& start) override {
+    check_run();
+    return real_.begin_statement_run(start);
+  }
+  void end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) override {
+    check_run();
+    real_.end_statement_run(run, bytes, end);
+  }
+  std::vector<StatementRun> statement_runs() override { return real_.statement_runs(); }
+  std::optional<StatementRun> statement_run(RunId run) override { return real_.statement_run(run); }
+  std::string statement_bytes(RunId run) override { return real_.statement_bytes(run); }
 
  private:
   void check() const {

@@ -214,3 +214,175 @@ TEST(FieldEditor, ATabWithinTheFieldIsKept) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A source that suggests from a fixed list, as the book would: the first
+// name that starts with what is typed (any case).
+class Names final : public FieldSuggestions {
+ public:
+  explicit Names(std::vector<std::string> names) : names_(std::move(names)) {}
+  std::string rest_of_best(std::string_view typed) override {
+    for (const std::string& n : matches(typed)) return n.substr(typed.size());
+    return "";
+  }
+  std::vector<std::string> list_rows(std::string_view typed) override { return matches(typed); }
+  int asked = 0;
+
+ private:
+  std::vector<std::string> matches(std::string_view typed) {
+    ++asked;
+    std::vector<std::string> out;
+    for (const std::string& n : names_) {
+      if (n.size() < typed.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < typed.size(); ++i)
+        same = same && std::toupper(static_cast<unsigned char>(n[i])) ==
+                           std::toupper(static_cast<unsigned char>(typed[i]));
+      if (same) out.push_back(n);
+    }
+    return out;
+  }
+  std::vector<std::string> names_;
+};
+
+struct SuggestedField {
+  Session s;
+  Names names{{"Harbor Marine Repair", "Hazel Bakery", "Bolt & Nut"}};
+  FieldAnswer answer;
+  bool returned = false;
+
+  void run() {
+    returned = s.call([&](Program& p) {
+      p.con.print_at(20, 19, "under the field");
+      p.con.locate(17, 19);
+      answer = edit_field_suggested(p.con, 74, names);
+    });
+  }
+};
+
+TEST(FieldEditorSuggestions, TheRestOfTheBestMatchIsShownDimAfterTheCursorAndIsNoPartOfTheText) {
+  SuggestedField f;
+  f.s.type("ha").wait(0.5);
+  f.run();
+  ASSERT_FALSE(f.returned);
+  EXPECT_EQ(f.s.text(17, 19, 21), "harbor Marine Repair ");
+  EXPECT_EQ(f.s.screen().cursor_col(), 21);
+  const Cell& typed = f.s.cell(17, 19);
+  const Cell& dim = f.s.cell(17, 21);
+  EXPECT_EQ(dim.fg(), 8);
+  EXPECT_NE(typed.fg(), dim.fg());
+  EXPECT_EQ(dim.bg(), typed.bg());
+}
+
+TEST(FieldEditorSuggestions, EnterKeepsExactlyWhatWasTypedAndBackspaceSuggestsAgain) {
+  const struct {
+    const char* keys;
+    const char* answer;
+  } cases[] = {
+      {"ha\r", "ha"},
+      {"hax\b\r", "ha"},
+      {"bolt & nut\r", "bolt & nut"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    SuggestedField f;
+    f.s.type(c.keys);
+    f.run();
+    ASSERT_TRUE(f.returned);
+    EXPECT_EQ(f.answer.taken, FieldAnswer::Taken::typed);
+    EXPECT_EQ(f.answer.text, c.answer);
+    // The suggestion is gone from the row once the field is left.
+    EXPECT_EQ(f.s.text(17, 19 + static_cast<int>(std::string(c.answer).size()), 10),
+              std::string(10, ' '));
+  }
+}
+
+TEST(FieldEditorSuggestions, RightArrowTakesTheBestMatchAndDoesNothingWithoutOne) {
+  SuggestedField f;
+  f.s.type("x").press(key::right).type("\bhaz").press(key::right);
+  f.run();
+  ASSERT_TRUE(f.returned);
+  EXPECT_EQ(f.answer.taken, FieldAnswer::Taken::best);
+  EXPECT_EQ(f.answer.text, "haz");
+}
+
+TEST(FieldEditorSuggestions, DownArrowListsTheMatchesUnderTheFieldAndEscClosesOnlyTheList) {
+  SuggestedField f;
+  f.s.type("h").press(key::down).wait(0.5);
+  f.run();
+  ASSERT_FALSE(f.returned);
+  EXPECT_EQ(f.s.text(18, 18, 21), " Harbor Marine Repair");
+  EXPECT_EQ(f.s.text(19, 18, 13), " Hazel Bakery");
+  // The row chosen is drawn in the pair turned round.
+  EXPECT_EQ(f.s.cell(18, 20).fg(), f.s.cell(17, 19).bg());
+
+  SuggestedField closed;
+  closed.s.type("h").press(key::down).press(key::down).press(key::esc).type("o\r");
+  closed.run();
+  ASSERT_TRUE(closed.returned);
+  EXPECT_EQ(closed.answer.taken, FieldAnswer::Taken::typed);
+  EXPECT_EQ(closed.answer.text, "ho");
+  // What was under the list is back.
+  EXPECT_EQ(closed.s.text(20, 19, 15), "under the field");
+  EXPECT_EQ(closed.s.text(18, 18, 22), std::string(22, ' '));
+
+  SuggestedField taken;
+  // Down past the last row stays there.
+  taken.s.type("h").press(key::down).press(key::down).press(key::down).type("\r");
+  taken.run();
+  ASSERT_TRUE(taken.returned);
+  EXPECT_EQ(taken.answer.taken, FieldAnswer::Taken::row);
+  EXPECT_EQ(taken.answer.row, 1);
+  EXPECT_EQ(taken.s.text(20, 19, 15), "under the field");
+}
+
+TEST(FieldEditorSuggestions, WithNothingToSuggestTheFieldIsThePlainOne) {
+  Session plain;
+  Session suggested;
+  Names none{std::vector<std::string>{}};
+  std::string plain_answer;
+  FieldAnswer answer;
+  plain.type("a").press(key::right).press(key::down).press(key::up).type("b\r");
+  suggested.type("a").press(key::right).press(key::down).press(key::up).type("b\r");
+  ASSERT_TRUE(plain.call([&](Program& p) {
+    p.con.locate(17, 19);
+    plain_answer = edit_field(p.con, 74);
+  }));
+  ASSERT_TRUE(suggested.call([&](Program& p) {
+    p.con.locate(17, 19);
+    answer = edit_field_suggested(p.con, 74, none);
+  }));
+  EXPECT_EQ(answer.text, "ab");
+  EXPECT_EQ(answer.text, plain_answer);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(suggested.row(r), plain.row(r)) << r;
+  EXPECT_EQ(suggested.beeps(), plain.beeps());
+}
+
+TEST(FieldEditorOffered, AnOfferedAnswerIsKeptByEnterAndTypedOverByAnyOtherKey) {
+  const struct {
+    const char* keys;
+    const char* answer;
+  } cases[] = {
+      {"\r", "89.95"},
+      {"7\r", "7"},
+      {"\b\r", ""},
+      {"\b5N\r", "5N"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Session s;
+    s.type(c.keys);
+    std::string answer;
+    ASSERT_TRUE(s.call([&](Program& p) {
+      p.con.locate(19, 13);
+      answer = edit_field_offered(p.con, 77, "89.95");
+    }));
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(s.text(19, 13, 6), (std::string(c.answer) + "      ").substr(0, 6));
+  }
+}
+
+}  // namespace
+}  // namespace korvane
