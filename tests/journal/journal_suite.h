@@ -7,12 +7,12 @@
 //
 // Include this header from exactly one test file per test program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/errors.h"
@@ -957,36 +957,61 @@ TEST_P(JournalSuite, terms_and_statement_runs_are_kept_with_their_bytes) {
 
 TEST_P(JournalSuite, counters_paying_one_document_at_once_never_pay_it_beyond_its_total) {
   issue(journal(), document(1001, "2026-12-01", "Harbor Marine"));  // 56.37
-  // Six counters, each a command of its own, pay 20.00 at the same moment:
-  // two are taken, the third would pay beyond the total.
-  std::vector<std::unique_ptr<Journal>> counters;
-  for (int i = 0; i < 6; ++i) counters.push_back(another());
-  std::atomic<int> ready{0};
-  std::atomic<int> taken{0};
-  std::vector<std::string> refusals(counters.size());
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < counters.size(); ++i)
-    threads.emplace_back([&, i] {
-      ++ready;
-      while (ready < static_cast<int>(counters.size())) std::this_thread::yield();
-      PaymentRequest r;
-      r.number = SerialNumber(1001);
-      r.cents = 2000;
-      r.date = "2026-12-05";
-      const PaymentOutcome o = record_payment(*counters[i], r, "2026-12-05T10:00:00");
-      if (o.id)
-        ++taken;
-      else
-        refusals[i] = o.refusal;
-    });
-  for (std::thread& t : threads) t.join();
-  EXPECT_EQ(taken, 2);
-  for (const std::string& r : refusals) {
-    if (!r.empty()) {
-      EXPECT_EQ(r, "the balance of number 1001 is $16.37, less than $20.00");
+  // Six counters, each a command in a process of its own as `korvane pay`
+  // is, pay 20.00 at the same moment: two are taken, the third would pay
+  // beyond the total.
+  constexpr int counters = 6;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<std::pair<pid_t, int>> children;
+  for (int i = 0; i < counters; ++i) {
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      ::close(said[0]);
+      std::string outcome;
+      try {
+        std::unique_ptr<Journal> counter = another();
+        char c;
+        // Every counter opened and waiting; the parent's close lets all go.
+        while (::read(go[0], &c, 1) > 0) {
+        }
+        PaymentRequest r;
+        r.number = SerialNumber(1001);
+        r.cents = 2000;
+        r.date = "2026-12-05";
+        const PaymentOutcome o = record_payment(*counter, r, "2026-12-05T10:00:00");
+        outcome = o.id ? "taken" : o.refusal;
+      } catch (const RunError& e) {
+        outcome = "error " + std::to_string(e.number) + ": " + e.detail;
+      }
+      const ssize_t n = ::write(said[1], outcome.data(), outcome.size());
+      ::_exit(n == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
     }
+    ::close(said[1]);
+    children.emplace_back(pid, said[0]);
   }
-  EXPECT_EQ(journal().entries_of(SerialNumber(1001))[0].paid_cents, 4000);
+  ::close(go[0]);
+  ::close(go[1]);
+  int taken = 0;
+  for (const auto& [pid, from] : children) {
+    std::string outcome;
+    char buf[256];
+    for (ssize_t n; (n = ::read(from, buf, sizeof buf)) > 0;) outcome.append(buf, static_cast<std::size_t>(n));
+    ::close(from);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (outcome == "taken")
+      ++taken;
+    else
+      EXPECT_EQ(outcome, "the balance of number 1001 is $16.37, less than $20.00");
+  }
+  EXPECT_EQ(taken, 2);
+  EXPECT_EQ(reopen().entries_of(SerialNumber(1001))[0].paid_cents, 4000);
   EXPECT_TRUE(check_journal(journal()).empty());
 }
 
