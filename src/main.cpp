@@ -2,10 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +18,7 @@
 #include "files/serial_file.h"
 #include "cli/books_command.h"
 #include "cli/journal_command.h"
+#include "cli/text_file.h"
 #include "cli/pay_command.h"
 #include "cli/statement_command.h"
 #include "journal/journal_time.h"
@@ -430,16 +429,16 @@ int statement_main(int argc, char** argv) {
                                [&clock] { return clock_time(clock); }, stdout, stderr);
 }
 
-// `korvane reprint --statement RUN [printer options]`.
-int reprint_statement_main(int argc, char** argv) {
-  char* end = nullptr;
-  const long long run = argc > 3 ? std::strtoll(argv[3], &end, 10) : 0;
-  if (argc < 4 || *end != '\0' || run <= 0) {
-    std::fprintf(stderr, "korvane reprint: --statement needs the run's number\n%s", journal_usage);
-    return 2;
-  }
+// What both reprints share, from the options after the run's or number's
+// argument on: the destination checked, the journal opened for writing, the
+// printer made, and `send` run with them and the time now, its refusal or
+// failure reported. `family` is the printer family a PDF is laid out in.
+using ReprintSend = std::function<std::optional<std::string>(
+    Journal&, PrinterPort&, const std::string& now, const std::string& destination)>;
+int run_reprint(int argc, char** argv, int first, const std::function<PrinterFamily(PosixDisk&)>& family,
+                const ReprintSend& send) {
   Options options;
-  if (const auto problem = parse(argc, argv, options, 4)) {
+  if (const auto problem = parse(argc, argv, options, first)) {
     std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
     return 2;
   }
@@ -458,17 +457,12 @@ int reprint_statement_main(int argc, char** argv) {
   PosixClock clock;
   PosixDisk disk;
   if (!working.empty()) disk.set_drive('C', working);
-  // The bytes are the original's; only a PDF's page layout needs the family.
-  PrinterFamily family = PrinterFamily::proprinter;
-  try {
-    family = read_printer_family(disk);
-  } catch (const RunError&) {
-  }
+  const PrinterFamily f = family(disk);
   const std::unique_ptr<PrinterPort> printer =
-      make_printer(options.printer, working, clock, [family] { return family; });
+      make_printer(options.printer, working, clock, [f] { return f; });
   try {
-    if (const auto problem = reprint_statement(*opened.journal, run, *printer, clock_time(clock),
-                                               destination_of(options.printer))) {
+    if (const auto problem =
+            send(*opened.journal, *printer, clock_time(clock), destination_of(options.printer))) {
       std::fprintf(stderr, "korvane: %s\n", problem->c_str());
       return 1;
     }
@@ -478,6 +472,29 @@ int reprint_statement_main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+// `korvane reprint --statement RUN [printer options]`.
+int reprint_statement_main(int argc, char** argv) {
+  char* end = nullptr;
+  const long long run = argc > 3 ? std::strtoll(argv[3], &end, 10) : 0;
+  if (argc < 4 || *end != '\0' || run <= 0) {
+    std::fprintf(stderr, "korvane reprint: --statement needs the run's number\n%s", journal_usage);
+    return 2;
+  }
+  // The bytes are the original's; only a PDF's page layout needs the family.
+  const auto family = [](PosixDisk& disk) {
+    try {
+      return read_printer_family(disk);
+    } catch (const RunError&) {
+      return PrinterFamily::proprinter;
+    }
+  };
+  return run_reprint(argc, argv, 4, family,
+                     [run](Journal& j, PrinterPort& printer, const std::string& now,
+                           const std::string& destination) {
+                       return reprint_statement(j, run, printer, now, destination);
+                     });
 }
 
 // `korvane reprint N [--printer PATH | --spool CMD | --pdf-dir DIR ...]`.
@@ -493,43 +510,12 @@ int reprint_main(int argc, char** argv) {
     std::fprintf(stderr, "korvane reprint: '%s' is not a number\n", argv[2]);
     return 2;
   }
-  Options options;
-  if (const auto problem = parse(argc, argv, options, 3)) {
-    std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
-    return 2;
-  }
-  if (const auto problem = check_destinations(options.printer)) {
-    std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
-    return 2;
-  }
-  const std::string working = options.dir.value_or("");
-  const OpenedJournal opened =
-      open_journal(journal_path(options.journal, working), JournalAccess::write, working,
-                   journal_place(options.journal));
-  if (!opened.journal) {
-    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
-    return 1;
-  }
-  PosixClock clock;
   // The bytes are the original's; only a PDF's page layout needs a family.
-  const std::unique_ptr<PrinterPort> printer =
-      make_printer(options.printer, working, clock, [] { return PrinterFamily::proprinter; });
-  const CalendarDate d = clock.today();
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
-  try {
-    if (const auto problem =
-            reprint(*opened.journal, SerialNumber(number), *printer,
-                    iso_time(date, clock.seconds_since_midnight()), destination_of(options.printer))) {
-      std::fprintf(stderr, "korvane: %s\n", problem->c_str());
-      return 1;
-    }
-  } catch (const RunError& e) {
-    std::fprintf(stderr, "korvane: the reprint failed with error %d (%s)\n", e.number,
-                 e.detail.c_str());
-    return 1;
-  }
-  return 0;
+  return run_reprint(argc, argv, 3, [](PosixDisk&) { return PrinterFamily::proprinter; },
+                     [number](Journal& j, PrinterPort& printer, const std::string& now,
+                              const std::string& destination) {
+                       return reprint(j, SerialNumber(number), printer, now, destination);
+                     });
 }
 
 // `korvane customers ...` and `korvane items ...`: the books, listed,
@@ -549,21 +535,19 @@ int books_main(int argc, char** argv, BookKind kind) {
   }
   std::string csv;
   if (command.import_file) {
-    std::ifstream in(*command.import_file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    const std::optional<std::string> text = read_text_file(*command.import_file);
+    if (!text) {
       std::fprintf(stderr, "korvane %s: %s cannot be read\n", what, command.import_file->c_str());
       return 1;
     }
-    csv = text.str();
+    csv = *text;
   }
   const std::string working = command.dir.value_or("");
   const std::string where = journal_path(command.journal_path, working);
   // An import may be a shop's first use: its journal file is made then. One
   // that is there is written beside a program that may be running on it.
   const bool make = command.import_file && !is_server_address(where) &&
-                    !std::filesystem::exists(where);
+                    ::access(where.c_str(), F_OK) != 0;
   const JournalAccess access = make                                   ? JournalAccess::create
                                : command.import_file || command.forget ? JournalAccess::write
                                                                        : JournalAccess::read;
