@@ -504,9 +504,8 @@ int reprint_main(int argc, char** argv) {
     std::fprintf(stderr, "korvane reprint: needs the number to reprint\n%s", journal_usage);
     return 2;
   }
-  char* end = nullptr;
-  const double number = std::strtod(argv[2], &end);
-  if (*end != '\0' || end == argv[2]) {
+  const std::optional<SerialNumber> number = serial_number_of(argv[2]);
+  if (!number) {
     std::fprintf(stderr, "korvane reprint: '%s' is not a number\n", argv[2]);
     return 2;
   }
@@ -514,7 +513,7 @@ int reprint_main(int argc, char** argv) {
   return run_reprint(argc, argv, 3, [](PosixDisk&) { return PrinterFamily::proprinter; },
                      [number](Journal& j, PrinterPort& printer, const std::string& now,
                               const std::string& destination) {
-                       return reprint(j, SerialNumber(number), printer, now, destination);
+                       return reprint(j, *number, printer, now, destination);
                      });
 }
 

@@ -61,11 +61,7 @@ const char* const journal_usage =
     "  --set terms=DAYS            days to pay (default 30) for documents printed from\n"
     "                              today (or --from DATE) on; --customer: one customer's\n";
 
-namespace {
-
-// ---- Reading the command line
-
-std::optional<SerialNumber> number_of(const std::string& text) {
+std::optional<SerialNumber> serial_number_of(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
@@ -78,6 +74,8 @@ std::optional<SerialNumber> number_of(const std::string& text) {
     return std::nullopt;
   }
 }
+
+namespace {
 
 // ---- The list
 
@@ -293,8 +291,8 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       (arg == "--from" ? c.filter.from : c.filter.to) = *value;
     } else if (arg == "--number") {
       const std::size_t dash = value->find('-', 1);
-      const auto first = number_of(value->substr(0, dash));
-      const auto last = dash == std::string::npos ? first : number_of(value->substr(dash + 1));
+      const auto first = serial_number_of(value->substr(0, dash));
+      const auto last = dash == std::string::npos ? first : serial_number_of(value->substr(dash + 1));
       if (!first || !last) return "--number needs N or N-M, not '" + *value + "'";
       c.filter.number_from = first;
       c.filter.number_to = last;
@@ -347,7 +345,7 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       if (eq == std::string::npos) return "--account needs KEY=NAME, not '" + *value + "'";
       accounts.emplace_back(value->substr(0, eq), value->substr(eq + 1));
     } else if (arg == "--show") {
-      c.show = number_of(*value);
+      c.show = serial_number_of(*value);
       if (!c.show) return "--show needs a number, not '" + *value + "'";
       ++views;
     } else if (arg == "--check") {
@@ -363,7 +361,7 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       c.init_server = true;
       ++views;
     } else if (arg == "--start") {
-      c.start = number_of(*value);
+      c.start = serial_number_of(*value);
       if (!c.start) return "--start needs a number, not '" + *value + "'";
     } else {
       return "unknown option '" + arg + "'";

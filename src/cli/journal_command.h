@@ -45,6 +45,11 @@ struct JournalCommand {
   std::string now;
 };
 
+// A serial number typed on a command line: the whole text a number the
+// program could have shown (within single precision, or whole and exact),
+// else nothing.
+std::optional<SerialNumber> serial_number_of(const std::string& text);
+
 // Reads the words after "journal"; gives the one-line complaint about a bad
 // one (a bad date, an unknown option), if any.
 std::optional<std::string> parse_journal_command(const std::vector<std::string>& args,

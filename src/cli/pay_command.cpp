@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/errors.h"
+#include "cli/journal_command.h"
 #include "journal/accounts.h"
 #include "journal/journal_time.h"
 
@@ -23,13 +24,6 @@ const char* const pay_usage =
 
 namespace {
 
-std::optional<SerialNumber> number_of(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
-  return SerialNumber(v);
-}
 
 }  // namespace
 
@@ -66,7 +60,7 @@ std::optional<std::string> parse_pay_command(const std::vector<std::string>& arg
     } else if (arg == "--reference") {
       c.reference = *value;
     } else if (arg == "--credit") {
-      c.credit = number_of(*value);
+      c.credit = serial_number_of(*value);
       if (!c.credit) return "--credit needs the credit memo's number, not '" + *value + "'";
     } else if (arg == "--reverse") {
       char* end = nullptr;
@@ -96,7 +90,7 @@ std::optional<std::string> parse_pay_command(const std::vector<std::string>& arg
   if (!c.reason.empty()) return "--reason goes with --reverse";
   if (words.empty()) return "needs the number paid and the amount";
   if (words.size() > 2) return "unexpected argument '" + words[2] + "'";
-  c.number = number_of(words[0]);
+  c.number = serial_number_of(words[0]);
   if (!c.number) return "'" + words[0] + "' is not a number";
   if (words.size() == 2) {
     if (!cents_of(words[1])) return "'" + words[1] + "' is not an amount of money above 0";

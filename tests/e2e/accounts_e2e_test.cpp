@@ -321,6 +321,9 @@ TEST(AccountsCommandLine, BadWordsGiveOneLineAndTheUsage) {
       {{"pay", "1001", "12.345"}, "'12.345' is not an amount of money above 0"},
       {{"pay", "1001", "-5"}, "'-5' is not an amount of money above 0"},
       {{"pay", "x1", "5"}, "'x1' is not a number"},
+      // Beyond any number the program shows.
+      {{"pay", "1e39", "5"}, "'1e39' is not a number"},
+      {{"pay", "1001", "--credit", "1e39"}, "--credit"},
       {{"pay", "1001", "5", "--date", "1990-02-30"}, "--date needs a date YYYY-MM-DD"},
       {{"pay", "--reverse", "3"}, "--reverse needs --reason TEXT"},
       {{"pay", "--reverse", "x", "--reason", "r"}, "--reverse needs a payment's number"},

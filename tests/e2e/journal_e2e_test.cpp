@@ -220,6 +220,7 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
       {{"reprint", "77"}, 1, "has no number 77"},
       {{"reprint", "x"}, 2, "'x' is not a number"},
+      {{"reprint", "1e39"}, 2, "'1e39' is not a number"},
   };
   for (const Case& c : cases) {
     const Outcome o = korvane(c.args);
