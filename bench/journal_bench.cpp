@@ -12,14 +12,21 @@
 //       byte as the printer channel sends them, the journal told of each
 //       copy as it ends (a count that waits for the disk); milliseconds per
 //       run, and per copy's count
+//   korvane_journal_bench pay PATH COUNT    COUNT payments added to a filled
+//       journal: on as many documents, in part or in full, a few days to two
+//       months after each
+//   korvane_journal_bench payments PATH N   N payments recorded as `korvane
+//       pay` records them, with full durability; milliseconds each
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "journal/accounts.h"
 #include "journal/journal.h"
 #include "journal/journal_printer.h"
 #include "platform/sqlite_journal.h"
@@ -351,11 +358,95 @@ int runs(const std::string& path, int count) {
   return 0;
 }
 
+// The issued documents of a journal, as little as a payment needs of each.
+struct Owed {
+  EntryId entry;
+  double number;
+  std::int64_t total;
+  std::string customer;
+  std::string date;
+};
+
+std::vector<Owed> owed_documents(Journal& j) {
+  std::vector<Owed> out;
+  j.each_account_item(std::nullopt, [&](const AccountItem& a) {
+    out.push_back({a.entry, a.number.value(), a.total_cents - a.paid_cents, a.customer, a.date});
+  });
+  return out;
+}
+
+int pay(const std::string& path, long count) {
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::bulk);
+  if (!opened.journal) {
+    std::fprintf(stderr, "%s\n", opened.refusal.c_str());
+    return 1;
+  }
+  Journal& j = *opened.journal;
+  std::vector<Owed> docs = owed_documents(j);
+  std::mt19937_64 rng(23);
+  std::shuffle(docs.begin(), docs.end(), rng);
+  long made = 0;
+  for (const Owed& d : docs) {
+    if (made == count) break;
+    if (d.total <= 0) continue;
+    PaymentRecord p;
+    p.entry = d.entry;
+    p.number = SerialNumber(d.number);
+    p.customer = d.customer;
+    // Two in three paid in full, the rest in part.
+    p.cents = rng() % 3 ? d.total : std::max<std::int64_t>(1, d.total * static_cast<std::int64_t>(rng() % 90 + 5) / 100);
+    p.date = add_days(d.date, static_cast<long>(rng() % 60) + 3);
+    p.method = rng() % 2 ? "check" : "card";
+    p.time = p.date + "T12:00:00";
+    if (j.add_payment(p, std::numeric_limits<std::int64_t>::max())) ++made;
+    if (made % 100000 == 0) std::fprintf(stderr, "%ld\n", made);
+  }
+  std::printf("payments %ld\n", made);
+  return 0;
+}
+
+int payments(const std::string& path, int count) {
+  OpenedJournal opened = open_sqlite_journal(path, JournalAccess::write);
+  if (!opened.journal) {
+    std::fprintf(stderr, "%s\n", opened.refusal.c_str());
+    return 1;
+  }
+  Journal& j = *opened.journal;
+  std::vector<Owed> docs;
+  j.each_account_item(std::string("CUSTOMER 1234 LTD"), [&](const AccountItem& a) {
+    if (a.total_cents - a.paid_cents > 100) docs.push_back({a.entry, a.number.value(), a.total_cents - a.paid_cents, a.customer, a.date});
+  });
+  std::vector<double> ms;
+  for (int i = 0; i < count && !docs.empty(); ++i) {
+    const Owed& d = docs[static_cast<std::size_t>(i) % docs.size()];
+    PaymentRequest r;
+    r.number = SerialNumber(d.number);
+    r.cents = 1;
+    r.date = "2026-01-02";
+    r.method = "check";
+    const auto t0 = Clock::now();
+    const PaymentOutcome o = record_payment(j, r, "2026-01-02T10:00:00");
+    const auto t1 = Clock::now();
+    if (!o.id) {
+      std::fprintf(stderr, "%s\n", o.refusal.c_str());
+      return 1;
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  if (ms.empty()) return 1;
+  std::printf("payment_median_ms %.3f\npayment_p99_ms %.3f\n", percentile(ms, 0.5), percentile(ms, 0.99));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "pay") return pay(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "payments") return payments(argv[2], std::atoi(argv[3]));
   if (argc == 4 && std::string(argv[1]) == "fill") return fill(argv[2], std::atol(argv[3]));
   if (argc == 4 && std::string(argv[1]) == "runs") return runs(argv[2], std::atoi(argv[3]));
-  std::fprintf(stderr, "usage: korvane_journal_bench fill PATH COUNT | runs PATH RUNS\n");
+  std::fprintf(stderr,
+               "usage: korvane_journal_bench fill PATH COUNT | runs PATH RUNS | pay PATH COUNT | "
+               "payments PATH N\n");
   return 2;
 }

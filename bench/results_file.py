@@ -25,6 +25,7 @@ ORDER = [
     "## The journal on a PostgreSQL server beside the SQLite journal",  # the server bench
     "## SQLite's hot code layout on and off",                          # bench/sqlite_layout
     "## The customer book and the item list beside the program without a book",  # bench/books
+    "## What is owed on the large journal",                            # bench/accounts
 ]
 DEFAULT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "RESULTS.md")
 

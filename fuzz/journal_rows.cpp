@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (listed_whole) {
     std::size_t entries = 0;
     try {
-      j.list_entries({}, false, [&](const JournalEntry&) { ++entries; });
+      j.list_entries({}, EntryDetail::list, [&](const JournalEntry&) { ++entries; });
       check(entries == listed, "the CSV list has a row for every entry");
     } catch (const RunError&) {
     }

@@ -11,7 +11,7 @@
 // bytes a length byte and that many bytes.
 #include "console/key_decoder.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
+#include "fuzz_input.h"
 
 #include <cstdint>
 #include <set>
@@ -48,7 +48,7 @@ std::size_t drain(KeyDecoder& decoder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzedDataProvider input(data, size);
+  korvane::fuzz::Input input(data, size);
   const std::string escdelay = input.ConsumeBytesAsString(input.ConsumeIntegral<std::uint8_t>());
   const std::int64_t esc_timeout = KeyDecoder::esc_timeout_from_setting(escdelay.c_str());
   check(esc_timeout >= 1 && esc_timeout <= 10000, "the Esc timeout is 1 to 10000 ms");

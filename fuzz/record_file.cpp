@@ -11,7 +11,7 @@
 // byte backwards.
 #include "base/record_file.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
+#include "fuzz_input.h"
 
 #include <cstdint>
 #include <string>
@@ -65,7 +65,7 @@ bool read_item(RecordReader& file, Kind kind, std::vector<Item>& items) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  FuzzedDataProvider input(data, size);
+  korvane::fuzz::Input input(data, size);
   std::vector<Kind> kinds;
   const std::size_t order_length = input.ConsumeIntegralInRange<std::size_t>(0, 64);
   for (std::size_t i = 0; i < order_length && input.remaining_bytes() > 0; ++i)

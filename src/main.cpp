@@ -2,10 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,8 +18,12 @@
 #include "files/serial_file.h"
 #include "cli/books_command.h"
 #include "cli/journal_command.h"
+#include "cli/text_file.h"
+#include "cli/pay_command.h"
+#include "cli/statement_command.h"
 #include "journal/journal_time.h"
 #include "platform/error_log_file.h"
+#include "platform/folder_identity.h"
 #include "platform/folder_lock.h"
 #include "platform/init_folder.h"
 #include "platform/install_paths.h"
@@ -38,6 +40,7 @@
 #include "platform/temp_files.h"
 #include "platform/terminal.h"
 #include "setup/printer_codes.h"
+#include "setup/setup_file.h"
 #include "ui/program.h"
 
 namespace {
@@ -48,6 +51,8 @@ constexpr const char* usage =
     "usage: korvane [options]\n"
     "       korvane journal [options]   list, export, sum and check the journal\n"
     "       korvane reprint N [options] send number N's last print run again\n"
+    "       korvane pay N AMOUNT [options]  record a payment against number N\n"
+    "       korvane statement CUSTOMER [options]  print a statement of account\n"
     "  --help                  show this help and exit\n"
     "  --version               show the version and exit\n"
     "  --drive X=DIR           drive X: (A to D) is the folder DIR; may be repeated.\n"
@@ -79,7 +84,8 @@ constexpr const char* usage =
     "                          \"host=HOST dbname=DB\" (libpq's PG variables honoured)\n"
     "  --no-journal            keep no journal\n"
     "`korvane journal --help` describes the journal's views and reprint;\n"
-    "`korvane customers --help` and `korvane items --help` the customer book and item list.\n";
+    "`korvane customers --help` and `korvane items --help` the customer book and item list;\n"
+    "`korvane pay --help` payments, `korvane statement --help` statements.\n";
 
 struct Options {
   bool help = false;
@@ -221,9 +227,17 @@ OpenedJournal open_journal(const std::string& where, JournalAccess access,
   if (!is_server_address(where)) return open_sqlite_journal(where, access, place);
   OpenedJournal opened;
 #ifdef KORVANE_POSTGRESQL
-  const std::string station = station_of(working_folder.empty() ? "." : working_folder);
-  auto journal = std::make_unique<PgJournal>(
-      where, access == JournalAccess::create ? station : station + " (command line)");
+  const std::string folder = working_folder.empty() ? "." : working_folder;
+  const bool program = access == JournalAccess::create;
+  const FolderIdentity identity = folder_identity(folder, program);
+  if (!identity.problem.empty()) {
+    opened.refusal = identity.problem;
+    opened.error_number = err::journal_server;
+    return opened;
+  }
+  const std::string station = station_of(folder, identity.id);
+  auto journal = program ? std::make_unique<PgJournal>(where, station, identity.id)
+                         : std::make_unique<PgJournal>(where, station + " (command line)");
   try {
     journal->open();
     opened.journal = std::move(journal);
@@ -264,7 +278,8 @@ int init_server_main(const JournalCommand& c) {
       return 1;
     }
   }
-  PgJournal journal(*c.journal_path, station_of(working.empty() ? "." : working));
+  PgJournal journal(*c.journal_path, station_of(working.empty() ? "." : working,
+                                                folder_identity(working.empty() ? "." : working, false).id));
   try {
     const bool made = journal.init_server(start);
     const std::string next = journal.next_number().file_form();
@@ -287,6 +302,18 @@ int init_server_main(const JournalCommand& c) {
 #endif
 }
 
+// The clock's date as the program prints it (mm-dd-yyyy).
+std::string clock_date(PosixClock& clock) {
+  const CalendarDate d = clock.today();
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+  return date;
+}
+
+std::string clock_time(PosixClock& clock) {
+  return iso_time(clock_date(clock), clock.seconds_since_midnight());
+}
+
 // `korvane journal ...`: no terminal, no folder lock, so it reads beside a
 // running program.
 int journal_main(int argc, char** argv) {
@@ -301,6 +328,9 @@ int journal_main(int argc, char** argv) {
     return 0;
   }
   if (command.init_server) return init_server_main(command);
+  PosixClock clock;
+  command.today = iso_date(clock_date(clock));
+  command.now = clock_time(clock);
   const OpenedJournal opened =
       open_journal(journal_path(command.journal_path, command.dir.value_or("")),
                    JournalAccess::read, command.dir.value_or(""), journal_place(command.journal_path));
@@ -317,20 +347,99 @@ int journal_main(int argc, char** argv) {
   return status;
 }
 
-// `korvane reprint N [--printer PATH | --spool CMD | --pdf-dir DIR ...]`.
-int reprint_main(int argc, char** argv) {
-  if (argc < 3 || argv[2][0] == '-') {
-    std::fprintf(stderr, "korvane reprint: needs the number to reprint\n%s", journal_usage);
+// `korvane pay ...`: a payment recorded beside a running program, which
+// never holds the journal for long.
+int pay_main(int argc, char** argv) {
+  PayCommand command;
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (const auto problem = parse_pay_command(args, command)) {
+    std::fprintf(stderr, "korvane pay: %s\n%s", problem->c_str(), pay_usage);
     return 2;
   }
-  char* end = nullptr;
-  const double number = std::strtod(argv[2], &end);
-  if (*end != '\0' || end == argv[2]) {
-    std::fprintf(stderr, "korvane reprint: '%s' is not a number\n", argv[2]);
+  if (command.help) {
+    std::fputs(pay_usage, stdout);
+    return 0;
+  }
+  const std::string working = command.dir.value_or("");
+  const OpenedJournal opened =
+      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working,
+                   journal_place(command.journal_path));
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  PosixClock clock;
+  return run_pay_command(*opened.journal, command, iso_date(clock_date(clock)), clock_time(clock),
+                         stdout, stderr);
+}
+
+// `korvane statement CUSTOMER|--all [...] [printer options]`.
+int statement_main(int argc, char** argv) {
+  StatementCommand command;
+  std::vector<std::string> printer_words;
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  if (const auto problem = parse_statement_command(
+          args, command, printer_words, [](const std::string& a) { return is_printer_option(a); })) {
+    std::fprintf(stderr, "korvane statement: %s\n%s", problem->c_str(), statement_usage);
     return 2;
   }
+  if (command.help) {
+    std::fputs(statement_usage, stdout);
+    return 0;
+  }
+  std::vector<char*> words = {argv[0]};
+  for (std::string& w : printer_words) words.push_back(w.data());
   Options options;
-  if (const auto problem = parse(argc, argv, options, 3)) {
+  if (const auto problem = parse(static_cast<int>(words.size()), words.data(), options, 1)) {
+    std::fprintf(stderr, "korvane statement: %s\n", problem->c_str());
+    return 2;
+  }
+  if (options.dir || options.journal || !options.drives.empty() || options.init || options.no_journal) {
+    std::fprintf(stderr, "korvane statement: takes only printer options besides its own\n");
+    return 2;
+  }
+  if (const auto problem = check_destinations(options.printer)) {
+    std::fprintf(stderr, "korvane statement: %s\n", problem->c_str());
+    return 2;
+  }
+  const std::string working = command.dir.value_or("");
+  PosixDisk disk;
+  if (!working.empty()) disk.set_drive('C', working);
+  Setup setup;
+  try {
+    setup = read_setup(disk);
+  } catch (const RunError& e) {
+    std::fprintf(stderr,
+                 "korvane statement: the setup file INVSETUP in the working folder %s cannot be "
+                 "read (error %d); the statement's letterhead is the setup's\n",
+                 absolute_path(working.empty() ? "." : working).c_str(), e.number);
+    return 1;
+  }
+  const OpenedJournal opened =
+      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working,
+                   journal_place(command.journal_path));
+  if (!opened.journal) {
+    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+    return 1;
+  }
+  PosixClock clock;
+  const std::unique_ptr<PrinterPort> printer =
+      make_printer(options.printer, working, clock, [&setup] { return printer_family(setup); });
+  return run_statement_command(*opened.journal, command, setup, *printer,
+                               destination_of(options.printer), iso_date(clock_date(clock)),
+                               [&clock] { return clock_time(clock); }, stdout, stderr);
+}
+
+// What both reprints share, from the options after the run's or number's
+// argument on: the destination checked, the journal opened for writing, the
+// printer made, and `send` run with them and the time now, its refusal or
+// failure reported. `family` is the printer family a PDF is laid out in.
+using ReprintSend = std::function<std::optional<std::string>(
+    Journal&, PrinterPort&, const std::string& now, const std::string& destination)>;
+int run_reprint(int argc, char** argv, int first, const std::function<PrinterFamily(PosixDisk&)>& family,
+                const ReprintSend& send) {
+  Options options;
+  if (const auto problem = parse(argc, argv, options, first)) {
     std::fprintf(stderr, "korvane reprint: %s\n", problem->c_str());
     return 2;
   }
@@ -347,16 +456,14 @@ int reprint_main(int argc, char** argv) {
     return 1;
   }
   PosixClock clock;
-  // The bytes are the original's; only a PDF's page layout needs a family.
+  PosixDisk disk;
+  if (!working.empty()) disk.set_drive('C', working);
+  const PrinterFamily f = family(disk);
   const std::unique_ptr<PrinterPort> printer =
-      make_printer(options.printer, working, clock, [] { return PrinterFamily::proprinter; });
-  const CalendarDate d = clock.today();
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", d.month % 100, d.day % 100, d.year % 10000);
+      make_printer(options.printer, working, clock, [f] { return f; });
   try {
     if (const auto problem =
-            reprint(*opened.journal, SerialNumber(number), *printer,
-                    iso_time(date, clock.seconds_since_midnight()), destination_of(options.printer))) {
+            send(*opened.journal, *printer, clock_time(clock), destination_of(options.printer))) {
       std::fprintf(stderr, "korvane: %s\n", problem->c_str());
       return 1;
     }
@@ -366,6 +473,49 @@ int reprint_main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+// `korvane reprint --statement RUN [printer options]`.
+int reprint_statement_main(int argc, char** argv) {
+  char* end = nullptr;
+  const long long run = argc > 3 ? std::strtoll(argv[3], &end, 10) : 0;
+  if (argc < 4 || *end != '\0' || run <= 0) {
+    std::fprintf(stderr, "korvane reprint: --statement needs the run's number\n%s", journal_usage);
+    return 2;
+  }
+  // The bytes are the original's; only a PDF's page layout needs the family.
+  const auto family = [](PosixDisk& disk) {
+    try {
+      return read_printer_family(disk);
+    } catch (const RunError&) {
+      return PrinterFamily::proprinter;
+    }
+  };
+  return run_reprint(argc, argv, 4, family,
+                     [run](Journal& j, PrinterPort& printer, const std::string& now,
+                           const std::string& destination) {
+                       return reprint_statement(j, run, printer, now, destination);
+                     });
+}
+
+// `korvane reprint N [--printer PATH | --spool CMD | --pdf-dir DIR ...]`.
+int reprint_main(int argc, char** argv) {
+  if (argc > 2 && std::string_view(argv[2]) == "--statement") return reprint_statement_main(argc, argv);
+  if (argc < 3 || argv[2][0] == '-') {
+    std::fprintf(stderr, "korvane reprint: needs the number to reprint\n%s", journal_usage);
+    return 2;
+  }
+  const std::optional<SerialNumber> number = serial_number_of(argv[2]);
+  if (!number) {
+    std::fprintf(stderr, "korvane reprint: '%s' is not a number\n", argv[2]);
+    return 2;
+  }
+  // The bytes are the original's; only a PDF's page layout needs a family.
+  return run_reprint(argc, argv, 3, [](PosixDisk&) { return PrinterFamily::proprinter; },
+                     [number](Journal& j, PrinterPort& printer, const std::string& now,
+                              const std::string& destination) {
+                       return reprint(j, *number, printer, now, destination);
+                     });
 }
 
 // `korvane customers ...` and `korvane items ...`: the books, listed,
@@ -385,21 +535,19 @@ int books_main(int argc, char** argv, BookKind kind) {
   }
   std::string csv;
   if (command.import_file) {
-    std::ifstream in(*command.import_file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    const std::optional<std::string> text = read_text_file(*command.import_file);
+    if (!text) {
       std::fprintf(stderr, "korvane %s: %s cannot be read\n", what, command.import_file->c_str());
       return 1;
     }
-    csv = text.str();
+    csv = *text;
   }
   const std::string working = command.dir.value_or("");
   const std::string where = journal_path(command.journal_path, working);
   // An import may be a shop's first use: its journal file is made then. One
   // that is there is written beside a program that may be running on it.
   const bool make = command.import_file && !is_server_address(where) &&
-                    !std::filesystem::exists(where);
+                    ::access(where.c_str(), F_OK) != 0;
   const JournalAccess access = make                                   ? JournalAccess::create
                                : command.import_file || command.forget ? JournalAccess::write
                                                                        : JournalAccess::read;
@@ -444,6 +592,8 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "customers")
     return books_main(argc, argv, BookKind::customer);
   if (argc > 1 && std::string_view(argv[1]) == "items") return books_main(argc, argv, BookKind::item);
+  if (argc > 1 && std::string_view(argv[1]) == "pay") return pay_main(argc, argv);
+  if (argc > 1 && std::string_view(argv[1]) == "statement") return statement_main(argc, argv);
   Options options;
   if (const auto problem = parse(argc, argv, options)) {
     std::fprintf(stderr, "korvane: %s\n%s", problem->c_str(), usage);

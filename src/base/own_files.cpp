@@ -22,8 +22,8 @@ bool same_but_case(std::string_view a, std::string_view b) {
 }
 
 bool is_own_file(std::string_view name) {
-  static constexpr std::array<std::string_view, 9> names = {
-      own_file::setup,       own_file::serial,      own_file::lock,
+  static constexpr std::array<std::string_view, 10> names = {
+      own_file::setup,       own_file::serial,      own_file::lock,        own_file::identity,
       own_file::log,         own_file::old_log,     own_file::journal,
       own_file::journal_wal, own_file::journal_shm, own_file::journal_rollback};
   const std::string_view own = last_part(name);

@@ -12,6 +12,8 @@ namespace own_file {
 inline constexpr std::string_view setup = "INVSETUP";
 inline constexpr std::string_view serial = "INVN";
 inline constexpr std::string_view lock = ".korvane.lock";
+// The folder's identity on a journal server, made once (platform/folder_identity).
+inline constexpr std::string_view identity = ".korvane.id";
 inline constexpr std::string_view log = "korvane.log";
 inline constexpr std::string_view old_log = "korvane.log.1";
 // The journal's database and the files SQLite keeps beside it.

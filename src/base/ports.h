@@ -62,6 +62,9 @@ struct PrintRunTitle {
   std::string number;    // the serial number in its file form, "1001"
   std::string customer;  // the customer's name; empty for a cash sale
   bool reprint = false;  // `korvane reprint`: the same run sent again
+  // A run that names its own file ("STATEMENT-Harbor-Marine-2027-01-03"):
+  // used instead of the document, the number and the time.
+  std::string file_stem{};
 };
 
 // A print run is every byte from the first after the last end_run() (or

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "cli/journal_text.h"
+#include "journal/accounts.h"
 #include "journal/journal_names.h"
 
 namespace korvane {
@@ -79,6 +80,14 @@ const std::vector<Column>& columns() {
     for (const TaxPlace p : {TaxPlace::city, TaxPlace::state, TaxPlace::third}) add_tax_columns(c, p);
     c.push_back(amount("shipping", &JournalDocument::shipping));
     c.push_back(amount("total", &JournalDocument::total));
+    // What came back for a document that bills, and what is left.
+    c.push_back({"paid", Kind::amount, [](const JournalEntry& e) {
+                   return entry_balance(e) ? decimal(e.paid_cents) : std::string();
+                 }});
+    c.push_back({"balance", Kind::amount, [](const JournalEntry& e) {
+                   const auto balance = entry_balance(e);
+                   return balance ? decimal(*balance) : std::string();
+                 }});
     c.push_back({"copies", Kind::count, [](const JournalEntry& e) { return copies_text(e.copies); }});
     c.push_back({"ended_by", Kind::text,
                  [](const JournalEntry& e) { return std::string(end_name(e.how_ended)); }});

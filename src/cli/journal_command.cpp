@@ -5,9 +5,11 @@
 
 #include "base/errors.h"
 #include "base/printer_channel.h"
+#include "cli/accounts_views.h"
 #include "cli/document_export.h"
 #include "cli/journal_text.h"
 #include "console/cp437.h"
+#include "journal/accounts.h"
 #include "journal/journal_check.h"
 #include "journal/journal_names.h"
 #include "journal/journal_printer.h"
@@ -22,9 +24,14 @@ const char* const journal_usage =
     "       korvane journal --ledger [selection] [--accounts FILE] [--account K=NAME]\n"
     "       korvane journal --show N\n"
     "       korvane journal --check\n"
+    "       korvane journal --open [--customer TEXT] [--as-of DATE] [--csv | --json]\n"
+    "       korvane journal --aging [--as-of DATE] [--csv | --json]\n"
+    "       korvane journal --statements [--csv | --json]\n"
+    "       korvane journal --set terms=DAYS [--customer TEXT] [--from DATE]\n"
     "       korvane journal --journal SERVER --init-server [--start N]\n"
     "       korvane reprint N [--printer PATH | --spool \"CMD ARGS\" | --pdf-dir DIR\n"
     "                          | --pdf-spool \"CMD ARGS\"]\n"
+    "       korvane reprint --statement RUN [printer options]\n"
     "  selection, every part optional:\n"
     "    --from DATE  --to DATE    printed (or, unprinted, opened) from/to that day, YYYY-MM-DD\n"
     "    --number N[-M]            that number, or the numbers N to M\n"
@@ -44,19 +51,31 @@ const char* const journal_usage =
     "                              \"host=HOST dbname=DB\"; the PG variables are honoured\n"
     "  --init-server [--start N]   make the journal and the shared counter on SERVER,\n"
     "                              starting at N (default: INVN's number)\n"
-    "  --dir DIR                   the working folder\n";
+    "  --dir DIR                   the working folder\n"
+    "  --open                      each document with a balance: due date, days past\n"
+    "                              due, total, paid, balance; --customer: one customer's\n"
+    "  --aging                     per customer: current, 1-30, 31-60, 61-90 and over\n"
+    "                              90 days past due, and the total\n"
+    "  --as-of DATE                the day the views are taken on (default: today)\n"
+    "  --statements                the statements printed, by run (for reprint)\n"
+    "  --set terms=DAYS            days to pay (default 30) for documents printed from\n"
+    "                              today (or --from DATE) on; --customer: one customer's\n";
 
-namespace {
-
-// ---- Reading the command line
-
-std::optional<SerialNumber> number_of(const std::string& text) {
+std::optional<SerialNumber> serial_number_of(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
-  return SerialNumber(v);
+  // A number the program could never have shown: beyond single precision
+  // and not a whole number kept exact.
+  try {
+    return SerialNumber(v);
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
 }
+
+namespace {
 
 // ---- The list
 
@@ -78,7 +97,7 @@ std::string reason_text(NumberEnd how) {
 }
 
 struct ListColumns {
-  std::string number, date, document, customer, total, status, copies;
+  std::string number, date, document, customer, total, status, copies, paid, balance;
 };
 
 ListColumns columns_of(const JournalEntry& e) {
@@ -98,6 +117,10 @@ ListColumns columns_of(const JournalEntry& e) {
   }
   if (e.status != EntryStatus::issued && e.how_ended != NumberEnd::none)
     c.total = reason_text(e.how_ended);
+  if (const auto balance = entry_balance(e)) {
+    c.paid = decimal(e.paid_cents);
+    c.balance = decimal(*balance);
+  }
   return c;
 }
 
@@ -144,9 +167,9 @@ void list_lines(Journal& journal, const JournalFilter& filter, bool terminal, st
                    padded(c.customer, over < customer_width ? customer_width - over : 0).c_str(),
                    total.c_str(), padded(c.status, status_width).c_str(), c.copies.c_str());
     } else
-      std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\t%s\n", c.number.c_str(), c.date.c_str(),
-                   c.document.c_str(), c.customer.c_str(), c.total.c_str(), c.status.c_str(),
-                   c.copies.c_str());
+      std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", c.number.c_str(),
+                   c.date.c_str(), c.document.c_str(), c.customer.c_str(), c.total.c_str(),
+                   c.status.c_str(), c.copies.c_str(), c.paid.c_str(), c.balance.c_str());
   });
 }
 
@@ -208,6 +231,22 @@ int show_number(Journal& journal, SerialNumber number, std::FILE* out, std::FILE
       if (r.printer_error) std::fprintf(out, ", printer error %d", r.printer_error);
       std::fputs("\n", out);
     }
+    // What came back for it, and what of a credit memo was applied.
+    for (const PaymentRecord& p : journal.payments_of(e.id)) {
+      const bool as_memo = p.credit_entry == e.id;
+      std::string words = std::string(payment_kind_name(p.kind)) + " " + std::to_string(p.id) + " " +
+                          p.date + " " + dollars(p.cents);
+      if (p.credit_entry)
+        words += as_memo ? " applied to number " + number_text(p.number)
+                         : " of credit memo " + number_text(p.credit_number);
+      if (p.kind == PaymentKind::reversal) words += " of payment " + std::to_string(p.reverses);
+      for (const std::string* w : {&p.method, &p.reference, &p.reason})
+        if (!w->empty()) words += ", " + *w;
+      std::fprintf(out, "  %s (recorded %s by %s)\n", utf8(words).c_str(), p.time.c_str(),
+                   utf8(p.station).c_str());
+    }
+    if (const auto balance = entry_balance(e))
+      std::fprintf(out, "  paid %s, balance %s\n", dollars(e.paid_cents).c_str(), dollars(*balance).c_str());
   }
   return 0;
 }
@@ -238,7 +277,7 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
                              arg == "--customer" || arg == "--status" || arg == "--summary" ||
                              arg == "--taxes" || arg == "--show" || arg == "--journal" ||
                              arg == "--dir" || arg == "--start" || arg == "--accounts" ||
-                             arg == "--account";
+                             arg == "--account" || arg == "--as-of" || arg == "--set";
     if (takes_value && !value) {
       if (i + 1 >= args.size()) return arg + " needs a value";
       value = args[++i];
@@ -252,13 +291,25 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       (arg == "--from" ? c.filter.from : c.filter.to) = *value;
     } else if (arg == "--number") {
       const std::size_t dash = value->find('-', 1);
-      const auto first = number_of(value->substr(0, dash));
-      const auto last = dash == std::string::npos ? first : number_of(value->substr(dash + 1));
+      const auto first = serial_number_of(value->substr(0, dash));
+      const auto last = dash == std::string::npos ? first : serial_number_of(value->substr(dash + 1));
       if (!first || !last) return "--number needs N or N-M, not '" + *value + "'";
       c.filter.number_from = first;
       c.filter.number_to = last;
     } else if (arg == "--customer") {
       c.filter.customer = utf8_text_to_cp437(*value);
+      c.customer_typed = c.filter.customer;
+    } else if (arg == "--open" || arg == "--aging" || arg == "--statements") {
+      (arg == "--open" ? c.open : arg == "--aging" ? c.aging : c.statements) = true;
+      ++views;
+    } else if (arg == "--as-of") {
+      if (!is_iso_date(*value)) return arg + " needs a date YYYY-MM-DD, not '" + *value + "'";
+      c.as_of = *value;
+    } else if (arg == "--set") {
+      if (const TermsSettingText read = read_terms_setting(*value); !read.complaint.empty())
+        return read.complaint;
+      c.set = *value;
+      ++views;
     } else if (arg == "--status") {
       if (*value == "issued")
         c.filter.status = JournalFilter::Status::issued;
@@ -294,7 +345,7 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       if (eq == std::string::npos) return "--account needs KEY=NAME, not '" + *value + "'";
       accounts.emplace_back(value->substr(0, eq), value->substr(eq + 1));
     } else if (arg == "--show") {
-      c.show = number_of(*value);
+      c.show = serial_number_of(*value);
       if (!c.show) return "--show needs a number, not '" + *value + "'";
       ++views;
     } else if (arg == "--check") {
@@ -310,19 +361,20 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
       c.init_server = true;
       ++views;
     } else if (arg == "--start") {
-      c.start = number_of(*value);
+      c.start = serial_number_of(*value);
       if (!c.start) return "--start needs a number, not '" + *value + "'";
     } else {
       return "unknown option '" + arg + "'";
     }
   }
   if (views > 1)
-    return "--summary, --taxes, --ledger, --show, --check and --init-server cannot be used "
-           "together";
+    return "--summary, --taxes, --ledger, --show, --check, --open, --aging, --statements, --set "
+           "and --init-server cannot be used together";
+  if (c.as_of && !c.open && !c.aging) return "--as-of goes with --open or --aging";
   if (formats > 1) return "--csv and --json cannot be used together";
-  if (formats > 0 && (c.ledger || c.show || c.check || c.init_server))
+  if (formats > 0 && (c.ledger || c.show || c.check || c.init_server || c.set))
     return std::string(c.format == JournalCommand::Format::csv ? "--csv" : "--json") +
-           " goes with the list, --summary or --taxes";
+           " goes with the list, --summary, --taxes, --open, --aging or --statements";
   if ((accounts_file || !accounts.empty()) && !c.ledger)
     return "--accounts and --account go with --ledger";
   if (accounts_file)
@@ -348,7 +400,20 @@ int run_journal_command(Journal& journal, const JournalCommand& c, bool terminal
     const TableForm form = c.format == JournalCommand::Format::csv    ? TableForm::csv
                            : c.format == JournalCommand::Format::json ? TableForm::json
                                                                       : TableForm::table;
-    if (c.summary) {
+    const std::string as_of = c.as_of.value_or(c.today);
+    if (c.open) {
+      open_view(journal, c.customer_typed, as_of, form, terminal, out);
+    } else if (c.aging) {
+      aging_view(journal, as_of, form, terminal, out);
+    } else if (c.statements) {
+      statements_view(journal, form, terminal, out);
+    } else if (c.set) {
+      if (const auto problem = set_option(journal, *c.set, c.customer_typed,
+                                          c.filter.from.value_or(c.today), c.now, out)) {
+        std::fprintf(err, "korvane journal: %s\n", problem->c_str());
+        return 2;
+      }
+    } else if (c.summary) {
       summary_view(journal, *c.summary, c.filter, form, terminal, out);
     } else if (c.taxes) {
       taxes_view(journal, *c.taxes, c.filter, form, terminal, out);

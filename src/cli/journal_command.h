@@ -32,7 +32,23 @@ struct JournalCommand {
   bool init_server = false;
   std::optional<SerialNumber> start;
   bool help = false;
+  // What is owed: --open, --aging, --statements, as of a day (default
+  // today); --set terms=N.
+  bool open = false;
+  bool aging = false;
+  bool statements = false;
+  std::optional<std::string> as_of;
+  std::optional<std::string> set;
+  std::optional<std::string> customer_typed;  // --customer as typed
+  // The clock's, given by the caller: today (ISO) and now.
+  std::string today;
+  std::string now;
 };
+
+// A serial number typed on a command line: the whole text a number the
+// program could have shown (within single precision, or whole and exact),
+// else nothing.
+std::optional<SerialNumber> serial_number_of(const std::string& text);
 
 // Reads the words after "journal"; gives the one-line complaint about a bad
 // one (a bad date, an unknown option), if any.

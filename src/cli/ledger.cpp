@@ -1,8 +1,10 @@
 #include "cli/ledger.h"
 
-#include <fstream>
+#include <algorithm>
+#include <optional>
 
 #include "cli/journal_text.h"
+#include "cli/text_file.h"
 #include "journal/journal_names.h"
 
 namespace korvane {
@@ -97,16 +99,25 @@ std::optional<std::string> set_ledger_account(LedgerAccounts& a, const std::stri
 }
 
 std::optional<std::string> read_ledger_settings(const std::string& path, LedgerAccounts& accounts) {
-  std::ifstream in(path);
-  if (!in) return path + " cannot be read";
+  const std::optional<std::string> text = read_text_file(path);
+  if (!text) return path + " cannot be read";
   std::string line;
   int number = 0;
+  std::size_t at = 0;
+  // One line at a time, the last without its line end too.
+  auto next_line = [&](std::string& out) {
+    if (at >= text->size()) return false;
+    const std::size_t end = std::min(text->find('\n', at), text->size());
+    out = text->substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
   auto trimmed = [](std::string s) {
     const auto first = s.find_first_not_of(" \t\r");
     if (first == std::string::npos) return std::string();
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
   };
-  while (std::getline(in, line)) {
+  while (next_line(line)) {
     ++number;
     line = trimmed(line.substr(0, line.find('#')));
     if (line.empty()) continue;

@@ -30,17 +30,23 @@ bool shared_counter(const Program& p) {
   return p.journal && p.journal->owns_counter();
 }
 
+// The sheet on screen is the running number's own unless a loaded document
+// is shown; a void keeps it, to say whom the number was for.
+SheetCustomer sheet_of(const Program& p) {
+  if (document_loaded(p.state)) return {};
+  return {p.setup.print_document_name, p.sheet.customer_name, p.sheet.customer_address,
+          p.sheet.customer_city};
+}
+
 // The running number's time on a sheet is over: its entry is ended before
 // INVN takes the next number. After a save that failed, the retry finds it
 // ended already and leaves it so.
 void end_running_entry(Program& p, SerialNumber running, NumberEnd how) {
   if (!p.journal) return;
-  // The sheet on screen is the running number's own unless a loaded
-  // document is shown; a void keeps it, to say whom the number was for.
-  SheetCustomer sheet;
-  if (!document_loaded(p.state))
-    sheet = {p.setup.print_document_name, p.sheet.customer_name, p.sheet.customer_address,
-             p.sheet.customer_city};
+  // A shared counter gave this program no number (a take failed): there is
+  // none to end, and the number on the screen may be another's.
+  if (shared_counter(p) && !p.state.number_taken) return;
+  const SheetCustomer sheet = sheet_of(p);
   if (shared_counter(p)) {
     // Another program's entry may be the latest of the sequence; this
     // number's latest entry is this program's.
@@ -80,6 +86,11 @@ void take_next_running_number(Program& p, SerialNumber next) {
     save_running_number(p, next);
     return;
   }
+  // The number just ended is never shown for a sheet again: until the take
+  // has returned, the sheet holds none, and its next print or clear takes one.
+  p.state.serial_number = SerialNumber();
+  p.state.number_taken = false;
+  p.state.running_number_printed = false;
   const SerialNumber taken = p.journal->take_next_number();
   p.state.serial_number = taken;
   p.state.number_taken = true;
@@ -172,11 +183,10 @@ void finish_sheet_on_clear(Program& p, ClearChoice choice) {
 namespace {
 
 // Reset Serial No. on a shared counter: a number at or below the highest one
-// given out would be given twice, so it beeps and the question comes again.
-// The counter takes the jump first; the running number then ends and the
-// counter gives the next, normally the one typed.
+// given out would be given twice, so it beeps and the question comes again;
+// so it does when another program's reset got there first. The counter ends
+// the running number, takes the jump and gives the number typed at once.
 void reset_shared_counter(Program& p) {
-  const SerialNumber from = p.state.serial_number;
   for (;;) {
     p.con.clear_screen();
     p.con.print_text("Please enter STARTING invoice number: ");
@@ -185,16 +195,17 @@ void reset_shared_counter(Program& p) {
       p.con.beep();
       continue;
     }
+    SerialNumber taken;
     try {
-      p.journal->set_counter(to);
+      taken = p.journal->set_counter(to, now(p), sheet_of(p));
     } catch (const RunError& e) {
       if (e.number != err::illegal_function_call) throw;
       p.con.beep();
       continue;
     }
-    end_running_entry(p, from, NumberEnd::reset);
-    p.journal->record_reset(from, to, now(p));
-    take_next_running_number(p, to);
+    p.state.serial_number = taken;
+    p.state.number_taken = true;
+    p.state.running_number_printed = false;
     return;
   }
 }

@@ -14,18 +14,10 @@ std::string book_identity(BookKind, std::string_view name) {
 }
 
 std::string book_fold(std::string_view text) {
-  std::string out;
-  bool blank = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += static_cast<char>(folded_letter(static_cast<unsigned char>(c)));
-  }
-  if (blank) out += ' ';
+  // Who the text is, and the blank it ends with once it has begun: what is
+  // typed so far may stop between two words.
+  std::string out = customer_identity(text);
+  if (!out.empty() && (text.back() == ' ' || text.back() == '\t')) out += ' ';
   return out;
 }
 

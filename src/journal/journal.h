@@ -172,6 +172,7 @@ struct JournalEntry {
   double copies = 0;        // complete copies over all its runs
   std::optional<JournalDocument> document;  // what its last complete run printed
   SheetCustomer sheet;  // a void's sheet as it ended; empty for any other entry
+  std::int64_t paid_cents = 0;  // what its payments add up to (journal/accounts reads it)
 };
 
 // The selection of `korvane journal`. Every part is optional.
@@ -194,11 +195,92 @@ enum class EntryDetail {
   whole,    // everything
 };
 
-// A run whose stored bytes do not add up, or that is still open.
-struct RunProblem {
+// What a database holds of a run for `korvane journal --check`: what the run
+// recorded of its bytes as they went (journal/journal_check decides whether
+// the pieces stored agree with it).
+struct StoredRun {
   RunId run = 0;
+  SerialNumber number;  // its entry's
+  RunOutcome outcome = RunOutcome::open;
+  std::int64_t byte_count = 0;  // the bytes it recorded sending
+  std::int64_t pieces = 0;      // the pieces it recorded storing
+  // The checksum of its bytes (journal/journal_check); none in a run stored
+  // before the database kept one.
+  std::optional<std::int64_t> checksum;
+};
+
+// Money that came back for an issued document. Never changed or deleted: a
+// reversal is a record of its own. `cents` is what the record does to the
+// document's paid amount (a reversal's is the negative of the one it
+// reverses); a credit memo applied (`credit_entry`) has the opposite done to
+// the memo's. The rules of what may be recorded are journal/accounts'.
+enum class PaymentKind { payment, credit, reversal, cash_sale };
+
+struct PaymentRecord {
+  std::int64_t id = 0;
+  EntryId entry = 0;  // the document paid
   SerialNumber number;
-  std::string what;  // "is still open", "has 1200 of its 1500 bytes", ...
+  EntryId credit_entry = 0;  // with a credit applied: the memo's entry, else 0
+  SerialNumber credit_number;
+  std::string customer;  // the document's customer, as customer_identity gives it
+  PaymentKind kind = PaymentKind::payment;
+  std::int64_t cents = 0;
+  std::int64_t reverses = 0;  // a reversal: the record it reverses
+  std::string date;           // the day the money came, ISO 8601
+  std::string method;
+  std::string reference;
+  std::string reason;  // a reversal's
+  std::string station;  // who recorded it; the journal's own station when empty
+  std::string time;     // when it was recorded
+  bool operator==(const PaymentRecord&) const = default;
+};
+
+// An issued document as the accounts read it: what it was, who for, when,
+// its total and what its payments add up to.
+struct AccountItem {
+  EntryId entry = 0;
+  SerialNumber number;
+  std::string date;  // printed
+  std::string print_name;
+  std::string customer;  // customer_identity of the name line, as the journal keeps it
+  std::string customer_name;
+  std::int64_t total_cents = 0;
+  std::int64_t paid_cents = 0;
+};
+
+// A customer's terms from a day on; `customer` is customer_identity's, empty
+// for everyone's default.
+struct TermsSetting {
+  std::string customer;
+  int days = 30;
+  std::string from;  // documents printed on or after this day
+  std::string time;  // when it was set
+  bool operator==(const TermsSetting&) const = default;
+};
+
+// A statement of account sent to a printer: no serial number, its bytes kept.
+struct StatementRunStart {
+  std::string time;
+  std::string customer;  // the name line printed
+  std::string period_from;  // empty: from the first document
+  std::string period_to;
+  std::string as_of;
+  std::string destination;
+};
+
+struct StatementRun {
+  RunId id = 0;
+  std::string customer;
+  std::string period_from;
+  std::string period_to;
+  std::string as_of;
+  std::string started;
+  std::string ended;
+  RunOutcome outcome = RunOutcome::open;
+  int printer_error = 0;
+  std::string destination;
+  std::string station;
+  std::int64_t byte_count = 0;
 };
 
 // A journal the program cannot keep: not a Korvane journal, of a newer
@@ -278,9 +360,14 @@ class Journal {
   // not ended (a program stopped with a number on its sheet has it back), or
   // else the next number, taken atomically; no two takers get the same one.
   virtual SerialNumber take_next_number() = 0;
-  // With owns_counter(): Reset Serial No.; the next take gives `next`.
-  // RunError 5 when `next` is at or below the highest number given out.
-  virtual void set_counter(SerialNumber next) = 0;
+  // With owns_counter(): Reset Serial No., all in one transaction: the
+  // number this program holds, if any, ends as reset (a void keeping
+  // `sheet`), the jump is recorded from the highest number given out, and
+  // `next` is taken for this program; gives it. RunError 5, nothing changed,
+  // when `next` is at or below the highest number given out, also where
+  // another program's reset has just got there first.
+  virtual SerialNumber set_counter(SerialNumber next, std::string_view time,
+                                   const SheetCustomer& sheet) = 0;
   // The number INVN was last written with, as noted below; none before the first.
   virtual std::optional<SerialNumber> last_number_written() = 0;
   // INVN has just been written with `number`.
@@ -307,8 +394,46 @@ class Journal {
   virtual std::vector<JournalRun> runs_of(EntryId entry) = 0;
   // The run's stored bytes, in order, in pieces.
   virtual void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) = 0;
-  // Runs still open, and runs whose stored bytes are not whole.
-  virtual std::vector<RunProblem> unsound_runs() = 0;
+  // Every run, in the order they began.
+  virtual void each_stored_run(const std::function<void(const StoredRun&)>& each) = 0;
+  // The run's stored pieces in the order of their positions, each with its
+  // position as stored, counted from 0.
+  virtual void read_run_pieces(
+      RunId run, const std::function<void(std::int64_t position, std::string_view bytes)>& each) = 0;
+
+  // --- Accounts (the rules: journal/accounts) ---
+
+  // Stores `payment` (its id, station and time filled in here) unless a
+  // payment touching its document or its memo was stored after `seen`, the
+  // highest id among those the caller decided on (0: none); then nothing is
+  // stored and none is given, and the caller reads and decides again. The
+  // documents' paid amounts change in the same commit, which waits for the disk.
+  virtual std::optional<std::int64_t> add_payment(const PaymentRecord& payment,
+                                                  std::int64_t seen) = 0;
+  // The payments touching the entry, as document or as memo, oldest first.
+  virtual std::vector<PaymentRecord> payments_of(EntryId entry) = 0;
+  virtual std::optional<PaymentRecord> payment(std::int64_t id) = 0;
+  // The payments of the customer's documents (customer_identity's), oldest first.
+  virtual void payments_of_customer(const std::string& customer,
+                                    const std::function<void(const PaymentRecord&)>& each) = 0;
+  // Every payment dated after `after` (every one for ""), oldest first.
+  virtual void each_payment(std::string_view after,
+                            const std::function<void(const PaymentRecord&)>& each) = 0;
+  // The issued entries with their documents' figures, by customer, date and
+  // number; with `customer` (customer_identity's) only that customer's. Streams.
+  virtual void each_account_item(const std::optional<std::string>& customer,
+                                 const std::function<void(const AccountItem&)>& each) = 0;
+  virtual void set_terms(const TermsSetting& setting) = 0;
+  // Every setting ever made, in the order made.
+  virtual std::vector<TermsSetting> terms_settings() = 0;
+
+  // A statement's run: begun before its first byte, its bytes and end in one
+  // commit after the last.
+  virtual RunId begin_statement_run(const StatementRunStart& start) = 0;
+  virtual void end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) = 0;
+  virtual std::vector<StatementRun> statement_runs() = 0;
+  virtual std::optional<StatementRun> statement_run(RunId run) = 0;
+  virtual std::string statement_bytes(RunId run) = 0;
 };
 
 }  // namespace korvane

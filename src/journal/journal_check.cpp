@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "journal/accounts.h"
+
 namespace korvane {
 
 namespace {
@@ -9,6 +11,14 @@ namespace {
 std::string number_text(SerialNumber n) { return n.file_form(); }
 
 }  // namespace
+
+std::uint64_t run_checksum(std::uint64_t so_far, std::string_view bytes) {
+  for (const char c : bytes) {
+    so_far ^= static_cast<std::uint8_t>(c);
+    so_far *= 0x100000001b3ULL;
+  }
+  return so_far;
+}
 
 std::vector<std::string> check_journal(Journal& journal) {
   std::vector<std::string> problems;
@@ -54,9 +64,27 @@ std::vector<std::string> check_journal(Journal& journal) {
     // ended while later ones go to the others.
     if (e.ended.empty() && !journal.owns_counter()) unended = e;
   });
-  for (const RunProblem& r : journal.unsound_runs())
-    problems.push_back("run " + std::to_string(r.run) + " of number " + number_text(r.number) +
-                       " " + r.what);
+  journal.each_stored_run([&](const StoredRun& r) {
+    const std::string run =
+        "run " + std::to_string(r.run) + " of number " + number_text(r.number) + " ";
+    if (r.outcome == RunOutcome::open) problems.push_back(run + "is still open");
+    std::int64_t bytes = 0;
+    std::int64_t count = 0;
+    bool in_order = true;
+    std::uint64_t hash = run_checksum_start;
+    journal.read_run_pieces(r.run, [&](std::int64_t position, std::string_view piece) {
+      if (position != count) in_order = false;
+      ++count;
+      bytes += static_cast<std::int64_t>(piece.size());
+      hash = run_checksum(hash, piece);
+    });
+    if (!in_order || count != r.pieces || bytes != r.byte_count)
+      problems.push_back(run + "has " + std::to_string(bytes) + " bytes stored of the " +
+                         std::to_string(r.byte_count) + " it recorded");
+    else if (r.checksum && static_cast<std::int64_t>(hash) != *r.checksum)
+      problems.push_back(run + "has stored bytes that differ from those it sent");
+  });
+  for (std::string& p : check_payments(journal)) problems.push_back(std::move(p));
   return problems;
 }
 

@@ -2,12 +2,19 @@
 // `korvane journal --check`: every number from the first to the last is
 // accounted for once (issued, spoilt, void, or jumped over by a reset), every run's
 // stored bytes are whole, and no run is left open.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "journal/journal.h"
 
 namespace korvane {
+
+// The checksum of a run's bytes, kept as the run goes: FNV-1a, from
+// run_checksum_start, over each piece in turn.
+inline constexpr std::uint64_t run_checksum_start = 0xcbf29ce484222325ULL;
+std::uint64_t run_checksum(std::uint64_t so_far, std::string_view bytes);
 
 // The number of the delivered INVN: a journal that begins with an entry
 // beyond it, with no reset before, began over numbers given out without it.

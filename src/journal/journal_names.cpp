@@ -42,6 +42,13 @@ constexpr NameTable<RunOutcome, 5> outcomes{{
     {RunOutcome::interrupted, "interrupted"},
 }};
 
+constexpr NameTable<PaymentKind, 4> payment_kinds{{
+    {PaymentKind::payment, "payment"},
+    {PaymentKind::credit, "credit"},
+    {PaymentKind::reversal, "reversal"},
+    {PaymentKind::cash_sale, "cash-sale"},
+}};
+
 template <typename E, std::size_t N>
 std::string_view name_of(const NameTable<E, N>& table, E value) {
   for (const auto& [v, name] : table)
@@ -85,6 +92,11 @@ std::optional<TaxPlace> place_from_name(std::string_view name) { return value_of
 std::string_view outcome_name(RunOutcome outcome) { return name_of(outcomes, outcome); }
 std::optional<RunOutcome> outcome_from_name(std::string_view name) {
   return value_of(outcomes, name);
+}
+
+std::string_view payment_kind_name(PaymentKind kind) { return name_of(payment_kinds, kind); }
+std::optional<PaymentKind> payment_kind_from_name(std::string_view name) {
+  return value_of(payment_kinds, name);
 }
 
 }  // namespace korvane

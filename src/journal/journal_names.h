@@ -23,4 +23,7 @@ std::optional<TaxPlace> place_from_name(std::string_view name);
 std::string_view outcome_name(RunOutcome outcome);  // "open", "complete", ...
 std::optional<RunOutcome> outcome_from_name(std::string_view name);
 
+std::string_view payment_kind_name(PaymentKind kind);  // "payment", "credit", ...
+std::optional<PaymentKind> payment_kind_from_name(std::string_view name);
+
 }  // namespace korvane

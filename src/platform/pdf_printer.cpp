@@ -51,6 +51,9 @@ std::string name_part(const std::string& text) {
 }  // namespace
 
 std::string pdf_file_name(const PrintRunTitle& title, const std::string& date_time, int n) {
+  if (const std::string stem = name_part(title.file_stem); !stem.empty())
+    return stem + (title.reprint ? "-reprint" : "") + (n > 1 ? "-" + std::to_string(n) : "") +
+           ".pdf";
   std::string name;
   for (const std::string& part : {name_part(title.document), name_part(title.number)})
     if (!part.empty()) name += part + "-";

@@ -97,8 +97,8 @@ class PdfPrinter : public PrinterPort {
 };
 
 // "INVOICE-1001-19900305-100000.pdf" for the title and the moment, and with
-// "-N" before ".pdf" for N above 1. Only letters, digits and single dashes
-// from the texts.
+// "-N" before ".pdf" for N above 1; a title with a file stem of its own is
+// named by it alone. Only letters, digits and single dashes from the texts.
 std::string pdf_file_name(const PrintRunTitle& title, const std::string& date_time, int n);
 
 // "INVOICE 1001, Jane Doe": a PDF's title, in UTF-8.

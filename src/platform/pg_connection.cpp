@@ -50,7 +50,8 @@ constexpr unsigned bytea_oid = 17;
   X(PQgetvalue) \
   X(PQgetlength) \
   X(PQunescapeBytea) \
-  X(PQfreemem)
+  X(PQfreemem) \
+  X(PQsetNoticeProcessor)
 
 struct Libpq {
 #define KORVANE_PQ(name) decltype(&::name) name = nullptr;
@@ -90,6 +91,10 @@ const Libpq& libpq() {
   }();
   return pq;
 }
+
+// The server's notices ("relation already exists, skipping", ...) are its
+// own: libpq would write them on the standard error, over the screen.
+void drop_notice(void*, const char*) {}
 
 }  // namespace
 
@@ -162,8 +167,17 @@ void PgConnection::connect() {
     pq.PQfinish(conn);
     fail("cannot make the connection non-blocking");
   }
+  pq.PQsetNoticeProcessor(conn, drop_notice, nullptr);
   s_->conn = conn;
   run(statement_time_out);
+  if (on_connect_) {
+    try {
+      on_connect_();
+    } catch (...) {
+      drop();
+      throw;
+    }
+  }
 }
 
 namespace {

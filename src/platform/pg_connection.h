@@ -11,6 +11,7 @@
 // its journal in a file never loads it or the libraries it needs, and the
 // program itself stays statically linked.
 #include <initializer_list>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,10 @@ class PgConnection {
   // the port when it is not the usual one. Never the user or a password.
   std::string server_name() const;
 
+  // Runs after each connection is made (the first, and each after a break):
+  // what the connection must hold, such as a lock. A throw drops it.
+  void set_on_connect(std::function<void()> f) { on_connect_ = std::move(f); }
+
   // Runs one statement with `params` bound ($1, $2, ...), gives its rows.
   std::vector<PgRow> run(std::string_view sql, std::initializer_list<PgParam> params = {});
   std::vector<PgRow> run(std::string_view sql, const std::vector<PgParam>& params);
@@ -80,6 +85,7 @@ class PgConnection {
   [[noreturn]] void fail(std::string what);
   std::string conninfo_;
   std::unique_ptr<State> s_;
+  std::function<void()> on_connect_;
 };
 
 }  // namespace korvane

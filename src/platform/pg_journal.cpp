@@ -11,7 +11,10 @@
 
 #include "console/cp437.h"
 #include "base/errors.h"
+#include "journal/customer_key.h"
+#include "journal/journal_check.h"
 #include "journal/books.h"
+#include "journal/customer_identity.h"
 #include "journal/journal_names.h"
 #include "platform/path_text.h"
 
@@ -19,12 +22,13 @@ namespace korvane {
 
 namespace {
 
-// Version 2 keeps the sheet of a void number (whom it was for). Version 3:
-// a number whose print run began and that has no complete copy ends as
-// 'spoilt'; no table changes, but a program of version 2 would read the word
-// as an open number and give it again, so it is kept away. Version 4 gives
-// each tax its place and its base. Version 5 adds the books.
-constexpr int schema_version = 5;
+// Version 2 keeps the sheet of a void number (whom it was for). Version 3
+// keeps the checksum of each run's bytes, and a number whose print run began
+// and that has no complete copy ends as 'spoilt': a program of version 2
+// would read the word as an open number and give it again, so it is kept away.
+// Version 4 gives each tax its place and its base. Version 5 adds the books;
+// 6 keeps what is owed.
+constexpr int schema_version = 6;
 // Rows fetched at a time by the views, which stream.
 constexpr int page_rows = 500;
 
@@ -35,6 +39,10 @@ constexpr const char* sheet_columns =
     " ADD COLUMN IF NOT EXISTS sheet_name text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_address text NOT NULL DEFAULT '',"
     " ADD COLUMN IF NOT EXISTS sheet_city text NOT NULL DEFAULT ''";
+
+// A run's checksum of its bytes, added by version 3; none in a run before it.
+constexpr const char* checksum_column =
+    "ALTER TABLE korvane.run ADD COLUMN IF NOT EXISTS checksum bigint";
 
 // Each tax's place in the setup and what it was reckoned on, added by version 4.
 constexpr const char* tax_columns =
@@ -72,6 +80,35 @@ constexpr const char* book_statements[] = {
     "CREATE TABLE IF NOT EXISTS korvane.book_document ("
     " customer bigint NOT NULL REFERENCES korvane.book_entry (id) ON DELETE CASCADE,"
     " entry bigint NOT NULL REFERENCES korvane.entry (id), PRIMARY KEY (customer, entry))",
+};
+
+// Version 6: payments, terms and statements' runs; each entry keeps what its
+// payments add up to, each run its customer as customer_identity gives it.
+constexpr const char* accounts_statements[] = {
+    "ALTER TABLE korvane.entry ADD COLUMN IF NOT EXISTS paid_cents bigint NOT NULL DEFAULT 0",
+    "ALTER TABLE korvane.run ADD COLUMN IF NOT EXISTS customer_id text NOT NULL DEFAULT ''",
+    "CREATE INDEX IF NOT EXISTS run_customer ON korvane.run (customer_id)",
+    "CREATE TABLE IF NOT EXISTS korvane.payment ("
+    " id bigserial PRIMARY KEY,"
+    " entry bigint NOT NULL REFERENCES korvane.entry (id), number double precision NOT NULL,"
+    " credit_entry bigint REFERENCES korvane.entry (id), credit_number double precision,"
+    " customer text NOT NULL, kind text NOT NULL, cents bigint NOT NULL,"
+    " reverses bigint REFERENCES korvane.payment (id),"
+    " date text NOT NULL, method text NOT NULL, reference text NOT NULL, reason text NOT NULL,"
+    " station text NOT NULL, time text NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS payment_entry ON korvane.payment (entry)",
+    "CREATE INDEX IF NOT EXISTS payment_credit ON korvane.payment (credit_entry)",
+    "CREATE INDEX IF NOT EXISTS payment_customer ON korvane.payment (customer)",
+    "CREATE INDEX IF NOT EXISTS payment_date ON korvane.payment (date)",
+    "CREATE TABLE IF NOT EXISTS korvane.terms ("
+    " id bigserial PRIMARY KEY, customer text NOT NULL, days integer NOT NULL,"
+    " from_date text NOT NULL, time text NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS korvane.statement_run ("
+    " id bigserial PRIMARY KEY, customer text NOT NULL, period_from text NOT NULL,"
+    " period_to text NOT NULL, as_of text NOT NULL, started text NOT NULL,"
+    " ended text NOT NULL DEFAULT '', outcome text NOT NULL DEFAULT 'open',"
+    " printer_error integer NOT NULL DEFAULT 0, destination text NOT NULL,"
+    " station text NOT NULL, byte_count bigint NOT NULL DEFAULT 0, bytes bytea)",
 };
 
 // The journal lives in a schema of its own, so that it can share a database.
@@ -144,6 +181,7 @@ constexpr const char* schema_statements[] = {
     "CREATE TABLE IF NOT EXISTS korvane.repair ("
     " id bigserial PRIMARY KEY, station text NOT NULL, found double precision NOT NULL,"
     " expected double precision NOT NULL, time text NOT NULL)",
+    checksum_column,
 };
 
 std::string number_text(double n) {
@@ -220,7 +258,9 @@ PgParam or_null(const std::optional<PgParam>& p) {
   return p ? *p : PgParam();
 }
 
-// The filter's parameters, $2 to $8, as every view's statement takes them.
+// The filter's parameters, $2 to $10, as every view's statement takes them;
+// a customer is found by the journal's one rule (journal/customer_key), the
+// server's own idea of case left out.
 std::vector<PgParam> filter_params(const JournalFilter& f) {
   const std::optional<EntryStatus> status = selected_status(f.status);
   const bool resets = f.status == JournalFilter::Status::reset ||
@@ -229,18 +269,28 @@ std::vector<PgParam> filter_params(const JournalFilter& f) {
           or_null(maybe_text(f.to)),
           f.number_from ? PgParam(number_text(*f.number_from)) : PgParam(),
           f.number_to ? PgParam(number_text(*f.number_to)) : PgParam(),
-          f.customer ? PgParam(to_server(*f.customer)) : PgParam(),
+          f.customer ? PgParam(to_server(customer_fold(*f.customer))) : PgParam(),
           status ? PgParam(std::string(status_name(*status))) : PgParam(),
-          PgParam(resets ? "t" : "f")};
+          PgParam(resets ? "t" : "f"),
+          PgParam(to_server(customer_fold_pairs().from)),
+          PgParam(to_server(customer_fold_pairs().to))};
 }
 
 constexpr const char* filter_clause =
     " AND ($2::text IS NULL OR e.date >= $2) AND ($3::text IS NULL OR e.date <= $3)"
     " AND ($4::float8 IS NULL OR e.number >= $4) AND ($5::float8 IS NULL OR e.number <= $5)"
-    " AND ($6::text IS NULL OR strpos(lower(coalesce(r.customer_name, e.sheet_name) || E'\\n' ||"
-    "  coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
-    "  coalesce(r.customer_city, e.sheet_city)), lower($6)) > 0)"
+    " AND ($6::text IS NULL OR strpos(translate(coalesce(r.customer_name, e.sheet_name) ||"
+    "  E'\\n' || coalesce(r.customer_address, e.sheet_address) || E'\\n' ||"
+    "  coalesce(r.customer_city, e.sheet_city), $9::text, $10::text), $6) > 0)"
     " AND ($7::text IS NULL OR e.status = $7) AND (e.kind = 'number' OR $8::boolean)";
+
+// The number after `n` (an SQL expression), as the program's own numbers
+// advance: by one, whole numbers exact, any other value kept in single precision.
+std::string advanced(const std::string& n) {
+  return " CASE WHEN " + n + " + 1 = trunc(" + n + " + 1) AND abs(" + n +
+         " + 1) <= 9007199254740992 THEN " + n + " + 1 ELSE ((" + n +
+         " + 1)::real)::double precision END";
+}
 
 // What a run's complete copies do to its entry, for a run that ended and
 // for one found open alike: issued, the copies counted, and while the entry
@@ -255,78 +305,168 @@ constexpr const char* issue_counted =
     " RETURNING e.id AS entry, c.run,"
     " (SELECT s.status FROM korvane.entry s WHERE s.id = e.id) AS before";
 
+// A number's end, for Clear Sheet and the like and for a reset alike ($1 the
+// entry, $2 how it ended, $3 when, $4 to $7 its sheet). A void number keeps
+// the sheet, so that the list says whom it was for. A number of which a print
+// run began is spent even without a copy: spoilt, it takes the document its
+// last run began to print.
+constexpr const char* end_entry =
+    "WITH last AS (SELECT id, doc_date FROM korvane.run"
+    "  WHERE entry = $1::bigint AND NOT labels_only ORDER BY id DESC LIMIT 1)"
+    " UPDATE korvane.entry e SET how_ended = $2, ended = $3,"
+    " document_run = CASE WHEN status = 'open' THEN (SELECT id FROM last)"
+    "  ELSE document_run END,"
+    " date = CASE WHEN status = 'open' THEN coalesce((SELECT doc_date FROM last), date)"
+    "  ELSE date END,"
+    " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
+    " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
+    " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
+    " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
+    " status = CASE WHEN status <> 'open' THEN status"
+    "  WHEN EXISTS (SELECT 1 FROM last) THEN 'spoilt' ELSE 'void' END"
+    " WHERE id = $1::bigint AND ended = ''";
+
 #define KORVANE_ENTRY_COLUMNS                                                            \
   "e.id, e.kind, e.number, e.reset_to, e.status, e.how_ended, e.in_sequence, e.opened, " \
   "e.ended, e.date, e.copies, e.document_run, e.sheet_print_name, e.sheet_name, "   \
-  "e.sheet_address, e.sheet_city "
+  "e.sheet_address, e.sheet_city, e.paid_cents "
 
 }  // namespace
 
-std::string station_of(const std::string& working_folder) {
+std::string station_of(const std::string& working_folder, const std::string& identity) {
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  return std::string(host) + ":" + real_path(working_folder);
+  std::string station = std::string(host) + ":" + real_path(working_folder);
+  if (!identity.empty()) station += "#" + identity;
+  return station;
 }
 
-PgJournal::PgJournal(std::string conninfo, std::string station)
-    : c_(std::move(conninfo)), station_(std::move(station)) {}
+PgJournal::PgJournal(std::string conninfo, std::string station, std::string identity)
+    : c_(std::move(conninfo)), station_(std::move(station)) {
+  if (identity.empty()) return;
+  const std::string suffix = "#" + identity;
+  if (station_.ends_with(suffix)) earlier_station_ = station_.substr(0, station_.size() - suffix.size());
+  // Held by the connection, so it goes with a program however it ends, and
+  // taken again on each new connection; the key is the identity's first 64 bits.
+  const std::string key = std::to_string(
+      static_cast<std::int64_t>(std::strtoull(identity.substr(0, 16).c_str(), nullptr, 16)));
+  c_.set_on_connect([this, key] {
+    const auto rows = c_.run("SELECT pg_try_advisory_lock($1::bigint)", {key});
+    if (rows.empty() || !bool_of(rows[0][0]))
+      throw RunError{err::journal_server,
+                     c_.server_name() + ": another Korvane with the identity of this working "
+                                        "folder is connected (a copy of the folder? remove "
+                                        ".korvane.id in the copy to give it one of its own)"};
+  });
+}
 
 std::string PgJournal::name() const {
   return "the journal server " + c_.server_name();
 }
 
+namespace {
+
+// The version the server's journal is of; none where it holds no journal.
+std::optional<int> stored_version(PgConnection& c) {
+  if (c.run("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'korvane' AND "
+            "tablename = 'meta'")
+          .empty())
+    return std::nullopt;
+  const auto rows = c.run("SELECT max(version) FROM korvane.meta");
+  if (!rows[0][0]) return std::nullopt;
+  return std::atoi(rows[0][0]->c_str());
+}
+
+// Two programs making or upgrading the schema at once wait for each other.
+constexpr const char* schema_lock = "SELECT pg_advisory_xact_lock(7262031)";
+
+}  // namespace
+
+// Brings a journal of an older version up to this one's, every row kept;
+// refuses one of a newer version. Within the caller's transaction, which
+// holds the schema's lock: the first program of this version does it, the
+// others wait for it at the lock and find it done.
+void PgJournal::upgrade_from(int version) {
+  if (version > schema_version)
+    throw RunError{err::journal_server,
+                   c_.server_name() + " holds a journal of a newer Korvane (version " +
+                       std::to_string(version) + "; this one knows up to " +
+                       std::to_string(schema_version) + ")"};
+  if (version < 1)
+    throw RunError{err::journal_server, c_.server_name() +
+                                            " holds a Korvane journal of an unknown version (" +
+                                            std::to_string(version) + ")"};
+  if (version == schema_version) return;
+  if (version < 2) c_.run(sheet_columns);
+  if (version < 4) {
+    c_.run(tax_columns);
+    c_.run(tax_places_of_old);
+  }
+  if (version < 5) {
+    for (const char* statement : book_statements) c_.run(statement);
+    fill_books();
+  }
+  if (version < 6) add_accounts();
+  // The runs' checksum belongs to version 3; a journal of version 3 to 5 made
+  // before it was kept gains it here as well.
+  c_.run(checksum_column);
+  c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
+}
+
 void PgJournal::open() {
   c_.connect();
-  if (c_.run("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = 'korvane' AND "
-             "tablename = 'meta'")
-          .empty())
+  const std::optional<int> version = stored_version(c_);
+  if (!version)
     throw RunError{err::journal_server, c_.server_name() +
                                             " holds no Korvane journal (korvane journal "
                                             "--init-server makes one)"};
-  const auto rows = c_.run("SELECT max(version) FROM korvane.meta");
-  const int found = rows[0][0] ? std::atoi(rows[0][0]->c_str()) : 0;
-  if (found >= 1 && found < schema_version) {
-    // Each step adds what its version lacks and fills it; every row stays
-    // (version 3 only raised its number). The first program of this version
-    // does it; the others wait for it at the lock and find it done.
+  if (*version != schema_version) {
     PgConnection::Transaction t(c_);
-    c_.run("SELECT pg_advisory_xact_lock(7262031)");
-    const auto again = c_.run("SELECT max(version) FROM korvane.meta");
-    const int now = again[0][0] ? std::atoi(again[0][0]->c_str()) : 0;
-    if (now < 2) c_.run(sheet_columns);
-    if (now < 4) {
-      c_.run(tax_columns);
-      c_.run(tax_places_of_old);
-    }
-    if (now < 5) {
-      for (const char* statement : book_statements) c_.run(statement);
-      fill_books();
-    }
-    c_.run("UPDATE korvane.meta SET version = $1::integer", {std::to_string(schema_version)});
+    c_.run(schema_lock);
+    upgrade_from(stored_version(c_).value_or(0));
     t.commit();
-    return;
   }
-  if (found != schema_version)
-    throw RunError{err::journal_server,
-                   c_.server_name() + " holds a Korvane journal of another version (" +
-                       rows[0][0].value_or("none") + ")"};
+  // A program whose folder had no identity yet was known by its machine and
+  // folder alone: the number it held and a run it left open are its own still.
+  if (!earlier_station_.empty()) {
+    PgConnection::Transaction t(c_);
+    c_.run("UPDATE korvane.entry SET station = $2 WHERE station = $1 AND kind = 'number'"
+           " AND ended = ''",
+           {earlier_station_, station_});
+    c_.run("UPDATE korvane.run SET station = $2 WHERE station = $1 AND outcome = 'open'",
+           {earlier_station_, station_});
+    t.commit();
+  }
 }
 
 bool PgJournal::init_server(SerialNumber start) {
   PgConnection::Transaction t(c_);
-  // Two programs making the schema at once wait for each other here.
-  c_.run("SELECT pg_advisory_xact_lock(7262031)");
-  for (const char* statement : schema_statements) c_.run(statement);
-  for (const char* statement : book_statements) c_.run(statement);
-  c_.run("INSERT INTO korvane.meta (version) SELECT $1::integer "
-         "WHERE NOT EXISTS (SELECT 1 FROM korvane.meta)",
-         {std::to_string(schema_version)});
+  c_.run(schema_lock);
+  // A journal there already is brought up to this version, never made over.
+  if (const std::optional<int> version = stored_version(c_)) {
+    upgrade_from(*version);
+  } else {
+    for (const char* statement : schema_statements) c_.run(statement);
+    for (const char* statement : book_statements) c_.run(statement);
+    add_accounts();
+    c_.run("INSERT INTO korvane.meta (version) VALUES ($1::integer)",
+           {std::to_string(schema_version)});
+  }
   const bool made = !c_.run("INSERT INTO korvane.counter (next_number) VALUES ($1::float8) "
                             "ON CONFLICT DO NOTHING RETURNING next_number",
                             {number_text(start)})
                          .empty();
   t.commit();
   return made;
+}
+
+void PgJournal::add_accounts() {
+  for (const char* statement : accounts_statements) c_.run(statement);
+  // The customers of the runs already there, as this program tells them.
+  for (const auto& row :
+       c_.run("SELECT DISTINCT customer_name FROM korvane.run WHERE customer_id = ''"))
+    c_.run("UPDATE korvane.run SET customer_id = $2 WHERE customer_name = $1 AND customer_id = ''",
+           {text_of(row[0]), to_server(customer_identity(from_server(row[0])))});
 }
 
 SerialNumber PgJournal::take_next_number() {
@@ -342,19 +482,15 @@ SerialNumber PgJournal::take_next_number() {
   {
     PgConnection::Transaction t(c_);
     c_.run("SET LOCAL synchronous_commit TO off");
-    // The counter advances as the program's own numbers do: by one, whole
-    // numbers exact, any other value kept in single precision.
     rows = c_.run(
         "WITH mine AS ("
         "  SELECT id, number FROM korvane.entry"
         "  WHERE station = $1 AND kind = 'number' AND ended = '' AND in_sequence"
         "  ORDER BY id LIMIT 1),"
         " taken AS ("
-        "  UPDATE korvane.counter SET highest_given = next_number, next_number ="
-        "   CASE WHEN next_number + 1 = trunc(next_number + 1)"
-        "         AND abs(next_number + 1) <= 9007199254740992"
-        "    THEN next_number + 1 ELSE ((next_number + 1)::real)::double precision END"
-        "  WHERE NOT EXISTS (SELECT 1 FROM mine) RETURNING highest_given),"
+        "  UPDATE korvane.counter SET highest_given = next_number, next_number = " +
+            advanced("next_number") +
+            "  WHERE NOT EXISTS (SELECT 1 FROM mine) RETURNING highest_given),"
         " opened AS ("
         "  INSERT INTO korvane.entry (number, station) SELECT highest_given, $1 FROM taken"
         "  RETURNING id, number)"
@@ -373,11 +509,13 @@ SerialNumber PgJournal::take_next_number() {
   return number;
 }
 
-void PgJournal::set_counter(SerialNumber next) {
+SerialNumber PgJournal::set_counter(SerialNumber next, std::string_view time,
+                                     const SheetCustomer& sheet) {
   write_pending_end();
-  // The jump is recorded with it, from the highest number given, so that
-  // every number the counter passes over is accounted for. The row stays
-  // locked from the look to the change: no number is taken in between.
+  // The look, the end of the number held, the jump and the take of `next`
+  // are one transaction, the counter's row locked throughout: a reset of
+  // another program's either comes first, and this one is then refused, or
+  // after, and is refused itself. No program is shown a number it did not set.
   PgConnection::Transaction t(c_);
   const auto counter =
       c_.run("SELECT next_number, highest_given FROM korvane.counter FOR UPDATE");
@@ -385,15 +523,27 @@ void PgJournal::set_counter(SerialNumber next) {
   const double from = counter[0][1] ? double_of(counter[0][1]) : double_of(counter[0][0]) - 1;
   if (counter[0][1] && !(next.value() > from))
     throw RunError{err::illegal_function_call, "at or below the highest number given out"};
-  c_.run("UPDATE korvane.counter SET next_number = $1::float8", {number_text(next)});
-  const std::string time = now_text();
-  const auto rows = c_.run(
-      "INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
-      " VALUES ('reset', $1::float8, $2::float8, 'skipped', $3, $4, $4, substr($4, 1, 10))"
-      " RETURNING id",
-      {number_text(from), number_text(next), station_, time});
+  // The jump is recorded from the highest number given, so that every number
+  // the counter passes over is accounted for.
+  const std::string when(time);
+  for (const auto& held : c_.run("SELECT id FROM korvane.entry WHERE station = $1 AND"
+                                 " kind = 'number' AND ended = '' AND in_sequence",
+                                 {station_}))
+    c_.run(end_entry, {text_of(held[0]), std::string(end_name(NumberEnd::reset)), when,
+                       to_server(sheet.print_name), to_server(sheet.name),
+                       to_server(sheet.address), to_server(sheet.city)});
+  c_.run("INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
+         " VALUES ('reset', $1::float8, $2::float8, 'skipped', $3, $4, $4, substr($4, 1, 10))",
+         {number_text(from), number_text(next), station_, when});
+  c_.run("UPDATE korvane.counter SET highest_given = $1::float8, next_number = " +
+             advanced("$1::float8"),
+         {number_text(next)});
+  const auto rows = c_.run("INSERT INTO korvane.entry (number, station, opened, date)"
+                           " VALUES ($1::float8, $2, $3, substr($3, 1, 10)) RETURNING id",
+                           {number_text(next), station_, when});
   t.commit();
-  reset_written_.emplace(next, int_of(rows.at(0)[0]));
+  held_ = Held{next, int_of(rows.at(0)[0]), std::string(time)};
+  return next;
 }
 
 std::optional<SerialNumber> PgJournal::highest_given() {
@@ -515,12 +665,14 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
       "   reprint, doc_number, doc_date, screen_name, print_name, customer_name, customer_address,"
       "   customer_city, discount_percent, discount_cents, discount_text, comment, shipping_cents,"
       "   shipping_text, taxable_cents, taxable_text, non_taxable_cents, non_taxable_text,"
-      "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text)"
+      "   subtotal_cents, subtotal_text, net_cents, net_text, total_cents, total_text,"
+      "   customer_id)"
       "  SELECT $1::bigint, $2, $3, $4::float8, $5::boolean, $6,"
       "   $42::boolean OR"
       "   coalesce((SELECT status = 'issued' FROM korvane.entry WHERE id = $1::bigint), false),"
       "   $7::float8, $8, $9, $10, $11, $12, $13, $14, $15::bigint, $16, $17, $18::bigint, $19,"
-      "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29"
+      "   $20::bigint, $21, $22::bigint, $23, $24::bigint, $25, $26::bigint, $27, $28::bigint, $29,"
+      "   $46"
       "  RETURNING id),"
       " i AS ("
       "  INSERT INTO korvane.run_item (run, position, quantity, quantity_given, description,"
@@ -581,19 +733,28 @@ RunId PgJournal::begin_run(EntryId entry, const JournalDocument& d, const RunSta
                            start.reprint ? "t" : "f",
                            text_array(tax_place),
                            plain_array(tax_base_cents),
-                           text_array(tax_base_text)});
+                           text_array(tax_base_text),
+                           to_server(customer_identity(d.customer_name))});
   return int_of(rows.at(0)[0]);
+}
+
+std::uint64_t PgJournal::checksum_after(RunId run, std::string_view bytes) {
+  const auto it = checksums_.find(run);
+  return run_checksum(it == checksums_.end() ? run_checksum_start : it->second, bytes);
 }
 
 void PgJournal::add_run_bytes(RunId run, std::string_view bytes, double copies_completed) {
   write_pending_end();
+  const std::uint64_t checksum = checksum_after(run, bytes);
   c_.run("WITH p AS (UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
          "  pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
-         "  copies_completed = $4::float8 WHERE id = $1::bigint RETURNING id, pieces)"
+         "  copies_completed = $4::float8, checksum = $5::bigint"
+         "  WHERE id = $1::bigint RETURNING id, pieces)"
          " INSERT INTO korvane.run_bytes (run, piece, bytes) SELECT id, pieces, $2 FROM p"
          " WHERE $3::bigint > 0",
          {std::to_string(run), PgParam::binary(std::string(bytes)), std::to_string(bytes.size()),
-          number_text(copies_completed)});
+          number_text(copies_completed), std::to_string(static_cast<std::int64_t>(checksum))});
+  checksums_[run] = checksum;
 }
 
 void PgJournal::end_run(RunId run, std::string_view last_bytes, const RunFinish& end) {
@@ -615,7 +776,7 @@ void PgJournal::write_pending_end() {
       "  UPDATE korvane.run SET byte_count = byte_count + $3::bigint,"
       "   pieces = pieces + CASE WHEN $3::bigint > 0 THEN 1 ELSE 0 END,"
       "   ended = $4, copies_completed = $5::float8, labels = $6::boolean, outcome = $7,"
-      "   printer_error = $8::integer"
+      "   printer_error = $8::integer, checksum = $9::bigint"
       "  WHERE id = $1::bigint RETURNING id, entry, pieces, doc_date, copies_completed),"
       " b AS (INSERT INTO korvane.run_bytes (run, piece, bytes)"
       "  SELECT id, pieces, $2 FROM p WHERE $3::bigint > 0),"
@@ -626,10 +787,12 @@ void PgJournal::write_pending_end() {
                            std::to_string(last_bytes.size()), end.time,
                            number_text(end.copies_completed), end.labels ? "t" : "f",
                            std::string(outcome_name(end.outcome)),
-                           std::to_string(end.printer_error)});
+                           std::to_string(end.printer_error),
+                           std::to_string(static_cast<std::int64_t>(checksum_after(run, last_bytes)))});
   for (const PgRow& row : issued)
     if (text_of(row[2]) != "issued") store_issue(text_of(row[0]), text_of(row[1]), end.time);
   t.commit();
+  checksums_.erase(run);
   pending_end_.reset();
 }
 
@@ -637,40 +800,14 @@ void PgJournal::end_number(EntryId entry, NumberEnd how, std::string_view time,
                            const SheetCustomer& sheet) {
   write_pending_end();
   if (held_ && held_->entry == entry) held_.reset();
-  // A void number keeps the sheet, so that the list says whom it was for. A
-  // number of which a print run began is spent even without a copy:
-  // spoilt, it takes the document its last run began to print.
-  c_.run(
-      "WITH last AS (SELECT id, doc_date FROM korvane.run"
-      "  WHERE entry = $1::bigint AND NOT labels_only ORDER BY id DESC LIMIT 1)"
-      " UPDATE korvane.entry e SET how_ended = $2, ended = $3,"
-      " document_run = CASE WHEN status = 'open' THEN (SELECT id FROM last)"
-      "  ELSE document_run END,"
-      " date = CASE WHEN status = 'open' THEN coalesce((SELECT doc_date FROM last), date)"
-      "  ELSE date END,"
-      " sheet_print_name = CASE WHEN status = 'open' THEN $4 ELSE '' END,"
-      " sheet_name = CASE WHEN status = 'open' THEN $5 ELSE '' END,"
-      " sheet_address = CASE WHEN status = 'open' THEN $6 ELSE '' END,"
-      " sheet_city = CASE WHEN status = 'open' THEN $7 ELSE '' END,"
-      " status = CASE WHEN status <> 'open' THEN status"
-      "  WHEN EXISTS (SELECT 1 FROM last) THEN 'spoilt' ELSE 'void' END"
-      " WHERE id = $1::bigint AND ended = ''",
-      {std::to_string(entry), std::string(end_name(how)), std::string(time),
-       to_server(sheet.print_name), to_server(sheet.name), to_server(sheet.address),
-       to_server(sheet.city)});
+  c_.run(end_entry, {std::to_string(entry), std::string(end_name(how)), std::string(time),
+                     to_server(sheet.print_name), to_server(sheet.name),
+                     to_server(sheet.address), to_server(sheet.city)});
 }
 
 void PgJournal::record_reset(SerialNumber from, SerialNumber to, std::string_view time) {
-  // A reset of the counter was recorded with it, atomically, from the highest
-  // number given out; here it takes the program's clock. Any other reset is
-  // recorded as the program saw it.
-  const auto written = std::exchange(reset_written_, std::nullopt);
-  if (written && written->first == to) {
-    c_.run("UPDATE korvane.entry SET opened = $2, ended = $2, date = substr($2, 1, 10)"
-           " WHERE id = $1::bigint",
-           {std::to_string(written->second), std::string(time)});
-    return;
-  }
+  // A reset of the counter is recorded with it (set_counter); this is one
+  // the program made itself.
   c_.run("INSERT INTO korvane.entry (kind, number, reset_to, status, station, opened, ended, date)"
          " VALUES ('reset', $2::float8, $3::float8, 'skipped', $1, $4, $4, substr($4, 1, 10))",
          {station_, number_text(from), number_text(to), std::string(time)});
@@ -742,6 +879,7 @@ JournalEntry PgJournal::entry_of(const PgRow& row) {
   e.ended = text_of(row[8]);
   e.date = text_of(row[9]);
   e.copies = double_of(row[10]);
+  e.paid_cents = int_of(row[16]);
   return e;
 }
 
@@ -838,26 +976,38 @@ void PgJournal::read_run_bytes(RunId run, const std::function<void(std::string_v
   }
 }
 
-std::vector<RunProblem> PgJournal::unsound_runs() {
-  std::vector<RunProblem> problems;
-  for (const auto& r : c_.run(
-           "SELECT r.id, e.number, r.outcome, r.byte_count, coalesce(sum(length(b.bytes)), 0),"
-           " count(b.piece), coalesce(max(b.piece), 0), r.pieces"
-           " FROM korvane.run r JOIN korvane.entry e ON e.id = r.entry"
-           " LEFT JOIN korvane.run_bytes b ON b.run = r.id"
-           " GROUP BY r.id, e.number"
-           " HAVING r.outcome = 'open' OR r.byte_count <> coalesce(sum(length(b.bytes)), 0)"
-           "  OR count(b.piece) <> r.pieces OR coalesce(max(b.piece), 0) <> r.pieces"
-           " ORDER BY r.id")) {
-    RunProblem p{int_of(r[0]), SerialNumber(double_of(r[1])), ""};
-    if (text_of(r[2]) == "open") {
-      p.what = "is still open";
-    } else {
-      p.what = "has " + text_of(r[4]) + " of its " + text_of(r[3]) + " bytes";
+void PgJournal::each_stored_run(const std::function<void(const StoredRun&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(
+        "SELECT r.id, e.number, r.outcome, r.byte_count, r.pieces, r.checksum"
+        " FROM korvane.run r JOIN korvane.entry e ON e.id = r.entry"
+        " WHERE r.id > $1::bigint ORDER BY r.id LIMIT " + std::to_string(page_rows),
+        {last});
+    for (const auto& r : rows) {
+      StoredRun run{int_of(r[0]), SerialNumber(double_of(r[1])),
+                    outcome_from_name(text_of(r[2])).value_or(RunOutcome::open), int_of(r[3]),
+                    int_of(r[4]), std::nullopt};
+      if (r[5]) run.checksum = int_of(r[5]);
+      each(run);
     }
-    problems.push_back(std::move(p));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
   }
-  return problems;
+}
+
+void PgJournal::read_run_pieces(
+    RunId run, const std::function<void(std::int64_t, std::string_view)>& each) {
+  std::string last = "-1";
+  for (;;) {
+    const auto rows = c_.run("SELECT piece, bytes FROM korvane.run_bytes WHERE run = $1::bigint"
+                             " AND piece > $2::integer ORDER BY piece LIMIT 64",
+                             {std::to_string(run), last});
+    // Pieces are stored from 1 here.
+    for (const auto& row : rows) each(int_of(row[0]) - 1, text_of(row[1]));
+    if (rows.size() < 64) return;
+    last = text_of(rows.back()[0]);
+  }
 }
 
 // --- The books ---
@@ -1014,6 +1164,223 @@ bool PgJournal::forget_book_entry(BookKind kind, std::string_view identity) {
          {id, kind_text, text_array(keys)});
   t.commit();
   return true;
+}
+
+namespace {
+
+constexpr const char* pg_payment_columns =
+    "SELECT id, entry, number, credit_entry, credit_number, customer, kind, cents, reverses,"
+    " date, method, reference, reason, station, time FROM korvane.payment";
+
+PaymentRecord payment_of(const PgRow& r) {
+  PaymentRecord p;
+  p.id = int_of(r[0]);
+  p.entry = int_of(r[1]);
+  p.number = SerialNumber(double_of(r[2]));
+  if (r[3]) {
+    p.credit_entry = int_of(r[3]);
+    p.credit_number = SerialNumber(double_of(r[4]));
+  }
+  p.customer = from_server(r[5]);
+  p.kind = payment_kind_from_name(text_of(r[6])).value_or(PaymentKind::payment);
+  p.cents = int_of(r[7]);
+  p.reverses = int_of(r[8]);
+  p.date = text_of(r[9]);
+  p.method = from_server(r[10]);
+  p.reference = from_server(r[11]);
+  p.reason = from_server(r[12]);
+  p.station = from_server(r[13]);
+  p.time = text_of(r[14]);
+  return p;
+}
+
+constexpr const char* pg_statement_columns =
+    "SELECT id, customer, period_from, period_to, as_of, started, ended, outcome, printer_error,"
+    " destination, station, byte_count FROM korvane.statement_run";
+
+StatementRun statement_run_of(const PgRow& r) {
+  StatementRun s;
+  s.id = int_of(r[0]);
+  s.customer = from_server(r[1]);
+  s.period_from = text_of(r[2]);
+  s.period_to = text_of(r[3]);
+  s.as_of = text_of(r[4]);
+  s.started = text_of(r[5]);
+  s.ended = text_of(r[6]);
+  s.outcome = outcome_from_name(text_of(r[7])).value_or(RunOutcome::open);
+  s.printer_error = static_cast<int>(int_of(r[8]));
+  s.destination = from_server(r[9]);
+  s.station = from_server(r[10]);
+  s.byte_count = int_of(r[11]);
+  return s;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> PgJournal::add_payment(const PaymentRecord& p, std::int64_t seen) {
+  write_pending_end();
+  // One lock for every payment of the journal: the look at the document's
+  // payments and the new one follow each other with nothing between, on
+  // every counter. The commit waits for the disk.
+  PgConnection::Transaction t(c_);
+  c_.run("SELECT pg_advisory_xact_lock(7262032)");
+  const std::string entry = std::to_string(p.entry);
+  const std::string memo = std::to_string(p.credit_entry ? p.credit_entry : p.entry);
+  const auto last = c_.run(
+      "SELECT coalesce(max(id), 0) FROM korvane.payment WHERE entry IN ($1::bigint, $2::bigint)"
+      " OR credit_entry IN ($1::bigint, $2::bigint)",
+      {entry, memo});
+  if (int_of(last.at(0)[0]) > seen) return std::nullopt;
+  const auto rows = c_.run(
+      "INSERT INTO korvane.payment (entry, number, credit_entry, credit_number, customer, kind,"
+      " cents, reverses, date, method, reference, reason, station, time)"
+      " VALUES ($1::bigint, $2::float8, $3::bigint, $4::float8, $5, $6, $7::bigint, $8::bigint,"
+      " $9, $10, $11, $12, $13, $14) RETURNING id",
+      std::vector<PgParam>{entry, number_text(p.number),
+                           p.credit_entry ? PgParam(std::to_string(p.credit_entry)) : PgParam(),
+                           p.credit_entry ? PgParam(number_text(p.credit_number)) : PgParam(),
+                           to_server(p.customer), std::string(payment_kind_name(p.kind)),
+                           std::to_string(p.cents),
+                           p.reverses ? PgParam(std::to_string(p.reverses)) : PgParam(), p.date,
+                           to_server(p.method), to_server(p.reference), to_server(p.reason),
+                           to_server(p.station.empty() ? station_ : p.station), p.time});
+  c_.run("UPDATE korvane.entry SET paid_cents = paid_cents + $2::bigint WHERE id = $1::bigint",
+         {entry, std::to_string(p.cents)});
+  if (p.credit_entry)
+    c_.run("UPDATE korvane.entry SET paid_cents = paid_cents - $2::bigint WHERE id = $1::bigint",
+           {memo, std::to_string(p.cents)});
+  t.commit();
+  return int_of(rows.at(0)[0]);
+}
+
+std::vector<PaymentRecord> PgJournal::payments_of(EntryId entry) {
+  std::vector<PaymentRecord> out;
+  for (const auto& r : c_.run(std::string(pg_payment_columns) +
+                                  " WHERE entry = $1::bigint OR credit_entry = $1::bigint ORDER BY id",
+                              {std::to_string(entry)}))
+    out.push_back(payment_of(r));
+  return out;
+}
+
+std::optional<PaymentRecord> PgJournal::payment(std::int64_t id) {
+  const auto rows =
+      c_.run(std::string(pg_payment_columns) + " WHERE id = $1::bigint", {std::to_string(id)});
+  if (rows.empty()) return std::nullopt;
+  return payment_of(rows[0]);
+}
+
+void PgJournal::payments_of_customer(const std::string& customer,
+                                     const std::function<void(const PaymentRecord&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(std::string(pg_payment_columns) +
+                                 " WHERE customer = $1 AND id > $2::bigint ORDER BY id LIMIT " +
+                                 std::to_string(page_rows),
+                             {to_server(customer), last});
+    for (const auto& r : rows) each(payment_of(r));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+void PgJournal::each_payment(std::string_view after,
+                             const std::function<void(const PaymentRecord&)>& each) {
+  std::string last = "0";
+  for (;;) {
+    const auto rows = c_.run(std::string(pg_payment_columns) +
+                                 " WHERE date > $1 AND id > $2::bigint ORDER BY id LIMIT " +
+                                 std::to_string(page_rows),
+                             {std::string(after), last});
+    for (const auto& r : rows) each(payment_of(r));
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    last = text_of(rows.back()[0]);
+  }
+}
+
+void PgJournal::each_account_item(const std::optional<std::string>& customer,
+                                  const std::function<void(const AccountItem&)>& each) {
+  // Pages in the order of customer, date, number and entry, the last row's
+  // four the next page's start.
+  std::vector<PgParam> params = {customer ? PgParam(to_server(*customer)) : PgParam(),
+                                 PgParam(""), PgParam(""), PgParam("-Infinity"), PgParam("0")};
+  for (;;) {
+    const auto rows = c_.run(
+        "SELECT e.id, e.number, e.date, r.print_name, r.customer_name, r.total_cents,"
+        " e.paid_cents, r.customer_id FROM korvane.entry e JOIN korvane.run r ON r.id = e.document_run"
+        " WHERE e.kind = 'number' AND e.status = 'issued'"
+        " AND ($1::text IS NULL OR r.customer_id = $1)"
+        " AND (r.customer_id, e.date, e.number, e.id) > ($2, $3, $4::float8, $5::bigint)"
+        " ORDER BY r.customer_id, e.date, e.number, e.id LIMIT " + std::to_string(page_rows),
+        params);
+    for (const auto& r : rows) {
+      AccountItem a;
+      a.entry = int_of(r[0]);
+      a.number = SerialNumber(double_of(r[1]));
+      a.date = text_of(r[2]);
+      a.print_name = from_server(r[3]);
+      a.customer_name = from_server(r[4]);
+      a.total_cents = int_of(r[5]);
+      a.paid_cents = int_of(r[6]);
+      a.customer = from_server(r[7]);
+      each(a);
+    }
+    if (rows.size() < static_cast<std::size_t>(page_rows)) return;
+    params[1] = PgParam(text_of(rows.back()[7]));
+    params[2] = PgParam(text_of(rows.back()[2]));
+    params[3] = PgParam(text_of(rows.back()[1]));
+    params[4] = PgParam(text_of(rows.back()[0]));
+  }
+}
+
+void PgJournal::set_terms(const TermsSetting& t) {
+  c_.run("INSERT INTO korvane.terms (customer, days, from_date, time) VALUES ($1, $2::integer, $3, $4)",
+         {to_server(t.customer), std::to_string(t.days), t.from, t.time});
+}
+
+std::vector<TermsSetting> PgJournal::terms_settings() {
+  std::vector<TermsSetting> out;
+  for (const auto& r : c_.run("SELECT customer, days, from_date, time FROM korvane.terms ORDER BY id"))
+    out.push_back({from_server(r[0]), static_cast<int>(int_of(r[1])), text_of(r[2]), text_of(r[3])});
+  return out;
+}
+
+RunId PgJournal::begin_statement_run(const StatementRunStart& s) {
+  write_pending_end();
+  const auto rows = c_.run(
+      "INSERT INTO korvane.statement_run (customer, period_from, period_to, as_of, started,"
+      " destination, station) VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+      {to_server(s.customer), s.period_from, s.period_to, s.as_of, s.time, to_server(s.destination),
+       station_});
+  return int_of(rows.at(0)[0]);
+}
+
+void PgJournal::end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) {
+  c_.run("UPDATE korvane.statement_run SET ended = $2, outcome = $3, printer_error = $4::integer,"
+         " byte_count = $5::bigint, bytes = $6 WHERE id = $1::bigint",
+         {std::to_string(run), end.time, std::string(outcome_name(end.outcome)),
+          std::to_string(end.printer_error), std::to_string(bytes.size()),
+          PgParam::binary(std::string(bytes))});
+}
+
+std::vector<StatementRun> PgJournal::statement_runs() {
+  std::vector<StatementRun> out;
+  for (const auto& r : c_.run(std::string(pg_statement_columns) + " ORDER BY id"))
+    out.push_back(statement_run_of(r));
+  return out;
+}
+
+std::optional<StatementRun> PgJournal::statement_run(RunId run) {
+  const auto rows =
+      c_.run(std::string(pg_statement_columns) + " WHERE id = $1::bigint", {std::to_string(run)});
+  if (rows.empty()) return std::nullopt;
+  return statement_run_of(rows[0]);
+}
+
+std::string PgJournal::statement_bytes(RunId run) {
+  const auto rows = c_.run("SELECT bytes FROM korvane.statement_run WHERE id = $1::bigint",
+                           {std::to_string(run)});
+  if (rows.empty()) return "";
+  return text_of(rows[0][0]);
 }
 
 }  // namespace korvane

@@ -41,12 +41,23 @@ std::vector<std::pair<std::size_t, std::size_t>> password_spans(std::string_view
       for (++i; i < text.size() && text[i] != '\''; ++i)
         if (text[i] == '\\') ++i;
       if (i < text.size()) ++i;
+      // Anything stuck to the closing quote is masked with it.
+      while (i < text.size() && text[i] != ' ') ++i;
     } else {
       while (i < text.size() && text[i] != (uri ? '&' : ' ')) ++i;
     }
     spans.emplace_back(begin, std::min(i, text.size()));
   }
-  return spans;
+  // One span where two overlap ("password=" within a password), in order.
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<std::size_t, std::size_t>> merged;
+  for (const auto& span : spans) {
+    if (!merged.empty() && span.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, span.second);
+    else
+      merged.push_back(span);
+  }
+  return merged;
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "base/errors.h"
 #include "console/cp437.h"
 #include "journal/books.h"
+#include "journal/customer_identity.h"
+#include "journal/customer_key.h"
+#include "journal/journal_check.h"
 #include "journal/journal_names.h"
 #include "platform/os_errors.h"
 #include "platform/path_text.h"
@@ -65,16 +68,6 @@ RunError db_error(sqlite3* db, int code, std::string_view what) {
   return RunError{error_number_for(db, code), detail};
 }
 
-// FNV-1a over a run's bytes, kept as the run goes, so that --check can tell
-// whether what is stored is what was sent.
-std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
-  for (const char c : bytes) {
-    hash ^= static_cast<std::uint8_t>(c);
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-constexpr std::uint64_t fnv_basis = 0xcbf29ce484222325ULL;
 
 // One prepared statement; values are bound, never written into the text.
 class Statement {
@@ -318,24 +311,72 @@ CREATE TABLE book_documents(
   PRIMARY KEY(customer, entry)) WITHOUT ROWID;
 )sql";
 
+// Version 7: what is owed. Each issued document keeps what its payments add
+// up to and its customer as customer_identity gives it, in one index that
+// holds all an aging reads; payments, terms and statements' runs.
+constexpr const char* schema_v7 = R"sql(
+ALTER TABLE entries ADD COLUMN paid_cents INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE entries ADD COLUMN customer_id TEXT NOT NULL DEFAULT '';
+UPDATE entries SET customer_id = korvane_customer_identity(customer_name)
+  WHERE document IS NOT NULL;
+CREATE INDEX entries_owed ON entries(status, customer_id, date, number, document_name,
+  total_cents, paid_cents, customer_name);
+CREATE TABLE payments(
+  id INTEGER PRIMARY KEY,
+  entry INTEGER NOT NULL REFERENCES entries(id), number REAL NOT NULL,
+  credit_entry INTEGER REFERENCES entries(id), credit_number REAL,
+  customer TEXT NOT NULL, kind TEXT NOT NULL, cents INTEGER NOT NULL,
+  reverses INTEGER REFERENCES payments(id),
+  date TEXT NOT NULL, method TEXT NOT NULL, reference TEXT NOT NULL, reason TEXT NOT NULL,
+  station TEXT NOT NULL, time TEXT NOT NULL);
+CREATE INDEX payments_by_entry ON payments(entry);
+CREATE INDEX payments_by_credit ON payments(credit_entry) WHERE credit_entry IS NOT NULL;
+CREATE INDEX payments_by_customer ON payments(customer);
+CREATE INDEX payments_by_date ON payments(date);
+CREATE TABLE terms(
+  id INTEGER PRIMARY KEY, customer TEXT NOT NULL, days INTEGER NOT NULL,
+  from_date TEXT NOT NULL, time TEXT NOT NULL);
+CREATE TABLE statement_runs(
+  id INTEGER PRIMARY KEY, customer TEXT NOT NULL, period_from TEXT NOT NULL,
+  period_to TEXT NOT NULL, as_of TEXT NOT NULL, started TEXT NOT NULL,
+  ended TEXT NOT NULL DEFAULT '', outcome TEXT NOT NULL DEFAULT 'open',
+  printer_error INTEGER NOT NULL DEFAULT 0, destination TEXT NOT NULL,
+  byte_count INTEGER NOT NULL DEFAULT 0, bytes BLOB);
+)sql";
+
 // migrations[v] brings a journal of version v to v + 1.
-constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3,
-                                      schema_v4, schema_v5, schema_v6};
+constexpr const char* migrations[] = {schema_v1, schema_v2, schema_v3, schema_v4,
+                                      schema_v5, schema_v6, schema_v7};
+
+// customer_identity for the step that fills the customers of the documents
+// a journal already holds.
+void identity_function(sqlite3_context* context, int, sqlite3_value** values) {
+  // The file's texts are UTF-8; who a customer is is told in the code page.
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_blob(values[0]));
+  const std::string id = cp437_text_to_utf8(customer_identity(utf8_text_to_cp437(
+      text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0])))
+           : std::string_view())));
+  sqlite3_result_text(context, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+}
 static_assert(std::size(migrations) == sqlite_journal_version);
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+// A stored text (UTF-8) as the search compares it: folded, UTF-8 again.
+std::string folded_for_search(std::string_view utf8) {
+  return cp437_text_to_utf8(customer_fold(utf8_text_to_cp437(utf8)));
 }
 
-std::string customer_key(const std::string& name, const std::string& address,
-                         const std::string& city) {
-  return lower_ascii(name + "\n" + address + "\n" + city);
+// korvane_fold(X): the text X (UTF-8, as the journal stores texts) folded in
+// case by the journal's rule, as a UTF-8 blob, so that a search compares
+// bytes and finds a key written before the rule took in the letters beyond
+// ASCII.
+void fold_function(sqlite3_context* context, int, sqlite3_value** values) {
+  const auto* bytes = static_cast<const char*>(sqlite3_value_blob(values[0]));
+  const std::string folded = folded_for_search(
+      std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  sqlite3_result_blob(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
-std::string customer_key(const JournalDocument& d) {
+std::string key_of(const JournalDocument& d) {
   return customer_key(d.customer_name, d.customer_address, d.customer_city);
 }
 
@@ -456,12 +497,24 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// Who records into a file journal: the machine and the file's folder.
+std::string station_of_file(const std::string& path) {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  const std::string folder = parent_folder(path);
+  return std::string(host) + ":" + real_path(folder.empty() ? "." : folder);
+}
+
 class SqliteJournal final : public Journal, public Books {
  public:
   // `hold` is the program's descriptor of the file (see hold_journal_file),
   // or -1 for the command line's.
   SqliteJournal(std::string path, sqlite3* db, bool full_sync, int hold)
-      : path_(std::move(path)), db_(db), full_sync_(full_sync), hold_(hold) {
+      : path_(std::move(path)),
+        db_(db),
+        full_sync_(full_sync),
+        station_(station_of_file(path_)),
+        hold_(hold) {
     struct stat st {};
     if (hold_ >= 0 && ::fstat(hold_, &st) == 0) held_ = {st.st_dev, st.st_ino};
   }
@@ -636,7 +689,7 @@ class SqliteJournal final : public Journal, public Books {
         .bind(5, start.labels_only)
         .bind(6, reprint)
         .bind(7, start.destination)
-        .bind(8, static_cast<std::int64_t>(fnv_basis))
+        .bind(8, static_cast<std::int64_t>(run_checksum_start))
         .run();
     const RunId run = sqlite3_last_insert_rowid(db_);
     t.commit();
@@ -757,7 +810,7 @@ class SqliteJournal final : public Journal, public Books {
   SerialNumber take_next_number() override {
     throw RunError{err::illegal_function_call, "journal: INVN keeps the number"};
   }
-  void set_counter(SerialNumber) override {
+  SerialNumber set_counter(SerialNumber, std::string_view, const SheetCustomer&) override {
     throw RunError{err::illegal_function_call, "journal: INVN keeps the number"};
   }
 
@@ -789,19 +842,21 @@ class SqliteJournal final : public Journal, public Books {
           "d.taxable_cents, d.non_taxable_cents, d.subtotal_cents, d.net_cents, "
           "t1.place, t1.name, t1.rate, t1.cents, t1.base_cents, "
           "t2.place, t2.name, t2.rate, t2.cents, t2.base_cents, "
-          "t3.place, t3.name, t3.rate, t3.cents, t3.base_cents FROM entries e "
+          "t3.place, t3.name, t3.rate, t3.cents, t3.base_cents, e.paid_cents FROM entries e "
           "LEFT JOIN documents d ON d.id = e.document "
           "LEFT JOIN taxes t1 ON t1.document = e.document AND t1.line = 1 "
           "LEFT JOIN taxes t2 ON t2.document = e.document AND t2.line = 2 "
           "LEFT JOIN taxes t3 ON t3.document = e.document AND t3.line = 3 WHERE 1";
     else
-      sql += ", (SELECT screen_name FROM documents WHERE id = e.document) FROM entries e WHERE 1";
+      sql += ", (SELECT screen_name FROM documents WHERE id = e.document), e.paid_cents FROM entries e "
+             "WHERE 1";
     const int binds = add_filter(sql, filter);
     sql += " ORDER BY e.id";
     Statement s(db_, sql.c_str());
     bind_filter(s, filter, binds);
     while (s.step()) {
       JournalEntry e = entry_of(s);
+      e.paid_cents = s.integer(detail == EntryDetail::figures ? 40 : 18);
       if (keeps_sheet(e.status)) e.sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column)) {
         if (detail == EntryDetail::whole) {
@@ -857,13 +912,15 @@ class SqliteJournal final : public Journal, public Books {
 
   std::vector<JournalEntry> entries_of(SerialNumber number) override {
     Statement s(db_, (std::string(entry_columns) +
-                      ", document_name, customer_name, customer_address, customer_city"
-                      " FROM entries WHERE number = ?1 AND status <> 'skipped' ORDER BY id")
+                      ", document_name, customer_name, customer_address, customer_city,"
+                      " paid_cents FROM entries WHERE number = ?1 AND status <> 'skipped'"
+                      " ORDER BY id")
                          .c_str());
     s.bind(1, number);
     std::vector<JournalEntry> out;
     while (s.step()) {
       out.push_back(entry_of(s));
+      out.back().paid_cents = s.integer(15);
       if (keeps_sheet(out.back().status))
         out.back().sheet = {s.text(11), s.text(12), s.text(13), s.text(14)};
       if (!s.is_null(entry_document_column))
@@ -905,40 +962,242 @@ class SqliteJournal final : public Journal, public Books {
     while (s.step()) each(s.blob(0));
   }
 
-  std::vector<RunProblem> unsound_runs() override {
-    std::vector<RunProblem> out;
+  void each_stored_run(const std::function<void(const StoredRun&)>& each) override {
     Statement s(db_,
                 "SELECT runs.id, entries.number, runs.outcome, runs.byte_count, "
                 "runs.chunk_count, runs.checksum FROM runs JOIN entries ON entries.id = "
                 "runs.entry ORDER BY runs.id");
-    Statement chunks(db_, "SELECT seq, bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
-    while (s.step()) {
-      const RunId run = s.integer(0);
-      const SerialNumber number(s.real(1));
-      if (s.text(2) == "open") out.push_back({run, number, "is still open"});
-      std::int64_t bytes = 0;
-      std::int64_t count = 0;
-      bool in_order = true;
-      std::uint64_t hash = fnv_basis;
-      chunks.bind(1, run);
-      while (chunks.step()) {
-        if (chunks.integer(0) != count) in_order = false;
-        ++count;
-        bytes += static_cast<std::int64_t>(chunks.blob(1).size());
-        hash = fnv1a(hash, chunks.blob(1));
-      }
-      chunks.reset();
-      if (!in_order || count != s.integer(4) || bytes != s.integer(3))
-        out.push_back({run, number,
-                       "has " + std::to_string(bytes) + " bytes stored of the " +
-                           std::to_string(s.integer(3)) + " it recorded"});
-      else if (static_cast<std::int64_t>(hash) != s.integer(5))
-        out.push_back({run, number, "has stored bytes that differ from those it sent"});
+    while (s.step())
+      each({s.integer(0), SerialNumber(s.real(1)),
+            outcome_from_name(s.text(2)).value_or(RunOutcome::open), s.integer(3), s.integer(4),
+            s.integer(5)});
+  }
+
+  void read_run_pieces(
+      RunId run,
+      const std::function<void(std::int64_t, std::string_view)>& each) override {
+    // Prepared once for all the runs a check reads.
+    Statement& s = prepare("SELECT seq, bytes FROM run_bytes WHERE run = ?1 ORDER BY seq");
+    Rows rows{s.bind(1, run)};
+    while (s.step()) each(s.integer(0), s.blob(1));
+  }
+
+  std::optional<std::int64_t> add_payment(const PaymentRecord& p, std::int64_t seen) override {
+    Transaction t(*this);
+    {
+      Statement& last = prepare(
+          "SELECT max(id) FROM (SELECT max(id) AS id FROM payments WHERE entry IN (?1, ?2) "
+          "UNION ALL SELECT max(id) FROM payments WHERE credit_entry IN (?1, ?2))");
+      Rows r{last.bind(1, p.entry).bind(2, p.credit_entry ? p.credit_entry : p.entry)};
+      if (last.step() && !last.is_null(0) && last.integer(0) > seen) return std::nullopt;
     }
+    Statement& s = prepare(
+        "INSERT INTO payments(entry, number, credit_entry, credit_number, customer, kind, cents, "
+        "reverses, date, method, reference, reason, station, time) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    s.bind(1, p.entry).bind(2, p.number);
+    if (p.credit_entry)
+      s.bind(3, p.credit_entry).bind(4, p.credit_number);
+    else
+      s.bind_null(3).bind_null(4);
+    s.bind(5, p.customer).bind(6, payment_kind_name(p.kind)).bind(7, p.cents);
+    if (p.reverses)
+      s.bind(8, p.reverses);
+    else
+      s.bind_null(8);
+    s.bind(9, p.date)
+        .bind(10, p.method)
+        .bind(11, p.reference)
+        .bind(12, p.reason)
+        .bind(13, p.station.empty() ? station_ : p.station)
+        .bind(14, p.time)
+        .run();
+    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+    Statement& paid = prepare("UPDATE entries SET paid_cents = paid_cents + ?2 WHERE id = ?1");
+    paid.bind(1, p.entry).bind(2, p.cents).run();
+    if (p.credit_entry) paid.bind(1, p.credit_entry).bind(2, -p.cents).run();
+    t.commit();
+    return id;
+  }
+
+  std::vector<PaymentRecord> payments_of(EntryId entry) override {
+    Statement& s = prepare((std::string(payment_columns) +
+                            " WHERE entry = ?1 UNION SELECT" + (payment_columns + 6) +
+                            " WHERE credit_entry = ?1 ORDER BY 1")
+                               .c_str());
+    Rows r{s.bind(1, entry)};
+    std::vector<PaymentRecord> out;
+    while (s.step()) out.push_back(payment_of(s));
     return out;
   }
 
+  std::optional<PaymentRecord> payment(std::int64_t id) override {
+    Statement& s = prepare((std::string(payment_columns) + " WHERE id = ?1").c_str());
+    Rows r{s.bind(1, id)};
+    if (!s.step()) return std::nullopt;
+    return payment_of(s);
+  }
+
+  void payments_of_customer(const std::string& customer,
+                            const std::function<void(const PaymentRecord&)>& each) override {
+    Statement s(db_, (std::string(payment_columns) + " WHERE customer = ?1 ORDER BY id").c_str());
+    s.bind(1, customer);
+    while (s.step()) each(payment_of(s));
+  }
+
+  void each_payment(std::string_view after,
+                    const std::function<void(const PaymentRecord&)>& each) override {
+    Statement s(db_, (std::string(payment_columns) +
+                      (after.empty() ? " ORDER BY id" : " WHERE date > ?1 ORDER BY id"))
+                         .c_str());
+    if (!after.empty()) s.bind(1, after);
+    while (s.step()) each(payment_of(s));
+  }
+
+  void each_account_item(const std::optional<std::string>& customer,
+                         const std::function<void(const AccountItem&)>& each) override {
+    Statement s(db_, customer
+                         ? "SELECT id, number, date, document_name, customer_name, total_cents, "
+                           "paid_cents, customer_id FROM entries INDEXED BY entries_owed "
+                           "WHERE status = 'issued' AND customer_id = ?1 "
+                           "ORDER BY customer_id, date, number"
+                         : "SELECT id, number, date, document_name, customer_name, total_cents, "
+                           "paid_cents, customer_id FROM entries INDEXED BY entries_owed "
+                           "WHERE status = 'issued' ORDER BY status, customer_id, date, number");
+    if (customer) s.bind(1, *customer);
+    AccountItem a;
+    while (s.step()) {
+      a.entry = s.integer(0);
+      a.number = SerialNumber(s.real(1));
+      a.date = s.text(2);
+      a.print_name = s.text(3);
+      a.customer_name = s.text(4);
+      a.total_cents = s.integer(5);
+      a.paid_cents = s.integer(6);
+      a.customer = s.text(7);
+      each(a);
+    }
+  }
+
+  void set_terms(const TermsSetting& t) override {
+    Transaction tx(*this);
+    prepare("INSERT INTO terms(customer, days, from_date, time) VALUES(?1, ?2, ?3, ?4)")
+        .bind(1, t.customer)
+        .bind(2, t.days)
+        .bind(3, t.from)
+        .bind(4, t.time)
+        .run();
+    tx.commit();
+  }
+
+  std::vector<TermsSetting> terms_settings() override {
+    Statement& s = prepare("SELECT customer, days, from_date, time FROM terms ORDER BY id");
+    Rows r{s};
+    std::vector<TermsSetting> out;
+    while (s.step())
+      out.push_back({s.text(0), static_cast<int>(s.integer(1)), s.text(2), s.text(3)});
+    return out;
+  }
+
+  RunId begin_statement_run(const StatementRunStart& start) override {
+    Transaction t(*this);
+    prepare(
+        "INSERT INTO statement_runs(customer, period_from, period_to, as_of, started, destination) "
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, start.customer)
+        .bind(2, start.period_from)
+        .bind(3, start.period_to)
+        .bind(4, start.as_of)
+        .bind(5, start.time)
+        .bind(6, start.destination)
+        .run();
+    const RunId id = sqlite3_last_insert_rowid(db_);
+    t.commit();
+    return id;
+  }
+
+  void end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) override {
+    Transaction t(*this);
+    prepare(
+        "UPDATE statement_runs SET ended = ?2, outcome = ?3, printer_error = ?4, "
+        "byte_count = ?5, bytes = ?6 WHERE id = ?1")
+        .bind(1, run)
+        .bind(2, end.time)
+        .bind(3, outcome_name(end.outcome))
+        .bind(4, end.printer_error)
+        .bind(5, static_cast<std::int64_t>(bytes.size()))
+        .bind_blob(6, bytes)
+        .run();
+    t.commit();
+  }
+
+  std::vector<StatementRun> statement_runs() override {
+    Statement s(db_, (std::string(statement_columns) + " ORDER BY id").c_str());
+    std::vector<StatementRun> out;
+    while (s.step()) out.push_back(statement_of(s));
+    return out;
+  }
+
+  std::optional<StatementRun> statement_run(RunId run) override {
+    Statement s(db_, (std::string(statement_columns) + " WHERE id = ?1").c_str());
+    s.bind(1, run);
+    if (!s.step()) return std::nullopt;
+    return statement_of(s);
+  }
+
+  std::string statement_bytes(RunId run) override {
+    Statement s(db_, "SELECT bytes FROM statement_runs WHERE id = ?1");
+    s.bind(1, run);
+    if (!s.step()) return "";
+    return std::string(s.blob(0));
+  }
+
  private:
+  static constexpr const char* payment_columns =
+      "SELECT id, entry, number, credit_entry, credit_number, customer, kind, cents, reverses, "
+      "date, method, reference, reason, station, time FROM payments";
+  static constexpr const char* statement_columns =
+      "SELECT id, customer, period_from, period_to, as_of, started, ended, outcome, "
+      "printer_error, destination, byte_count FROM statement_runs";
+
+  static PaymentRecord payment_of(const Statement& s) {
+    PaymentRecord p;
+    p.id = s.integer(0);
+    p.entry = s.integer(1);
+    p.number = SerialNumber(s.real(2));
+    if (!s.is_null(3)) {
+      p.credit_entry = s.integer(3);
+      p.credit_number = SerialNumber(s.real(4));
+    }
+    p.customer = s.text(5);
+    p.kind = payment_kind_from_name(s.text(6)).value_or(PaymentKind::payment);
+    p.cents = s.integer(7);
+    p.reverses = s.is_null(8) ? 0 : s.integer(8);
+    p.date = s.text(9);
+    p.method = s.text(10);
+    p.reference = s.text(11);
+    p.reason = s.text(12);
+    p.station = s.text(13);
+    p.time = s.text(14);
+    return p;
+  }
+
+  static StatementRun statement_of(const Statement& s) {
+    StatementRun r;
+    r.id = s.integer(0);
+    r.customer = s.text(1);
+    r.period_from = s.text(2);
+    r.period_to = s.text(3);
+    r.as_of = s.text(4);
+    r.started = s.text(5);
+    r.ended = s.text(6);
+    r.outcome = outcome_from_name(s.text(7)).value_or(RunOutcome::open);
+    r.printer_error = static_cast<int>(s.integer(8));
+    r.destination = s.text(9);
+    r.byte_count = s.integer(10);
+    return r;
+  }
+
   // The journal deleted, moved away or replaced while the program runs:
   // what it would record next would go to a file no one reads, or the next
   // start would make a new journal over numbers already given. Nothing more
@@ -959,7 +1218,7 @@ class SqliteJournal final : public Journal, public Books {
   }
 
   struct RunningRun {
-    std::uint64_t hash = fnv_basis;
+    std::uint64_t hash = run_checksum_start;
     std::int64_t chunks = 0;
     double copies = 0;  // the count of complete copies committed
   };
@@ -1156,8 +1415,8 @@ class SqliteJournal final : public Journal, public Books {
         "customer_address = ?6, customer_city = ?7, customer_key = ?8, total_cents = ?9, "
         "total_text = ?10, taxable_cents = ?11, non_taxable_cents = ?12, discount_cents = ?13, "
         "shipping_cents = ?14, tax1_name = ?15, tax1_cents = ?16, tax2_name = ?17, "
-        "tax2_cents = ?18, tax3_name = ?19, tax3_cents = ?20 WHERE id = ?1 AND "
-        "(ended = '' OR document IS NULL)");
+        "tax2_cents = ?18, tax3_name = ?19, tax3_cents = ?20, customer_id = ?21 WHERE id = ?1 "
+        "AND (ended = '' OR document IS NULL)");
     s.bind(1, entry)
         .bind(2, doc)
         .bind(3, d.date)
@@ -1165,7 +1424,7 @@ class SqliteJournal final : public Journal, public Books {
         .bind(5, d.customer_name)
         .bind(6, d.customer_address)
         .bind(7, d.customer_city)
-        .bind(8, customer_key(d))
+        .bind(8, key_of(d))
         .bind(9, d.total.cents)
         .bind(10, d.total.text)
         .bind(11, d.taxable_sales.cents)
@@ -1178,6 +1437,7 @@ class SqliteJournal final : public Journal, public Books {
         .bind(18, tax_cents[1])
         .bind(19, tax_names[2])
         .bind(20, tax_cents[2])
+        .bind(21, customer_identity(d.customer_name))
         .run();
   }
 
@@ -1266,7 +1526,7 @@ class SqliteJournal final : public Journal, public Books {
         .bind(1, run)
         .bind(2, static_cast<std::int64_t>(bytes.size()))
         .bind(3, bytes.empty() ? 0 : 1)
-        .bind(4, static_cast<std::int64_t>(fnv1a(r.hash, bytes)))
+        .bind(4, static_cast<std::int64_t>(run_checksum(r.hash, bytes)))
         .bind(5, copies_completed)
         .run();
   }
@@ -1275,7 +1535,7 @@ class SqliteJournal final : public Journal, public Books {
   void commit_running(RunId run, std::string_view bytes) {
     if (bytes.empty()) return;
     RunningRun& r = running_[run];
-    r.hash = fnv1a(r.hash, bytes);
+    r.hash = run_checksum(r.hash, bytes);
     ++r.chunks;
   }
 
@@ -1297,7 +1557,7 @@ class SqliteJournal final : public Journal, public Books {
     if (f.number_to) cond("e.number <=");
     if (f.customer) {
       // Found in the narrow index of the keys, then read by id.
-      sql += " AND e.id IN (SELECT id FROM entries WHERE instr(customer_key, ?" +
+      sql += " AND e.id IN (SELECT id FROM entries WHERE instr(korvane_fold(customer_key), ?" +
              std::to_string(n++) + ") > 0)";
     }
     if (f.status == JournalFilter::Status::all && !f.with_resets)
@@ -1313,13 +1573,14 @@ class SqliteJournal final : public Journal, public Books {
     if (f.to) s.bind(n++, *f.to);
     if (f.number_from) s.bind(n++, *f.number_from);
     if (f.number_to) s.bind(n++, *f.number_to);
-    if (f.customer) s.bind(n++, lower_ascii(*f.customer));
+    if (f.customer) s.bind_blob(n++, cp437_text_to_utf8(customer_fold(*f.customer)));
     if (const auto status = selected_status(f.status)) s.bind(n++, status_name(*status));
   }
 
   std::string path_;
   sqlite3* db_;
   bool full_sync_;
+  std::string station_;  // this machine and the journal's folder
   int hold_;
   FileIdentity held_;
   Wait waiting_ = Wait::for_disk;  // as the connection was opened
@@ -1367,6 +1628,9 @@ Inspection inspect(sqlite3* db) {
 }
 
 void migrate(sqlite3* db, int from) {
+  sqlite3_create_function_v2(db, "korvane_customer_identity", 1,
+                             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, identity_function,
+                             nullptr, nullptr, nullptr);
   sqlite3_create_function(db, "korvane_utf8", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                           utf8_function, nullptr, nullptr);
   exec(db, "BEGIN IMMEDIATE");
@@ -1495,6 +1759,8 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
     return refuse(db);
   }
   sqlite3_extended_result_codes(db, 1);
+  sqlite3_create_function(db, "korvane_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                          fold_function, nullptr, nullptr);
   // The program only appends and looks up single rows: a small page cache
   // and no lookaside keep it within a few hundred kB of memory, also while a
   // run of any length is stored.
@@ -1508,6 +1774,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
     const Inspection in = inspect(db);
     if (in.foreign || (!in.ours && !in.empty)) {
       out.refusal = path + " is not a Korvane journal";
+    } else if (!in.empty && in.version < 1) {
+      // Ours by its marker, yet of no version any Korvane wrote: damaged.
+      out.refusal = path + " is a damaged Korvane journal (version " +
+                    std::to_string(in.version) + ")";
     } else if (in.version > sqlite_journal_version) {
       out.refusal = path + " is a journal of a newer Korvane (version " +
                     std::to_string(in.version) + "; this one reads up to " +
@@ -1517,8 +1787,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
     }
     if (!out.refusal.empty()) return refuse(db);
     if (!read_only) {
-      exec(db, "PRAGMA journal_mode = WAL");
+      // The schema first, in one transaction of its own: a file that turns
+      // out not to take it is left as it was, its header too.
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
+      exec(db, "PRAGMA journal_mode = WAL");
     } else if (in.version < sqlite_journal_version) {
       out.refusal = path + " is a journal of an older Korvane; it is brought up to date when "
                     "it may be written";
@@ -1532,8 +1804,14 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
   } catch (const RunError& e) {
     const bool foreign = sqlite3_errcode(db) == SQLITE_NOTADB;
     out.error_number = foreign ? 0 : e.number;
+    // SQLite's words, as the failing call had them (a rollback since has
+    // cleared them), may quote a damaged schema, line ends and all: the
+    // refusal stays one line.
+    std::string why = e.detail.substr(e.detail.find(": ") == std::string::npos ? 0 : e.detail.find(": ") + 2);
+    for (char& c : why)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     out.refusal = foreign ? path + " is not a Korvane journal"
-                          : path + ": the journal cannot be read (" + sqlite3_errmsg(db) + ")";
+                          : path + ": the journal cannot be read (" + why + ")";
     return refuse(db);
   }
   auto journal =

@@ -39,6 +39,6 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
                                   JournalPlace place = JournalPlace::named);
 
 // The schema version this program writes and the newest it reads.
-inline constexpr int sqlite_journal_version = 6;
+inline constexpr int sqlite_journal_version = 7;
 
 }  // namespace korvane

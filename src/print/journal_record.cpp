@@ -4,6 +4,8 @@
 
 #include "base/errors.h"
 #include "base/numbers.h"
+#include "journal/accounts.h"
+#include "journal/customer_identity.h"
 #include "journal/journal_time.h"
 #include "sheet/item_form.h"
 
@@ -197,6 +199,9 @@ void recorded_print_run(Program& p, const PrintedDocument& doc, double copies_as
     throw;
   }
   end_as(end == RunEnd::stopped ? RunOutcome::stopped : RunOutcome::complete, 0);
+  // A Cash Sale is paid as it is issued.
+  if (tally.copies_completed >= 1 && is_cash_sale(doc.sheet.customer_name))
+    settle_cash_sale(journal, entry, doc.serial_number, iso_date(doc.date), journal_now(p));
 }
 
 }  // namespace korvane

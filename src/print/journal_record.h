@@ -40,7 +40,8 @@ void copy_completed(Program& p, RunTally& tally, double copy);
 // committed before the body runs: one the journal cannot take raises the
 // disk's error and nothing is printed. The bytes are stored as they go and
 // the run is ended after the last, as complete, stopped (the body's RunEnd),
-// or failed with the printer's error.
+// or failed with the printer's error. A Cash Sale whose run issued its
+// number is recorded paid in full.
 void recorded_print_run(Program& p, const PrintedDocument& doc, double copies_asked,
                         bool labels_only, const PrintRunTitle& title,
                         const std::function<RunEnd(RunTally&)>& body);

@@ -37,7 +37,13 @@ LetterheadCodes letterhead_codes(const Setup& s) {
 
 bool print_letterhead_header(PrinterChannel& out, const PrintedDocument& doc, float copy,
                              float copies) {
-  const Setup& s = doc.setup;
+  return print_letterhead_lines(
+      out, doc.setup, doc.setup.print_document_name,
+      [&] { send_copy_line(out, doc, copy, copies); }, doc.date);
+}
+
+bool print_letterhead_lines(PrinterChannel& out, const Setup& s, const std::string& title,
+                            const std::function<void()>& second_line, const std::string& date) {
   const LetterheadCodes codes = letterhead_codes(s);
   if (codes == LetterheadCodes::unusable) return false;
   const bool with_codes = codes == LetterheadCodes::with_codes;
@@ -51,17 +57,17 @@ bool print_letterhead_header(PrinterChannel& out, const PrintedDocument& doc, fl
     out.end_line();
   };
 
-  out.send_text(s.print_document_name);
+  out.send_text(title);
   out.tab_to(tab);
   send_sequence(out, with_codes, s.expanded_on_esc, s.expanded_on_code);
   out.send_text(s.company_name);
   send_sequence(out, with_codes, s.expanded_off_esc, s.expanded_off_code);
   out.end_line();
 
-  send_copy_line(out, doc, copy, copies);
+  second_line();
   condensed(s.company_street);
 
-  out.send_text("DATE " + doc.date);
+  out.send_text("DATE " + date);
   condensed(s.company_city_state_zip);
 
   condensed(s.company_phone);

@@ -2,6 +2,9 @@
 // The letterhead header: the four header lines with the company texts on
 // their right, at the letterhead column, each wrapped in the chosen
 // printer's codes.
+#include <functional>
+#include <string>
+
 #include "base/printer_channel.h"
 #include "print/printed_document.h"
 #include "records/setup_record.h"
@@ -18,5 +21,11 @@ LetterheadCodes letterhead_codes(const Setup& setup);
 // line reaches it, before its sequence is sent.
 bool print_letterhead_header(PrinterChannel& out, const PrintedDocument& doc, float copy,
                              float copies);
+
+// The same four lines for any page of the program's: `title` on the first,
+// what `second_line` sends (not ended) on the second, "DATE " and `date` on
+// the third.
+bool print_letterhead_lines(PrinterChannel& out, const Setup& setup, const std::string& title,
+                            const std::function<void()>& second_line, const std::string& date);
 
 }  // namespace korvane

@@ -19,7 +19,7 @@ void send_copy_line(PrinterChannel& out, const PrintedDocument& doc, float copy,
 PrintRunTitle run_title(const InvoiceSheet& sheet, const Setup& setup, SerialNumber serial,
                         const std::string& document) {
   return {document.empty() ? setup.screen_document_name : document, serial.file_form(),
-          sheet.customer_name};
+          sheet.customer_name, {}};
 }
 
 int whole_column(float column) {

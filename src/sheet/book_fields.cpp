@@ -2,7 +2,10 @@
 
 #include "base/errors.h"
 #include "base/numbers.h"
+#include "journal/accounts.h"
 #include "journal/customer_identity.h"
+#include "ui/colour_pairs.h"
+#include "ui/journal_clock.h"
 
 namespace korvane {
 
@@ -128,8 +131,19 @@ void put_customer(InvoiceSheet& sheet, const BookEntry& customer) {
   sheet.customer_city = customer.city;
 }
 
-void customer_taken(Program&, const std::string&) {
-  // Nothing more is shown of a customer yet than its three lines.
+std::string customer_taken(Program& p, const std::string& identity) {
+  // Like a suggestion, the balance is a courtesy: a journal that cannot say
+  // it says nothing here, and the print run reports the fault where it matters.
+  return from_books(p, [&](Books&) {
+    return customer_balance_line(*p.journal, identity, journal_now(p).substr(0, 10));
+  });
+}
+
+void show_customer_note(Program& p, std::string_view note) {
+  if (note.empty()) return;
+  use_accent(p);
+  p.con.print_stored_at(25, 1, std::string(note), 79);
+  use_normal(p);
 }
 
 std::string offered_price(const BookEntry& item) {

@@ -59,8 +59,12 @@ void put_customer(InvoiceSheet& sheet, const BookEntry& customer);
 
 // A customer from the book was taken at a field: the one place where what
 // the program knows of that customer (by its identity) is brought to the
-// screen as it is taken.
-void customer_taken(Program& p, const std::string& identity);
+// screen as it is taken. Gives the line the next question shows on row 25,
+// "Balance due $1,234.50, 45 days", or nothing when nothing is owed.
+std::string customer_taken(Program& p, const std::string& identity);
+
+// That line on row 25, in the accent pair; nothing for an empty line.
+void show_customer_note(Program& p, std::string_view note);
 
 // The price field's offered answer for an item taken from the book: its
 // last unit price, and "N" when it was not taxable; empty without a price.

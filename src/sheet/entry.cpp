@@ -153,10 +153,12 @@ Next tax_questions(Program& p, EntryMode mode, bool city_always) {
   return ask_shipping(p);
 }
 
-// From "Use Defaults ? (Y/N)" to the end of a new sheet.
-Next ask_options(Program& p) {
+// From "Use Defaults ? (Y/N)" to the end of a new sheet; `note` as for
+// enter_items.
+Next ask_options(Program& p, std::string_view note = {}) {
   p.con.clear_prompt_area();
   p.con.print_at(16, 1, "Use Defaults ? (Y/N)");
+  show_customer_note(p, note);
   p.control.use_defaults = std::string(1, *wait_answer(p.con, "YN", false));
 
   if (!defaults_say(p.control, p.setup.ask_discount, "N") &&
@@ -217,13 +219,11 @@ Next new_sheet(Program& p) {
       const std::string identity = customer_identity(taken->customer.name);
       if (taken->document && copy_document_to_sheet(p, *taken->document)) {
         flash_customer_lines(p.con, s);
-        customer_taken(p, identity);
-        return ask_options(p);
+        return ask_options(p, customer_taken(p, identity));
       }
       put_customer(s, taken->customer);
       flash_customer_lines(p.con, s);
-      customer_taken(p, identity);
-      return enter_items(p, 1, EntryMode::new_sheet);
+      return enter_items(p, 1, EntryMode::new_sheet, customer_taken(p, identity));
     }
     const std::string name = answer.text;
     s.customer_name = name;
@@ -247,7 +247,7 @@ Next new_sheet(Program& p) {
   return enter_items(p, 1, EntryMode::new_sheet);
 }
 
-Next enter_items(Program& p, int first, EntryMode mode) {
+Next enter_items(Program& p, int first, EntryMode mode, std::string_view note) {
   auto& s = p.sheet;
   const bool adding = mode == EntryMode::add_items;
   // The storage has 40 slots whatever capacity a loaded document claims.
@@ -262,6 +262,7 @@ Next enter_items(Program& p, int first, EntryMode mode) {
     p.con.print_at(17, 1, "Description Item/Service: ");
     p.con.print_at(17, 66, "Item No.");
     p.con.print_number(static_cast<float>(n));
+    if (n == first) show_customer_note(p, note);
     p.con.locate(17, 27);
     ItemSuggestions book(p);
     const FieldAnswer answer = edit_field_suggested(p.con, 64, book);

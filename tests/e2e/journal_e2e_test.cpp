@@ -207,15 +207,20 @@ TEST_F(JournalOfTheProgram, BadOptionsUnknownNumbersAndForeignFilesGiveOneLine) 
       {{"journal", "--to", "25.12.2026"}, 2, "--to needs a date"},
       {{"journal", "--status", "paid"}, 2, "--status needs issued, void, spoilt, reset or all"},
       {{"journal", "--csv", "--json"}, 2, "--csv and --json cannot be used together"},
-      {{"journal", "--ledger", "--csv"}, 2, "--csv goes with the list, --summary or --taxes"},
+      {{"journal", "--ledger", "--csv"}, 2, "--csv goes with the list, --summary, --taxes, --open, --aging or --statements"},
       {{"journal", "--taxes", "week"}, 2, "--taxes needs day, month or year"},
       {{"journal", "--account", "sales=a;b", "--ledger"}, 2, "a ledger file cannot carry"},
       {{"journal", "--account", "bank=assets", "--ledger"}, 2, "no account 'bank'"},
       {{"journal", "--summary", "week"}, 2, "--summary needs day, month or year"},
       {{"journal", "--show", "9999"}, 1, "has no number 9999"},
+      // Beyond any number the program shows.
+      {{"journal", "--show", "1e39"}, 2, "--show needs a number, not '1e39'"},
+      {{"journal", "--number", "1-1e39"}, 2, "--number needs N or N-M, not '1-1e39'"},
+      {{"journal", "--start", "-1e39", "--init-server"}, 2, "--start needs a number"},
       {{"reprint", "1001"}, 1, "number 1001 was never printed"},
       {{"reprint", "77"}, 1, "has no number 77"},
       {{"reprint", "x"}, 2, "'x' is not a number"},
+      {{"reprint", "1e39"}, 2, "'1e39' is not a number"},
   };
   for (const Case& c : cases) {
     const Outcome o = korvane(c.args);
@@ -276,18 +281,28 @@ TEST_F(JournalOfTheProgram, AJournalOfANewerKorvaneIsRefusedUntouched) {
     at_menu(p);
     quit(p);
   }
-  const Outcome set = python(
-      "import sqlite3\nc = sqlite3.connect('korvane.db')\nc.execute('PRAGMA user_version = 9')\n"
-      "c.commit()\nc.execute('PRAGMA journal_mode = DELETE')\nc.close()\n");
-  ASSERT_EQ(set.status, 0) << set.err;
-  const std::string before = file_bytes(shop / "korvane.db");
-  PtyProgram p(shop);
-  const int status = p.wait_exit();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(p.log.find("korvane.db is a journal of a newer Korvane (version 9"), std::string::npos)
-      << p.log;
-  EXPECT_EQ(file_bytes(shop / "korvane.db"), before);
+  // A version no Korvane wrote (below the first) is a damaged journal,
+  // never taken for an older one to bring up to date.
+  const struct {
+    const char* version;
+    const char* says;
+  } cases[] = {{"9", "korvane.db is a journal of a newer Korvane (version 9"},
+               {"-5", "korvane.db is a damaged Korvane journal (version -5)"}};
+  for (const auto& c : cases) {
+    const Outcome set = python(std::string("import sqlite3\nc = sqlite3.connect('korvane.db')\n"
+                                           "c.execute('PRAGMA user_version = ") +
+                               c.version +
+                               "')\nc.commit()\nc.execute('PRAGMA journal_mode = DELETE')\n"
+                               "c.close()\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+    const std::string before = file_bytes(shop / "korvane.db");
+    PtyProgram p(shop);
+    const int status = p.wait_exit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(p.log.find(c.says), std::string::npos) << p.log;
+    EXPECT_EQ(file_bytes(shop / "korvane.db"), before);
+  }
 }
 
 TEST_F(JournalOfTheProgram, TheViewsReadWhileAProgramRunsInTheFolder) {

@@ -43,6 +43,8 @@ const std::vector<Guarded>& guarded_names() {
       {"./invn", "INVN"},
       {".korvane.lock", ".korvane.lock"},
       {".KORVANE.LOCK", ".korvane.lock"},
+      {".korvane.id", ".korvane.id"},
+      {".Korvane.ID", ".korvane.id"},
       {"korvane.log", "korvane.log"},
       {"KORVANE.LOG", "korvane.log"},
       {"korvane.log.1", "korvane.log.1"},

@@ -644,6 +644,32 @@ TEST(JournalSession, EnterKeepsWhatWasTypedAndAPastDocumentStartsANewSheet) {
   EXPECT_EQ(typed.program().sheet.customer_name, "ha");
 }
 
+// A customer taken from the book who owes shows the balance on row 25 at the
+// first item's question; one who owes nothing leaves the row as it was.
+TEST(JournalSession, ACustomerTakenFromTheBookShowsWhatIsOwed) {
+  Session owes(with_journal());
+  testing::prepare(owes);
+  printed_sheet(owes, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r", "Toner",
+                "89.95");
+  owes.type("N").type("ha").wait(1).press(key::right);
+  owes.run();
+  EXPECT_EQ(owes.program().sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(owes.row(17).substr(0, 26), "Description Item/Service: ");
+  const std::string row = owes.row(25);
+  ASSERT_EQ(row.substr(0, 13), "Balance due $") << row;
+  // Printed today: not yet due, so no days past due.
+  EXPECT_EQ(row.find("days"), std::string::npos) << row;
+
+  Session free(with_journal());
+  testing::prepare(free);
+  printed_sheet(free, "Harbor Marine Repair\r88 Dock Street\rAstoria, OR 97103\r", "Sample",
+                "0");
+  free.type("N").type("ha").wait(1).press(key::right);
+  free.run();
+  EXPECT_EQ(free.program().sheet.customer_name, "Harbor Marine Repair");
+  EXPECT_EQ(free.row(25), std::string(80, ' '));
+}
+
 TEST(JournalSession, TheEditScreensNameAndDescriptionSuggestFromTheBooksToo) {
   Session s(with_journal());
   testing::prepare(s);

@@ -7,6 +7,8 @@
 //
 // Include this header from exactly one test file per test program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "cli/tax_views.h"
 #include "journal/books.h"
 #include "journal/journal.h"
+#include "journal/accounts.h"
 #include "journal/journal_check.h"
 
 namespace korvane::testing {
@@ -30,6 +33,16 @@ class JournalBackend {
   // A new connection to this test's journal, as a program started anew
   // would open it. Every call gives the same journal.
   virtual std::unique_ptr<Journal> open() = 0;
+  // What a damaged disk or a hand in the database does to a run's stored
+  // pieces, behind the journal's back.
+  enum class Damage {
+    byte_changed,  // one byte of the first piece changed in place
+    piece_lost,    // the last piece gone
+    piece_cut,     // the first piece one byte short
+  };
+  virtual void damage(RunId run, Damage how) = 0;
+  // A connection of a command such as `korvane pay`, beside a running program.
+  virtual std::unique_ptr<Journal> open_command() { return open(); }
 };
 
 struct JournalSuiteParam {
@@ -49,12 +62,16 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
   }
 
   Journal& journal() { return *journal_; }
+  JournalBackend& backend() { return *backend_; }
   // The program ends and another starts on the same journal.
   Journal& reopen() {
     journal_.reset();
     journal_ = backend_->open();
     return *journal_;
   }
+
+  // A command's connection to the same journal, beside the program's.
+  std::unique_ptr<Journal> another() { return backend_->open_command(); }
 
   static PrintedAmount amount(std::int64_t cents, std::string text) {
     return PrintedAmount{cents, std::move(text)};
@@ -114,7 +131,7 @@ class JournalSuite : public ::testing::TestWithParam<JournalSuiteParam> {
     return out;
   }
 
- private:
+ protected:
   std::unique_ptr<JournalBackend> backend_;
   std::unique_ptr<Journal> journal_;
 };
@@ -401,6 +418,43 @@ TEST_P(JournalSuite, a_gap_in_the_numbers_is_reported) {
             (std::vector<std::string>{"numbers 3 to 4 are missing", "number 6 is missing"}));
 }
 
+// --check reads every run's stored pieces against what the run recorded as
+// it went, by one rule and in the same words on every database.
+TEST_P(JournalSuite, the_check_finds_every_stored_byte_changed_lost_or_cut) {
+  using Damage = JournalBackend::Damage;
+  const struct {
+    Damage how;
+    const char* problem;
+  } cases[] = {
+      {Damage::byte_changed, "run R of number N has stored bytes that differ from those it sent"},
+      {Damage::piece_lost, "run R of number N has 10 bytes stored of the 20 it recorded"},
+      {Damage::piece_cut, "run R of number N has 19 bytes stored of the 20 it recorded"},
+  };
+  for (const auto& c : cases) {
+    // Each case on a journal of its own.
+    journal_.reset();
+    backend_ = GetParam().make();
+    journal_ = backend_->open();
+    const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+    const RunId run = print(e, document(1001), 1, "0123456789abcdefghij");
+    journal().end_number(e, NumberEnd::cleared, "2026-12-24T09:00:01", {});
+    EXPECT_EQ(check_journal(journal()), std::vector<std::string>{});
+    backend().damage(run, c.how);
+    std::string expected = c.problem;
+    expected.replace(expected.find(" R "), 3, " " + std::to_string(run) + " ");
+    expected.replace(expected.find(" N "), 3, " 1001 ");
+    EXPECT_EQ(check_journal(reopen()), std::vector<std::string>{expected});
+  }
+  journal_.reset();
+  backend_ = GetParam().make();
+  journal_ = backend_->open();
+  const EntryId e = journal().open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  const RunId run = journal().begin_run(e, document(1001), {"2026-12-24T09:00:02", 1, false, "x"});
+  journal().add_run_bytes(run, "half", 0);
+  EXPECT_EQ(check_journal(journal()),
+            std::vector<std::string>{"run " + std::to_string(run) + " of number 1001 is still open"});
+}
+
 TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   struct Doc {
     double number;
@@ -472,6 +526,41 @@ TEST_P(JournalSuite, the_filters_select_by_date_number_customer_and_status) {
   ASSERT_TRUE(with_docs[0].document);
   EXPECT_EQ(with_docs[0].document->items.size(), 2u);
   EXPECT_FALSE(with_docs[1].document);
+}
+
+// A customer is found in any case for every letter the code page has in
+// both cases, wherever it stands, on every database alike (texts in code page
+// 437: \x9a Ü, \x81 ü, \x90 É, \x82 é, \x8f Å, \x86 å, \xe4 Σ, \xe5 σ).
+TEST_P(JournalSuite, a_customer_is_found_in_any_case_of_every_letter_of_the_code_page) {
+  const char* customers[] = {"M\x81ller GmbH", "\x90vry Services", "\x8frhus A/S",
+                             "Caf\x82 \xe4igma"};
+  double number = 1;
+  for (const char* customer : customers) {
+    const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T08:00:00");
+    print(e, document(number, "2026-12-24", customer), 1, "x");
+    journal().end_number(e, NumberEnd::cleared, "2026-12-24T09:00:00", {});
+    number += 1;
+  }
+  // A void keeps its sheet's customer, and is found by it too.
+  const EntryId e = journal().open_number(SerialNumber(number), "2026-12-24T08:00:00");
+  journal().end_number(e, NumberEnd::cleared, "2026-12-24T09:00:00",
+                       {"INVOICE", "\x9a" "BER M\x9aLLER", "", ""});
+  const struct {
+    const char* text;
+    std::vector<double> numbers;
+  } cases[] = {
+      {"M\x9aLLER", {1, 5}}, {"m\x81ller", {1, 5}}, {"\x81" "ber", {5}},
+      {"\x90vry", {2}},      {"\x82VRY", {2}},      {"\x8frhus", {3}},
+      {"\x86RHUS", {3}},     {"caf\x90", {4}},      {"\xe5IGMA", {4}},
+      {"mueller", {}},
+  };
+  for (const auto& c : cases) {
+    JournalFilter f;
+    f.customer = c.text;
+    std::vector<double> found;
+    for (const JournalEntry& entry : listed(f)) found.push_back(entry.number.value());
+    EXPECT_EQ(found, c.numbers) << c.text;
+  }
 }
 
 TEST_P(JournalSuite, the_summary_sums_the_printed_cents_of_issued_documents_per_period) {
@@ -610,14 +699,14 @@ TEST_P(JournalSuite, the_export_and_the_tax_return_are_the_same_whatever_the_dat
   EXPECT_EQ(view({"--csv"}).substr(view({"--csv"}).find('\n') + 1),
             "1001,issued,2026-12-24,INVOICE,I N V O I C E,\"Caf\u00e9 \"\"M\u00fcller\"\", Ltd\","
             "12 Main Street,\"Springfield, IL 62701\",55.15,24.90,30.25,10,5.52,49.63,"
-            "City,1.5,22.41,0.34,State,6.25,22.41,1.40,,,,,5.00,56.37,1,cleared,\r\n"
-            "1002,void,2026-12-24,,I N V O I C E,Void Co,,,,,,,,,,,,,,,,,,,,,,,0,quit,\r\n");
+            "City,1.5,22.41,0.34,State,6.25,22.41,1.40,,,,,5.00,56.37,0.00,56.37,1,cleared,\r\n"
+            "1002,void,2026-12-24,,I N V O I C E,Void Co,,,,,,,,,,,,,,,,,,,,,,,,,0,quit,\r\n");
   EXPECT_EQ(view({"--taxes", "year", "--csv"}),
             "period,place,tax,rate,documents,base,tax_amount\r\n"
             "2026,city,City,1.5,1,22.41,0.34\r\n2026,state,State,6.25,1,22.41,1.40\r\n"
             "total,city,City,1.5,1,22.41,0.34\r\ntotal,state,State,6.25,1,22.41,1.40\r\n");
   EXPECT_EQ(view({"--customer", "m\u00fcLLER"}),
-            "1001\t2026-12-24\tINVOICE\tCaf\u00e9 \"M\u00fcller\", Ltd\t56.37\tissued\t1\n");
+            "1001\t2026-12-24\tINVOICE\tCaf\u00e9 \"M\u00fcller\", Ltd\t56.37\tissued\t1\t0.00\t56.37\n");
 }
 
 TEST_P(JournalSuite, the_number_last_written_to_the_serial_file_is_kept) {
@@ -643,7 +732,7 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   EXPECT_EQ(b, a.next());
   for (const SerialNumber low : {a, b}) {
     try {
-      journal().set_counter(low);
+      journal().set_counter(low, "2026-12-24T09:01:30", {});
       ADD_FAILURE() << "a reset onto a number given out was taken";
     } catch (const RunError& e) {
       EXPECT_EQ(e.number, 5);
@@ -651,8 +740,8 @@ TEST_P(JournalSuite, a_journal_that_keeps_the_counter_gives_each_number_once) {
   }
   finish(b);
   const SerialNumber ahead(b.value() + 10);
-  journal().set_counter(ahead);
-  journal().record_reset(b, ahead, "2026-12-24T09:02:00");
+  EXPECT_EQ(journal().set_counter(ahead, "2026-12-24T09:02:00", {}), ahead);
+  // Taken for the program with the reset: it has it back.
   EXPECT_EQ(journal().take_next_number(), ahead);
   EXPECT_TRUE(check_journal(journal()).empty());
 }
@@ -733,5 +822,197 @@ TEST_P(JournalSuite, the_books_rank_by_uses_then_by_the_last_use_and_import_and_
   EXPECT_EQ(book_suggestions(journal().books(), BookKind::customer, "ha", 8).size(), 3u);
 }
 
+// An issued document: printed once and its number ended.
+inline EntryId issue(Journal& j, const JournalDocument& d) {
+  const EntryId e = j.open_number(d.number, d.date + "T09:00:00");
+  const RunId run = j.begin_run(e, d, {d.date + "T09:01:00", 1, false, "PRINTER.PRN"});
+  j.end_run(run, "page", {d.date + "T09:01:30", 1, false, RunOutcome::complete, 0});
+  j.end_number(e, NumberEnd::cleared, d.date + "T09:02:00", {});
+  return e;
+}
+
+TEST_P(JournalSuite, payments_and_credits_are_kept_and_move_the_documents_paid_amounts) {
+  const EntryId invoice = issue(journal(), document(1001, "2026-12-01", "Harbor Marine"));
+  JournalDocument m = document(1002, "2026-12-02", "HARBOR  marine");
+  m.print_name = "C R E D I T   M E M O";
+  const EntryId memo = issue(journal(), m);
+  PaymentRecord p;
+  p.entry = invoice;
+  p.number = SerialNumber(1001);
+  p.customer = "HARBOR MARINE";
+  p.cents = 1000;
+  p.date = "2026-12-10";
+  p.method = "check \"caf\x82\"";
+  p.reference = "No. 12";
+  p.time = "2026-12-10T11:00:00";
+  const auto first = journal().add_payment(p, 0);
+  ASSERT_TRUE(first);
+  // Decided on what was read before the first: not stored.
+  PaymentRecord late = p;
+  late.cents = 5;
+  EXPECT_FALSE(journal().add_payment(late, 0));
+  PaymentRecord c = p;
+  c.kind = PaymentKind::credit;
+  c.credit_entry = memo;
+  c.credit_number = SerialNumber(1002);
+  c.cents = 500;
+  c.date = "2026-12-12";
+  c.method = "credit memo";
+  c.reference.clear();
+  const auto second = journal().add_payment(c, *first);
+  ASSERT_TRUE(second);
+  PaymentRecord r = p;
+  r.kind = PaymentKind::reversal;
+  r.cents = -1000;
+  r.reverses = *first;
+  r.reason = "returned";
+  r.date = "2026-12-20";
+  ASSERT_TRUE(journal().add_payment(r, *second));
+
+  Journal& j = reopen();
+  const std::vector<PaymentRecord> of_invoice = j.payments_of(invoice);
+  ASSERT_EQ(of_invoice.size(), 3u);
+  EXPECT_EQ(of_invoice[0].id, *first);
+  EXPECT_FALSE(of_invoice[0].station.empty());
+  p.id = *first;
+  p.station = of_invoice[0].station;
+  EXPECT_EQ(of_invoice[0], p);
+  EXPECT_EQ(of_invoice[1].credit_entry, memo);
+  EXPECT_EQ(of_invoice[1].credit_number, SerialNumber(1002));
+  EXPECT_EQ(of_invoice[2].reverses, *first);
+  EXPECT_EQ(of_invoice[2].reason, "returned");
+  ASSERT_EQ(j.payments_of(memo).size(), 1u);
+  EXPECT_EQ(j.payment(*second)->kind, PaymentKind::credit);
+  EXPECT_FALSE(j.payment(*second + 100));
+
+  // The documents' paid amounts: 1000 + 500 - 1000 on the invoice, -500 on the memo.
+  std::vector<AccountItem> items;
+  j.each_account_item("HARBOR MARINE", [&](const AccountItem& a) { items.push_back(a); });
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].entry, invoice);
+  EXPECT_EQ(items[0].paid_cents, 500);
+  EXPECT_EQ(items[0].total_cents, 5637);
+  EXPECT_EQ(items[0].customer_name, "Harbor Marine");
+  EXPECT_EQ(items[1].print_name, "C R E D I T   M E M O");
+  EXPECT_EQ(items[1].paid_cents, -500);
+  EXPECT_EQ(j.entries_of(SerialNumber(1001))[0].paid_cents, 500);
+  EXPECT_EQ(listed()[1].paid_cents, -500);
+
+  std::vector<std::int64_t> after;
+  j.each_payment("2026-12-11", [&](const PaymentRecord& q) { after.push_back(q.id); });
+  EXPECT_EQ(after.size(), 2u);
+  std::size_t all = 0;
+  j.each_payment("", [&](const PaymentRecord&) { ++all; });
+  EXPECT_EQ(all, 3u);
+  std::size_t harbor = 0;
+  j.payments_of_customer("HARBOR MARINE", [&](const PaymentRecord&) { ++harbor; });
+  EXPECT_EQ(harbor, 3u);
+  j.payments_of_customer("BAY TOOLS", [&](const PaymentRecord&) { ADD_FAILURE(); });
+  EXPECT_TRUE(check_journal(j).empty());
+}
+
+TEST_P(JournalSuite, account_items_are_the_issued_documents_by_customer_date_and_number) {
+  issue(journal(), document(1001, "2026-12-03", "Bay Tools"));
+  issue(journal(), document(1002, "2026-12-01", "Harbor Marine"));
+  issue(journal(), document(1003, "2026-12-02", "bay  tools"));
+  const EntryId open = journal().open_number(SerialNumber(1004), "2026-12-04T09:00:00");
+  journal().end_number(open, NumberEnd::cleared, "2026-12-04T09:01:00", {"I N V O I C E", "Bay Tools", "", ""});
+  journal().open_number(SerialNumber(1005), "2026-12-05T09:00:00");
+  std::vector<double> all;
+  journal().each_account_item(std::nullopt, [&](const AccountItem& a) { all.push_back(a.number.value()); });
+  EXPECT_EQ(all, (std::vector<double>{1003, 1001, 1002}));
+  std::vector<double> bay;
+  journal().each_account_item("BAY TOOLS", [&](const AccountItem& a) { bay.push_back(a.number.value()); });
+  EXPECT_EQ(bay, (std::vector<double>{1003, 1001}));
+  journal().each_account_item("BAY", [&](const AccountItem&) { ADD_FAILURE() << "a part of a name"; });
+}
+
+TEST_P(JournalSuite, terms_and_statement_runs_are_kept_with_their_bytes) {
+  journal().set_terms({"", 14, "2026-12-01", "2026-12-01T08:00:00"});
+  journal().set_terms({"BAY TOOLS", 60, "2026-11-01", "2026-12-01T08:01:00"});
+  const std::vector<TermsSetting> terms = reopen().terms_settings();
+  ASSERT_EQ(terms.size(), 2u);
+  EXPECT_EQ(terms[0], (TermsSetting{"", 14, "2026-12-01", "2026-12-01T08:00:00"}));
+  EXPECT_EQ(terms[1].customer, "BAY TOOLS");
+  EXPECT_EQ(terms[1].days, 60);
+
+  const std::string bytes = std::string("\x1b\x0e" "S T A T E M E N T\0\xcd\r\n", 23) + std::string(5000, 'y');
+  const RunId run = journal().begin_statement_run(
+      {"2026-12-31T10:00:00", "Bay Tools", "2026-12-01", "2026-12-31", "2026-12-31", "PRINTER.PRN"});
+  ASSERT_EQ(journal().statement_runs().size(), 1u);
+  EXPECT_EQ(journal().statement_runs()[0].outcome, RunOutcome::open);
+  journal().end_statement_run(run, bytes, {"2026-12-31T10:00:01", 1, false, RunOutcome::complete, 0});
+  const std::optional<StatementRun> r = reopen().statement_run(run);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->customer, "Bay Tools");
+  EXPECT_EQ(r->period_from, "2026-12-01");
+  EXPECT_EQ(r->as_of, "2026-12-31");
+  EXPECT_EQ(r->outcome, RunOutcome::complete);
+  EXPECT_EQ(r->byte_count, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_EQ(journal().statement_bytes(run), bytes);
+  EXPECT_FALSE(journal().statement_run(run + 1));
+  // A statement takes no number.
+  EXPECT_FALSE(journal().last_in_sequence());
+}
+
+TEST_P(JournalSuite, counters_paying_one_document_at_once_never_pay_it_beyond_its_total) {
+  issue(journal(), document(1001, "2026-12-01", "Harbor Marine"));  // 56.37
+  // Six counters, each a command in a process of its own as `korvane pay`
+  // is, pay 20.00 at the same moment: two are taken, the third would pay
+  // beyond the total.
+  constexpr int counters = 6;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<std::pair<pid_t, int>> children;
+  for (int i = 0; i < counters; ++i) {
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      ::close(said[0]);
+      std::string outcome;
+      try {
+        std::unique_ptr<Journal> counter = another();
+        char c;
+        // Every counter opened and waiting; the parent's close lets all go.
+        while (::read(go[0], &c, 1) > 0) {
+        }
+        PaymentRequest r;
+        r.number = SerialNumber(1001);
+        r.cents = 2000;
+        r.date = "2026-12-05";
+        const PaymentOutcome o = record_payment(*counter, r, "2026-12-05T10:00:00");
+        outcome = o.id ? "taken" : o.refusal;
+      } catch (const RunError& e) {
+        outcome = "error " + std::to_string(e.number) + ": " + e.detail;
+      }
+      const ssize_t n = ::write(said[1], outcome.data(), outcome.size());
+      ::_exit(n == static_cast<ssize_t>(outcome.size()) ? 0 : 1);
+    }
+    ::close(said[1]);
+    children.emplace_back(pid, said[0]);
+  }
+  ::close(go[0]);
+  ::close(go[1]);
+  int taken = 0;
+  for (const auto& [pid, from] : children) {
+    std::string outcome;
+    char buf[256];
+    for (ssize_t n; (n = ::read(from, buf, sizeof buf)) > 0;) outcome.append(buf, static_cast<std::size_t>(n));
+    ::close(from);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (outcome == "taken")
+      ++taken;
+    else
+      EXPECT_EQ(outcome, "the balance of number 1001 is $16.37, less than $20.00");
+  }
+  EXPECT_EQ(taken, 2);
+  EXPECT_EQ(reopen().entries_of(SerialNumber(1001))[0].paid_cents, 4000);
+  EXPECT_TRUE(check_journal(journal()).empty());
+}
 
 }  // namespace korvane::testing

@@ -194,14 +194,14 @@ TEST_F(JournalViews, the_export_has_the_same_fixed_columns_whatever_the_data) {
       "city_tax_name,city_tax_rate,city_tax_base,city_tax,"
       "state_tax_name,state_tax_rate,state_tax_base,state_tax,"
       "third_tax_name,third_tax_rate,third_tax_base,third_tax,"
-      "shipping,total,copies,ended_by,reset_to\r\n";
+      "shipping,total,paid,balance,copies,ended_by,reset_to\r\n";
   EXPECT_EQ(run({"--csv"}), header);
   const EntryId e = journal_->open_number(SerialNumber(2001), "2026-12-24T09:00:00");
   journal_->end_number(e, NumberEnd::cleared, "2026-12-24T09:05:00",
                        {"I N V O I C E", "Bolt, Nut & Co", "4 Rivet Row", "Ogdenville"});
   EXPECT_EQ(run({"--csv"}), header +
                                 "2001,void,2026-12-24,,I N V O I C E,\"Bolt, Nut & Co\",4 Rivet "
-                                "Row,Ogdenville,,,,,,,,,,,,,,,,,,,,,0,cleared,\r\n");
+                                "Row,Ogdenville,,,,,,,,,,,,,,,,,,,,,,,0,cleared,\r\n");
   EXPECT_EQ(run({"--json"}),
             "[\n{\"number\":2001,\"status\":\"void\",\"date\":\"2026-12-24\",\"document\":\"\","
             "\"title\":\"I N V O I C E\",\"customer_name\":\"Bolt, Nut & Co\","
@@ -211,7 +211,7 @@ TEST_F(JournalViews, the_export_has_the_same_fixed_columns_whatever_the_data) {
             "\"city_tax_name\":\"\",\"city_tax_rate\":null,\"city_tax_base\":null,\"city_tax\":null,"
             "\"state_tax_name\":\"\",\"state_tax_rate\":null,\"state_tax_base\":null,"
             "\"state_tax\":null,\"third_tax_name\":\"\",\"third_tax_rate\":null,"
-            "\"third_tax_base\":null,\"third_tax\":null,\"shipping\":null,\"total\":null,"
+            "\"third_tax_base\":null,\"third_tax\":null,\"shipping\":null,\"total\":null,\"paid\":null,\"balance\":null,"
             "\"copies\":0,\"ended_by\":\"cleared\",\"reset_to\":null}\n]\n");
   // The rate as the shortest decimal of its single-precision value.
   const struct {

@@ -9,15 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
 #include "base/keys.h"
 #include "journal/journal_check.h"
+#include "platform/pg_connection.h"
 #include "platform/pg_journal.h"
 #include "print/journal_record.h"
 #include "support/pg_server.h"
@@ -148,6 +151,27 @@ class Counters : public ::testing::Test {
     EXPECT_EQ(times.rbegin()->first, 1001 + static_cast<double>(times.size()) - 1);
   }
 
+  // Eight tills at work; two killed at random moments, the server stopped
+  // as `how` says and started again once between.
+  void kill_tills_and_stop_the_server(PgServer::Stop how) {
+    std::map<pid_t, int> running;
+    for (int till = 0; till < tills; ++till)
+      running[start_till(server_->conninfo(), till, 100 + till)] = till;
+    std::mt19937 random(42);
+    std::vector<pid_t> victims;
+    for (const auto& [pid, till] : running)
+      if (till == 2 || till == 5) victims.push_back(pid);
+    ::usleep(200000 + random() % 300000);
+    ::kill(victims[0], SIGKILL);
+    ::usleep(100000 + random() % 300000);
+    server_->restart(how);
+    ::usleep(100000 + random() % 300000);
+    ::kill(victims[1], SIGKILL);
+    ASSERT_TRUE(wait_for(running));
+    // A sheet worked again after an error may have ended a number more.
+    expect_one_numbering(false);
+  }
+
   std::unique_ptr<PgServer> server_;
 };
 
@@ -159,23 +183,15 @@ TEST_F(Counters, EightTillsFinishSixteenHundredSheetsWithNoNumberTwice) {
 }
 
 TEST_F(Counters, TillsKilledAndTheServerRestartedLoseNoNumberAndGiveNoneTwice) {
-  std::map<pid_t, int> running;
-  for (int till = 0; till < tills; ++till)
-    running[start_till(server_->conninfo(), till, 100 + till)] = till;
-  std::mt19937 random(42);
-  // Two tills killed at random moments, the server restarted once between.
-  std::vector<pid_t> victims;
-  for (const auto& [pid, till] : running)
-    if (till == 2 || till == 5) victims.push_back(pid);
-  ::usleep(200000 + random() % 300000);
-  ::kill(victims[0], SIGKILL);
-  ::usleep(100000 + random() % 300000);
-  server_->restart();
-  ::usleep(100000 + random() % 300000);
-  ::kill(victims[1], SIGKILL);
-  ASSERT_TRUE(wait_for(running));
-  // A sheet worked again after an error may have ended a number more.
-  expect_one_numbering(false);
+  kill_tills_and_stop_the_server(PgServer::Stop::fast);
+}
+
+// The same on a server that syncs every commit as a real one does, stopped
+// as a crash stops it: whatever a take or an end was told is on its disk.
+TEST_F(Counters, TillsKilledAndADurableServerStoppedAsByACrashLoseNoNumberAndGiveNoneTwice) {
+  server_ = std::make_unique<PgServer>(true);
+  PgJournal(server_->conninfo(), "test:/init").init_server(SerialNumber(1001));
+  kill_tills_and_stop_the_server(PgServer::Stop::immediate);
 }
 
 // The number the main menu shows.
@@ -280,6 +296,50 @@ TEST_F(Counters, APrintWithoutANumberFromTheCounterTakesOneFirst) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].id, entry);
   EXPECT_TRUE(s.journal()->entries_of(SerialNumber(0)).empty());
+}
+
+// Two operators reset the counter at once: the one whose reset is overtaken
+// by the other's is told (a beep, the question again), and each is shown
+// the number typed. The server holds A's reset at the end of A's number
+// until B's has begun, so that the two overlap every time.
+TEST_F(Counters, ResetsAtOnceShowEachOperatorTheNumberTypedOrABeep) {
+  { Session(at_till(server_->conninfo(), 0)).run(); }
+  PgConnection hold(server_->conninfo());
+  hold.run("CREATE FUNCTION public.hold_reset() RETURNS trigger LANGUAGE plpgsql AS"
+           " $$ BEGIN PERFORM pg_advisory_lock_shared(4242);"
+           " PERFORM pg_advisory_unlock_shared(4242); RETURN NEW; END $$");
+  hold.run("CREATE TRIGGER hold_reset BEFORE UPDATE ON korvane.entry FOR EACH ROW"
+           " WHEN (NEW.how_ended = 'reset' AND NEW.station = '" + station(0) +
+           "') EXECUTE FUNCTION public.hold_reset()");
+  hold.run("SELECT pg_advisory_lock(4242)");
+  auto waiting = [&] {
+    return std::stoi(hold.run("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = "
+                              "'Lock'")[0][0].value_or("0"));
+  };
+  auto a = std::make_unique<Session>(at_till(server_->conninfo(), 0));
+  testing::prepare(*a);
+  a->type("R").type("3000\r");
+  std::thread a_runs([&] { a->run(); });
+  while (waiting() < 1) ::usleep(2000);
+  auto b = std::make_unique<Session>(at_till(server_->conninfo(), 1));
+  testing::prepare(*b);
+  b->type("R").type("2500\r").type("3500\r");
+  std::atomic<bool> b_done = false;
+  std::thread b_runs([&] {
+    b->run();
+    b_done = true;
+  });
+  // B's reset waits for A's (or, were they not one transaction each, ends).
+  while (!b_done && waiting() < 2) ::usleep(2000);
+  hold.run("SELECT pg_advisory_unlock(4242)");
+  a_runs.join();
+  b_runs.join();
+  EXPECT_EQ(a->beeps(), 0);
+  EXPECT_EQ(number_shown(*a), "3000");
+  EXPECT_EQ(b->beeps(), 1);
+  EXPECT_EQ(number_shown(*b), "3500");
+  PgJournal j(server_->conninfo(), "test:/check");
+  EXPECT_EQ(check_journal(j), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -14,6 +14,18 @@ class PgBackend : public JournalBackend {
     journal->open();
     return journal;
   }
+  void damage(RunId run, Damage how) override {
+    const char* sql =
+        how == Damage::byte_changed
+            ? "UPDATE korvane.run_bytes SET bytes = set_byte(bytes, 0, get_byte(bytes, 0) # 1)"
+              " WHERE run = $1::bigint AND piece = 1"
+        : how == Damage::piece_lost
+            ? "DELETE FROM korvane.run_bytes WHERE run = $1::bigint AND piece ="
+              " (SELECT max(piece) FROM korvane.run_bytes WHERE run = $1::bigint)"
+            : "UPDATE korvane.run_bytes SET bytes = substr(bytes, 2)"
+              " WHERE run = $1::bigint AND piece = 1";
+    PgConnection(server_.conninfo()).run(sql, {std::to_string(run)});
+  }
 
  private:
   static constexpr const char* station = "test:/till";

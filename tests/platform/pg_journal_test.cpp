@@ -29,24 +29,53 @@ class PgCounter : public ::testing::Test {
   std::unique_ptr<PgServer> server_;
 };
 
-TEST_F(PgCounter, AVersion1JournalGainsTheVoidsSheetAtStartUp) {
-  PgJournal j = station("a");
-  ASSERT_TRUE(j.init_server(SerialNumber(1001)));
-  j.open();
-  j.connection().run(
-      "ALTER TABLE korvane.entry DROP COLUMN sheet_print_name, DROP COLUMN sheet_name,"
-      " DROP COLUMN sheet_address, DROP COLUMN sheet_city");
-  j.connection().run("UPDATE korvane.meta SET version = 1");
-  PgJournal again = station("a");
-  again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
-  const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
-  again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
-                   NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
-  const auto entries = again.entries_of(SerialNumber(1001));
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].status, EntryStatus::voided);
-  EXPECT_EQ(entries[0].sheet, sheet);
+// A journal of each older version, as its program left it, is brought up to
+// this one's at start-up and by --init-server alike, every row kept. A
+// version 3 journal may have been made before the runs' checksum was kept.
+TEST_F(PgCounter, AnOlderJournalIsBroughtUpToDateAtStartUpAndByInitServer) {
+  struct Case {
+    int version;
+    bool by_init;
+  };
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{3, false}, Case{1, true},
+                       Case{2, true}, Case{3, true}}) {
+    SCOPED_TRACE("version " + std::to_string(c.version) + (c.by_init ? " by init" : " at start"));
+    server_ = std::make_unique<PgServer>();
+    PgJournal j = station("a");
+    ASSERT_TRUE(j.init_server(SerialNumber(1001)));
+    // Every version here lacks the checksum, the taxes' places, the books
+    // and what is owed.
+    j.connection().run("ALTER TABLE korvane.run DROP COLUMN checksum, DROP COLUMN customer_id");
+    j.connection().run("ALTER TABLE korvane.entry DROP COLUMN paid_cents");
+    j.connection().run("DROP TABLE korvane.payment, korvane.terms, korvane.statement_run,"
+                       " korvane.book_document, korvane.book_key, korvane.book_entry");
+    j.connection().run(
+        "ALTER TABLE korvane.run_tax DROP COLUMN place, DROP COLUMN base_cents,"
+        " DROP COLUMN base_text");
+    if (c.version < 2)
+      j.connection().run(
+          "ALTER TABLE korvane.entry DROP COLUMN sheet_print_name, DROP COLUMN sheet_name,"
+          " DROP COLUMN sheet_address, DROP COLUMN sheet_city");
+    j.connection().run("UPDATE korvane.meta SET version = $1::integer",
+                       {std::to_string(c.version)});
+    PgJournal again = station("a");
+    if (c.by_init) {
+      EXPECT_FALSE(again.init_server(SerialNumber(5000)));
+    }
+    again.open();
+    EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
+    EXPECT_EQ(again.next_number(), SerialNumber(1001));
+    const SheetCustomer sheet{"INVOICE", "Bolt, Nut & Co", "", "Ogdenville"};
+    again.end_number(again.open_number(SerialNumber(1001), "2026-12-24T10:00:00"),
+                     NumberEnd::cleared, "2026-12-24T10:01:00", sheet);
+    const auto entries = again.entries_of(SerialNumber(1001));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].status, EntryStatus::voided);
+    EXPECT_EQ(entries[0].sheet, sheet);
+    // What is owed is kept from then on.
+    again.set_terms({"", 14, "2026-12-01", "2026-12-01T08:00:00"});
+    EXPECT_EQ(again.terms_settings().size(), 1u);
+  }
 }
 
 TEST_F(PgCounter, AVersion2JournalGetsItsBooksFromItsDocumentsOnceAtStartUp) {
@@ -69,7 +98,7 @@ TEST_F(PgCounter, AVersion2JournalGetsItsBooksFromItsDocumentsOnceAtStartUp) {
   j.connection().run("UPDATE korvane.meta SET version = 2");
   PgJournal again = station("b");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
   const std::vector<BookEntry> found =
       book_suggestions(again.books(), BookKind::customer, "harbor m", 8);
   ASSERT_EQ(found.size(), 1u);
@@ -107,7 +136,7 @@ TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
   j.connection().run("UPDATE korvane.meta SET version = 3");
   PgJournal again = station("a");
   again.open();
-  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "5");
+  EXPECT_EQ(again.connection().run("SELECT version FROM korvane.meta")[0][0], "6");
   const auto entries = again.entries_of(SerialNumber(1));
   ASSERT_EQ(entries.size(), 1u);
   ASSERT_TRUE(entries[0].document);
@@ -119,7 +148,7 @@ TEST_F(PgCounter, AVersion3JournalsTaxesFindTheirPlacesAndBasesAtStartUp) {
   EXPECT_EQ(taxes[1].base.cents, 9000);
 }
 
-TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
+TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUpAndANewerOneEverywhere) {
   PgJournal j = station("a");
   try {
     j.open();
@@ -130,14 +159,80 @@ TEST_F(PgCounter, ServerWithoutJournalIsRefusedAtStartUp) {
   }
   EXPECT_TRUE(j.init_server(SerialNumber(1001)));
   j.open();
-  j.connection().run("UPDATE korvane.meta SET version = 9");
+  j.connection().run("UPDATE korvane.meta SET version = 7");
+  for (const bool by_init : {false, true}) {
+    try {
+      if (by_init) {
+        j.init_server(SerialNumber(1001));
+      } else {
+        j.open();
+      }
+      FAIL() << "a journal of a newer version was taken";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.number, err::journal_server);
+      EXPECT_NE(e.detail.find("a journal of a newer Korvane (version 7"), std::string::npos)
+          << e.detail;
+    }
+  }
+  EXPECT_EQ(j.connection().run("SELECT version FROM korvane.meta")[0][0], "7");
+}
+
+// Two tills made from one image are one station: the same machine name, the
+// same folder path, the same folder identity. The server lets the second in
+// only once the first has gone; a folder of its own identity is another station.
+TEST_F(PgCounter, ASecondProgramOfOneIdentityIsRefusedWhileTheFirstIsConnected) {
+  const std::string id = "00112233445566778899aabbccddeeff";
+  const std::string clone = "till:/srv/shop#" + id;
+  auto first = std::make_unique<PgJournal>(server_->conninfo(), clone, id);
+  ASSERT_TRUE(first->init_server(SerialNumber(1001)));
+  first->open();
+  EXPECT_EQ(first->take_next_number(), SerialNumber(1001));
+  PgJournal second(server_->conninfo(), clone, id);
   try {
-    j.open();
-    FAIL() << "a journal of another version was taken";
+    second.open();
+    FAIL() << "a second program of one identity was let in";
   } catch (const RunError& e) {
     EXPECT_EQ(e.number, err::journal_server);
-    EXPECT_NE(e.detail.find("another version"), std::string::npos) << e.detail;
+    EXPECT_NE(e.detail.find("another Korvane with the identity of this working folder is "
+                            "connected"),
+              std::string::npos)
+        << e.detail;
+    EXPECT_EQ(e.detail.find('\n'), std::string::npos) << e.detail;
   }
+  const std::string own = "ffeeddccbbaa99887766554433221100";
+  PgJournal other(server_->conninfo(), "till:/srv/shop#" + own, own);
+  other.open();
+  EXPECT_EQ(other.take_next_number(), SerialNumber(1002));
+  // The first gone (however it ended), the one it was is let in, its number kept.
+  first.reset();
+  PgJournal again(server_->conninfo(), clone, id);
+  again.open();
+  EXPECT_EQ(again.take_next_number(), SerialNumber(1001));
+  // A restart of the server cuts every connection: the lock is taken again.
+  server_->restart();
+  EXPECT_EQ(again.take_next_number(), SerialNumber(1001));
+  EXPECT_THROW(PgJournal(server_->conninfo(), clone, id).open(), RunError);
+}
+
+// A program whose folder gets its identity only now keeps what it held under
+// the station it had without one: its number, and a run it left open.
+TEST_F(PgCounter, AFolderGivenItsIdentityKeepsTheNumberItHeldBefore) {
+  PgJournal before(server_->conninfo(), "till:/srv/shop");
+  ASSERT_TRUE(before.init_server(SerialNumber(1001)));
+  before.open();
+  const SerialNumber held = before.take_next_number();
+  JournalDocument d;
+  d.number = held;
+  before.begin_run(before.open_number(held, "2026-12-24T10:00:00"), d,
+                   {"2026-12-24T10:00:01", 1, false, "PRINTER.PRN"});
+  PgJournal other(server_->conninfo(), "till:/srv/other");
+  other.open();
+  EXPECT_EQ(other.take_next_number(), SerialNumber(1002));
+  const std::string id = "00112233445566778899aabbccddeeff";
+  PgJournal after(server_->conninfo(), "till:/srv/shop#" + id, id);
+  after.open();
+  EXPECT_EQ(after.close_interrupted_runs("2026-12-24T10:05:00"), 1);
+  EXPECT_EQ(after.take_next_number(), held);
 }
 
 // The entry of the number the station holds, ended as a sheet's end does.
@@ -173,7 +268,7 @@ TEST_F(PgCounter, InitTwiceLeavesTheCounterAlone) {
 
 bool refused(PgJournal& j, SerialNumber n) {
   try {
-    j.set_counter(n);
+    j.set_counter(n, "2026-12-24T09:30:00", {});
     return false;
   } catch (const RunError& e) {
     return e.number == err::illegal_function_call;
@@ -186,26 +281,29 @@ TEST_F(PgCounter, ResetAtOrBelowTheHighestGivenIsRefused) {
   a.init_server(SerialNumber(100));
   EXPECT_FALSE(a.highest_given());
   // Nothing given yet: any number will do, lower too.
-  a.set_counter(SerialNumber(50));
+  // A reset gives its program the number typed.
+  EXPECT_EQ(a.set_counter(SerialNumber(50), "2026-12-24T09:00:00", {}), SerialNumber(50));
   EXPECT_EQ(a.take_next_number(), SerialNumber(50));
   EXPECT_EQ(b.take_next_number(), SerialNumber(51));
   for (double low : {51.0, 50.0, 7.0, -3.0}) {
     EXPECT_TRUE(refused(a, SerialNumber(low))) << low;
     EXPECT_EQ(a.next_number(), SerialNumber(52));
   }
-  a.set_counter(SerialNumber(51.5));
-  a.set_counter(SerialNumber(2000));
-  finish(a, SerialNumber(50));
+  // Each ends the number its program held.
+  EXPECT_EQ(a.set_counter(SerialNumber(51.5), "2026-12-24T09:01:00", {}), SerialNumber(51.5));
+  EXPECT_EQ(a.set_counter(SerialNumber(2000), "2026-12-24T09:02:00", {}), SerialNumber(2000));
   finish(b, SerialNumber(51));
-  EXPECT_EQ(b.take_next_number(), SerialNumber(2000));
-  EXPECT_EQ(a.take_next_number(), SerialNumber(2001));
+  EXPECT_EQ(b.take_next_number(), SerialNumber(2001));
+  EXPECT_EQ(a.take_next_number(), SerialNumber(2000));
   // Each reset is recorded from the highest number given, so every number
   // the counter jumped is accounted for.
   std::vector<std::pair<double, double>> resets;
   a.each_in_order([&](const JournalEntry& e) {
     if (e.status == EntryStatus::skipped) resets.emplace_back(e.number.value(), e.reset_to.value());
   });
-  EXPECT_EQ(resets, (std::vector<std::pair<double, double>>{{99, 50}, {51, 51.5}, {51, 2000}}));
+  EXPECT_EQ(resets,
+            (std::vector<std::pair<double, double>>{{99, 50}, {51, 51.5}, {51.5, 2000}}));
+  EXPECT_EQ(check_journal(a), std::vector<std::string>{});
 }
 
 TEST_F(PgCounter, NumbersAdvanceAsTheProgramsOwnDo) {
@@ -214,9 +312,9 @@ TEST_F(PgCounter, NumbersAdvanceAsTheProgramsOwnDo) {
   EXPECT_EQ(a.take_next_number(), SerialNumber(10.5));
   finish(a, SerialNumber(10.5));
   EXPECT_EQ(a.take_next_number(), SerialNumber(10.5).next());
-  a.set_counter(SerialNumber(16777216));  // where single precision stops counting
-  finish(a, SerialNumber(11.5));
-  EXPECT_EQ(a.take_next_number(), SerialNumber(16777216));
+  // Where single precision stops counting.
+  EXPECT_EQ(a.set_counter(SerialNumber(16777216), "2026-12-24T09:00:00", {}),
+            SerialNumber(16777216));
   finish(a, SerialNumber(16777216));
   EXPECT_EQ(a.take_next_number(), SerialNumber(16777217));
 }

@@ -43,6 +43,11 @@ TEST(ServerAddress, PasswordsAreMasked) {
       {"host=db1 password = 'it\\'s a \\\\ secret' dbname=shop", "host=db1 password = **** dbname=shop"},
       {"host=db1 passwordfile=x", "host=db1 passwordfile=x"},
       {"host=db1 dbname=shop", "host=db1 dbname=shop"},
+      // Whatever is stuck to a quoted password's closing quote goes with it.
+      {"host=db1 password='s3 cr\\'et'tail dbname=shop", "host=db1 password=**** dbname=shop"},
+      // A password holding "password=" is one password, masked once.
+      {"host=db1 password=a&password=b dbname=shop", "host=db1 password=**** dbname=shop"},
+      {"postgresql://ann:password=x@db1/shop&y", "postgresql://ann:****&y"},
   };
   for (const auto& c : cases) EXPECT_EQ(masked_conninfo(c.text), c.masked) << c.text;
 }

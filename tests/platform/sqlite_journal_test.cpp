@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "journal/books.h"
@@ -72,25 +73,30 @@ TEST(SqliteJournalOpen, AMissingJournalIsMadeOnlyByTheProgram) {
 
 TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
   // Each version as it left the file: the indexes later versions added dropped.
+#define KORVANE_UNDO_7                                                                   \
+  "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; DROP TABLE statement_runs;" \
+  "ALTER TABLE entries DROP COLUMN paid_cents; ALTER TABLE entries DROP COLUMN customer_id;"
   const struct {
     int version;
     const char* undo;
   } older[] = {
-      {1, "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+      {1, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
           "ALTER TABLE taxes DROP COLUMN base_text; DROP INDEX entries_by_customer; "
           "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
           "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 1;"},
-      {2, "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+      {2, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
           "ALTER TABLE taxes DROP COLUMN base_text; DROP INDEX entries_by_customer; "
           "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
           "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 2;"},
-      {4, "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
+      {4, KORVANE_UNDO_7 "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
           "ALTER TABLE taxes DROP COLUMN base_text; "
           "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
           "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 4;"},
-      {5, "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
+      {5, KORVANE_UNDO_7 "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
           "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 5;"},
+      {6, KORVANE_UNDO_7 "PRAGMA user_version = 6;"},
   };
+#undef KORVANE_UNDO_7
   for (const auto& o : older) {
     SCOPED_TRACE(o.version);
     TempFolder folder;
@@ -99,6 +105,16 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
       OpenedJournal opened = open_sqlite_journal(path, JournalAccess::create);
       ASSERT_TRUE(opened.journal);
       opened.journal->open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+      // An issued document, whose customer the newer version learns.
+      const EntryId e = opened.journal->open_number(SerialNumber(1002), "2026-12-24T09:10:00");
+      JournalDocument d;
+      d.number = SerialNumber(1002);
+      d.date = "2026-12-24";
+      d.print_name = "I N V O I C E";
+      d.customer_name = " Harbor   marine";
+      d.total = {1250, "12.50"};
+      const RunId run = opened.journal->begin_run(e, d, {"2026-12-24T09:11:00", 1, false, "PRINTER.PRN"});
+      opened.journal->end_run(run, "x", {"2026-12-24T09:11:01", 1, false, RunOutcome::complete, 0});
     }
     run_sql(path, o.undo);
     OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
@@ -106,7 +122,12 @@ TEST(SqliteJournalOpen, AnOlderJournalIsBroughtUpToDateWithWhatItHolds) {
     EXPECT_EQ(opened.journal->entries_of(SerialNumber(1001)).size(), 1u);
     int listed = 0;
     opened.journal->list_entries({}, EntryDetail::figures, [&](const JournalEntry&) { ++listed; });
-    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(listed, 2);
+    std::vector<AccountItem> owed;
+    opened.journal->each_account_item("HARBOR MARINE", [&](const AccountItem& a) { owed.push_back(a); });
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].total_cents, 1250);
+    EXPECT_EQ(owed[0].paid_cents, 0);
     EXPECT_EQ(count_of(path, "PRAGMA user_version"), sqlite_journal_version);
     EXPECT_EQ(count_of(path, "SELECT count(*) FROM sqlite_master WHERE name IN "
                              "('entries_issued', 'entries_by_customer')"),
@@ -140,8 +161,11 @@ TEST(SqliteJournalOpen, AVersion4JournalsTextsBecomeUtf8AndItsTaxesFindTheirPlac
     const RunId run = j.begin_run(e, d, {"2026-12-24T09:01:00", 1, false, "PRINTER.PRN"});
     j.end_run(run, "bytes", {"2026-12-24T09:02:00", 1, false, RunOutcome::complete, 0});
   }
-  // As version 4 wrote it: raw bytes of the code page, no places.
+  // As version 4 wrote it: raw bytes of the code page, no places, nothing owed.
   run_sql(path,
+          "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; "
+          "DROP TABLE statement_runs; ALTER TABLE entries DROP COLUMN paid_cents; "
+          "ALTER TABLE entries DROP COLUMN customer_id; "
           "ALTER TABLE taxes DROP COLUMN place; ALTER TABLE taxes DROP COLUMN base_cents; "
           "ALTER TABLE taxes DROP COLUMN base_text; "
           "UPDATE documents SET customer_name = CAST(X'436166824D81' AS TEXT); "
@@ -380,8 +404,10 @@ TEST(SqliteJournalOpen, AJournalOfAnOlderVersionGetsItsBooksFromTheDocumentsItHo
       number += 1;
     }
   }
-  // As version 5 left it: no books.
+  // As version 5 left it: no books, nothing of what is owed.
   run_sql(path,
+          "DROP INDEX entries_owed; DROP TABLE payments; DROP TABLE terms; DROP TABLE statement_runs;"
+          "ALTER TABLE entries DROP COLUMN paid_cents; ALTER TABLE entries DROP COLUMN customer_id;"
           "DROP TABLE book_documents; DROP TABLE book_keys; DROP TABLE book_entries; "
           "DELETE FROM korvane_meta WHERE key = 'books_filled'; PRAGMA user_version = 5;");
   OpenedJournal opened = open_sqlite_journal(path, JournalAccess::read);
@@ -428,6 +454,34 @@ TEST(SqliteJournalBooks, TextsAreStoredAsUtf8AndComeBackAsTheSameBytes) {
       book_suggestions(opened.journal->books(), BookKind::customer, "m\x9a", 8);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], e);
+}
+
+// A payment, a reversal, terms and a statement's end are on the disk when the
+// call returns: each waits for a sync of its own.
+TEST(SqliteJournalSyncs, EveryRecordOfWhatIsOwedIsSyncedBeforeItReturns) {
+  RecordedSyncs syncs;
+  TempFolder folder;
+  OpenedJournal opened = open_sqlite_journal(folder / "korvane.db", JournalAccess::create);
+  ASSERT_TRUE(opened.journal) << opened.refusal;
+  Journal& j = *opened.journal;
+  const EntryId e = j.open_number(SerialNumber(1001), "2026-12-24T09:00:00");
+  const RunId run = j.begin_run(e, small_document(1001), {"2026-12-24T09:01:00", 1, false, "f"});
+  j.end_run(run, "x", {"2026-12-24T09:01:01", 1, false, RunOutcome::complete, 0});
+  j.end_number(e, NumberEnd::quit, "2026-12-24T09:02:00", {});
+  syncs.wal_syncs();
+  PaymentRecord p;
+  p.entry = e;
+  p.number = SerialNumber(1001);
+  p.cents = 500;
+  p.date = "2026-12-24";
+  ASSERT_TRUE(j.add_payment(p, 0));
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a payment";
+  j.set_terms({"", 14, "2026-12-24", "t"});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "terms";
+  const RunId s = j.begin_statement_run({"t", "Acme Tools", "", "", "2026-12-24", "PRINTER.PRN"});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a statement's start, before its first byte";
+  j.end_statement_run(s, "bytes", {"t", 1, false, RunOutcome::complete, 0});
+  EXPECT_GE(syncs.wal_syncs(), 1) << "a statement's end";
 }
 
 }  // namespace

@@ -59,9 +59,10 @@ class FaultyJournal final : public Journal {
     check();
     return real_.take_next_number();
   }
-  void set_counter(SerialNumber next) override {
+  SerialNumber set_counter(SerialNumber next, std::string_view time,
+                           const SheetCustomer& sheet) override {
     check();
-    real_.set_counter(next);
+    return real_.set_counter(next, time, sheet);
   }
   std::optional<SerialNumber> last_number_written() override { return real_.last_number_written(); }
   void note_number_written(SerialNumber number) override {
@@ -83,7 +84,47 @@ class FaultyJournal final : public Journal {
   void read_run_bytes(RunId run, const std::function<void(std::string_view)>& each) override {
     real_.read_run_bytes(run, each);
   }
-  std::vector<RunProblem> unsound_runs() override { return real_.unsound_runs(); }
+  void each_stored_run(const std::function<void(const StoredRun&)>& each) override {
+    real_.each_stored_run(each);
+  }
+  void read_run_pieces(RunId run,
+                       const std::function<void(std::int64_t, std::string_view)>& each) override {
+    real_.read_run_pieces(run, each);
+  }
+  std::optional<std::int64_t> add_payment(const PaymentRecord& p, std::int64_t seen) override {
+    check();
+    return real_.add_payment(p, seen);
+  }
+  std::vector<PaymentRecord> payments_of(EntryId entry) override { return real_.payments_of(entry); }
+  std::optional<PaymentRecord> payment(std::int64_t id) override { return real_.payment(id); }
+  void payments_of_customer(const std::string& customer,
+                            const std::function<void(const PaymentRecord&)>& each) override {
+    real_.payments_of_customer(customer, each);
+  }
+  void each_payment(std::string_view after,
+                    const std::function<void(const PaymentRecord&)>& each) override {
+    real_.each_payment(after, each);
+  }
+  void each_account_item(const std::optional<std::string>& customer,
+                         const std::function<void(const AccountItem&)>& each) override {
+    real_.each_account_item(customer, each);
+  }
+  void set_terms(const TermsSetting& setting) override {
+    check();
+    real_.set_terms(setting);
+  }
+  std::vector<TermsSetting> terms_settings() override { return real_.terms_settings(); }
+  RunId begin_statement_run(const StatementRunStart& start) override {
+    check_run();
+    return real_.begin_statement_run(start);
+  }
+  void end_statement_run(RunId run, std::string_view bytes, const RunFinish& end) override {
+    check_run();
+    real_.end_statement_run(run, bytes, end);
+  }
+  std::vector<StatementRun> statement_runs() override { return real_.statement_runs(); }
+  std::optional<StatementRun> statement_run(RunId run) override { return real_.statement_run(run); }
+  std::string statement_bytes(RunId run) override { return real_.statement_bytes(run); }
 
  private:
   void check() const {

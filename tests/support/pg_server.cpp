@@ -162,9 +162,18 @@ void PgServer::start() {
   throw std::runtime_error("postgres did not come up:\n" + read_text(folder() / "server.log"));
 }
 
-void PgServer::stop() {
+void PgServer::stop(Stop how) {
   if (!running()) return;
-  ::kill(pid_, SIGINT);
+  if (how == Stop::immediate) {
+    const pid_t ctl = spawn({(bin_ / "pg_ctl").string(), "-D", (folder() / "data").string(), "-m",
+                             "immediate", "-w", "stop"},
+                            folder() / "server.log", false);
+    int status = 0;
+    ::waitpid(ctl, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ::kill(pid_, SIGQUIT);
+  } else {
+    ::kill(pid_, SIGINT);
+  }
   int status = 0;
   ::waitpid(pid_, &status, 0);
   pid_ = -1;

@@ -34,11 +34,15 @@ class PgServer {
   std::string uri() const;
   const std::filesystem::path& folder() const { return folder_.path(); }
 
-  // A fast shutdown: every connection is cut, as a restart of a real server does.
-  void stop();
+  // How the server stops. fast: every connection is cut, as a restart of a
+  // real server does. immediate: `pg_ctl -m immediate`, as a crash: nothing
+  // is written at the stop, and the next start replays the log, so only what
+  // a commit made durable is there (with a durable server: what it synced).
+  enum class Stop { fast, immediate };
+  void stop(Stop how = Stop::fast);
   void start();
-  void restart() {
-    stop();
+  void restart(Stop how = Stop::fast) {
+    stop(how);
     start();
   }
   bool running() const { return pid_ > 0; }
