@@ -616,11 +616,12 @@ class SqliteJournal final : public Journal, public Books {
     std::vector<Issued> issued;
     {
       // A document's time is its run's end; in the order they were issued,
-      // so that the latest address wins.
+      // so that the latest address wins. A document is printed by its own
+      // entry's runs: found through their index, not a scan of every run.
       Statement s(db_,
                   "SELECT e.id, e.document, coalesce((SELECT max(r.ended) FROM runs r WHERE "
-                  "r.document = e.document), e.date) FROM entries e WHERE e.status = 'issued' "
-                  "AND e.document IS NOT NULL ORDER BY e.id");
+                  "r.entry = e.id AND r.document = e.document), e.date) FROM entries e "
+                  "WHERE e.status = 'issued' AND e.document IS NOT NULL ORDER BY e.id");
       while (s.step()) issued.push_back({s.integer(0), s.integer(1), s.text(2)});
     }
     for (const Issued& i : issued) store_issue(db_, preparer(), i.entry, read_document(i.doc), i.time);
@@ -1770,6 +1771,7 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
   }
   // A reprint or a reader beside a running program waits for its commit.
   sqlite3_busy_timeout(db, 5000);
+  bool upgrading = false;
   try {
     const Inspection in = inspect(db);
     if (in.foreign || (!in.ours && !in.empty)) {
@@ -1788,7 +1790,11 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
     if (!out.refusal.empty()) return refuse(db);
     if (!read_only) {
       // The schema first, in one transaction of its own: a file that turns
-      // out not to take it is left as it was, its header too.
+      // out not to take it is left as it was, its header too. Bringing a
+      // large journal up to date rewrites most of it: that one start gets a
+      // page cache the size of the work, given back once it is done.
+      upgrading = !in.empty && in.version < sqlite_journal_version;
+      if (upgrading) sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
       if (in.version < sqlite_journal_version) migrate(db, in.empty ? 0 : in.version);
       exec(db, "PRAGMA journal_mode = WAL");
     } else if (in.version < sqlite_journal_version) {
@@ -1823,6 +1829,10 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
       out.error_number = e.number;
       out.refusal = path + ": the journal cannot be brought up to date (" + e.detail + ")";
       return out;
+    }
+    if (upgrading) {
+      sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+      sqlite3_db_release_memory(db);
     }
   }
   out.journal = std::move(journal);
