@@ -314,6 +314,16 @@ std::string clock_time(PosixClock& clock) {
   return iso_time(clock_date(clock), clock.seconds_since_midnight());
 }
 
+// The journal a shell command names (`--journal`, else the folder's), opened
+// as it asks; a refusal is said on the standard error.
+OpenedJournal open_command_journal(const std::optional<std::string>& named,
+                                   const std::string& working, JournalAccess access) {
+  OpenedJournal opened = open_journal(journal_path(named, working), access, working,
+                                      journal_place(named));
+  if (!opened.journal) std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
+  return opened;
+}
+
 // `korvane journal ...`: no terminal, no folder lock, so it reads beside a
 // running program.
 int journal_main(int argc, char** argv) {
@@ -332,12 +342,8 @@ int journal_main(int argc, char** argv) {
   command.today = iso_date(clock_date(clock));
   command.now = clock_time(clock);
   const OpenedJournal opened =
-      open_journal(journal_path(command.journal_path, command.dir.value_or("")),
-                   JournalAccess::read, command.dir.value_or(""), journal_place(command.journal_path));
-  if (!opened.journal) {
-    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
-    return 1;
-  }
+      open_command_journal(command.journal_path, command.dir.value_or(""), JournalAccess::read);
+  if (!opened.journal) return 1;
   const int status =
       run_journal_command(*opened.journal, command, ::isatty(STDOUT_FILENO), stdout, stderr);
   if (std::fflush(stdout) != 0) {
@@ -361,13 +367,8 @@ int pay_main(int argc, char** argv) {
     return 0;
   }
   const std::string working = command.dir.value_or("");
-  const OpenedJournal opened =
-      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working,
-                   journal_place(command.journal_path));
-  if (!opened.journal) {
-    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
-    return 1;
-  }
+  const OpenedJournal opened = open_command_journal(command.journal_path, working, JournalAccess::write);
+  if (!opened.journal) return 1;
   PosixClock clock;
   return run_pay_command(*opened.journal, command, iso_date(clock_date(clock)), clock_time(clock),
                          stdout, stderr);
@@ -415,13 +416,8 @@ int statement_main(int argc, char** argv) {
                  absolute_path(working.empty() ? "." : working).c_str(), e.number);
     return 1;
   }
-  const OpenedJournal opened =
-      open_journal(journal_path(command.journal_path, working), JournalAccess::write, working,
-                   journal_place(command.journal_path));
-  if (!opened.journal) {
-    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
-    return 1;
-  }
+  const OpenedJournal opened = open_command_journal(command.journal_path, working, JournalAccess::write);
+  if (!opened.journal) return 1;
   PosixClock clock;
   const std::unique_ptr<PrinterPort> printer =
       make_printer(options.printer, working, clock, [&setup] { return printer_family(setup); });
@@ -448,13 +444,8 @@ int run_reprint(int argc, char** argv, int first, const std::function<PrinterFam
     return 2;
   }
   const std::string working = options.dir.value_or("");
-  const OpenedJournal opened =
-      open_journal(journal_path(options.journal, working), JournalAccess::write, working,
-                   journal_place(options.journal));
-  if (!opened.journal) {
-    std::fprintf(stderr, "korvane: %s\n", opened.refusal.c_str());
-    return 1;
-  }
+  const OpenedJournal opened = open_command_journal(options.journal, working, JournalAccess::write);
+  if (!opened.journal) return 1;
   PosixClock clock;
   PosixDisk disk;
   if (!working.empty()) disk.set_drive('C', working);

@@ -26,9 +26,14 @@ void release_program_pages() {
       continue;
     char* path = line + path_at;
     path[std::strcspn(path, "\n")] = '\0';
-    // Only the file's own unwritable private pages: dropping them loses
-    // nothing, as each is read again from the file as it was.
-    if (perms[1] != '-' || perms[3] != 'p' || std::strcmp(path, self) != 0) continue;
+    // Only the file's own code: never written, so dropping a page loses
+    // nothing, as it is read again from the file as it was. Read-only data is
+    // left alone: its relocated part (the GOT, RELRO) was written by the
+    // loader or the start-up code before it was made read-only, and the file
+    // holds it unrelocated.
+    if (perms[0] != 'r' || perms[1] != '-' || perms[2] != 'x' || perms[3] != 'p' ||
+        std::strcmp(path, self) != 0)
+      continue;
     ::madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
   }
   std::fclose(maps);

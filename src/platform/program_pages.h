@@ -2,7 +2,7 @@
 
 namespace korvane {
 
-// Gives back to the file the pages of the program's own code and constants
+// Gives back to the file the pages of the program's own code
 // that are mapped in this process; those still in use come back at their
 // next touch. Start-up runs code that never runs again, and the kernel maps a
 // binary's pages in blocks around each fault, so this keeps the peak low
