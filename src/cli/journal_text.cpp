@@ -76,6 +76,10 @@ std::size_t width_of(const std::string& text) {
 
 }  // namespace
 
+void put_text(std::FILE* out, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
+
 void csv_row(std::FILE* out, const std::vector<std::string>& fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -83,7 +87,7 @@ void csv_row(std::FILE* out, const std::vector<std::string>& fields) {
     line += csv_field(fields[i]);
   }
   line += "\r\n";
-  std::fputs(line.c_str(), out);
+  put_text(out, line);
 }
 
 std::string json_string(const std::string& text) {
@@ -126,7 +130,7 @@ void print_table(std::FILE* out, bool terminal, const std::vector<std::string>& 
     for (const auto& row : rows) {
       std::string line;
       for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + one_line(row[i]);
-      std::fprintf(out, "%s\n", line.c_str());
+      put_text(out, line + "\n");
     }
     return;
   }
@@ -167,7 +171,7 @@ void print_table(std::FILE* out, bool terminal, const std::vector<std::string>& 
         line += padded(i < row.size() ? one_line(row[i]) : "", widths[i], i >= left_columns);
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
-      std::fprintf(out, "%s\n", line.c_str());
+      put_text(out, line + "\n");
     }
   };
   print_row(header);

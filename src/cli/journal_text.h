@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "journal/journal.h"
@@ -24,6 +25,10 @@ std::string rate_text(const std::string& stored);
 std::string copies_text(double copies);
 // The word a view shows for a status: "issued", "void", "open", "spoilt", "reset".
 std::string status_word(EntryStatus status);
+
+// Every byte of `text` on `out`: a text read from a journal may hold a NUL,
+// which a C string would end at, cutting its line short.
+void put_text(std::FILE* out, std::string_view text);
 
 void csv_row(std::FILE* out, const std::vector<std::string>& fields);
 std::string json_string(const std::string& utf8_text);

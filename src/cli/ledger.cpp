@@ -175,7 +175,7 @@ void ledger_view(Journal& journal, const JournalFilter& filter, const LedgerAcco
     }
     credit(accounts.shipping, d.shipping.cents);
     credit(accounts.rounding, rest);
-    std::fputs((t + "\n").c_str(), out);
+    put_text(out, t + "\n");
   });
 }
 

@@ -1823,12 +1823,13 @@ OpenedJournal open_sqlite_journal(const std::string& path, JournalAccess access,
   auto journal =
       std::make_unique<SqliteJournal>(path, db, access != JournalAccess::bulk, hold);
   if (!read_only) {
+    // The books are what the program suggests, filled once from the documents
+    // an older journal holds. A fill that fails (a damaged page among the old
+    // documents) is rolled back whole and tried again at the next open: the
+    // journal, already brought up to date, is not refused for it.
     try {
       journal->fill_books_once();
-    } catch (const RunError& e) {
-      out.error_number = e.number;
-      out.refusal = path + ": the journal cannot be brought up to date (" + e.detail + ")";
-      return out;
+    } catch (const RunError&) {
     }
     if (upgrading) {
       sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
