@@ -269,21 +269,13 @@ std::optional<std::string> parse_journal_command(const std::vector<std::string>&
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> value;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
+    split_option(arg, value);
     const bool takes_value = arg == "--from" || arg == "--to" || arg == "--number" ||
                              arg == "--customer" || arg == "--status" || arg == "--summary" ||
                              arg == "--taxes" || arg == "--show" || arg == "--journal" ||
                              arg == "--dir" || arg == "--start" || arg == "--accounts" ||
                              arg == "--account" || arg == "--as-of" || arg == "--set";
-    if (takes_value && !value) {
-      if (i + 1 >= args.size()) return arg + " needs a value";
-      value = args[++i];
-    } else if (!takes_value && value) {
-      return arg + " takes no value";
-    }
+    if (auto problem = option_value(args, i, arg, takes_value, value)) return problem;
     if (arg == "--help" || arg == "-h") {
       c.help = true;
     } else if (arg == "--from" || arg == "--to") {

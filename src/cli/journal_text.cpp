@@ -76,6 +76,25 @@ std::size_t width_of(const std::string& text) {
 
 }  // namespace
 
+void split_option(std::string& arg, std::optional<std::string>& value) {
+  if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+    value = arg.substr(eq + 1);
+    arg.resize(eq);
+  }
+}
+
+std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i,
+                                        const std::string& name, bool takes_value,
+                                        std::optional<std::string>& value) {
+  if (takes_value && !value) {
+    if (i + 1 >= args.size()) return name + " needs a value";
+    value = args[++i];
+  } else if (!takes_value && value) {
+    return name + " takes no value";
+  }
+  return std::nullopt;
+}
+
 void put_text(std::FILE* out, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }

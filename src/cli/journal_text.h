@@ -4,6 +4,7 @@
 // and the CSV, JSON and table forms every view shares.
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,17 @@ std::string rate_text(const std::string& stored);
 std::string copies_text(double copies);
 // The word a view shows for a status: "issued", "void", "open", "spoilt", "reset".
 std::string status_word(EntryStatus status);
+
+// A word of a command line that may be an option: "--name=value" gives its
+// name and value; any other word is its own name, without a value.
+void split_option(std::string& arg, std::optional<std::string>& value);
+
+// The value of option `name` at args[i]: its own after '=', else the next word
+// (and i moves on to it); the complaint when it has none, or has one and
+// takes none.
+std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i,
+                                        const std::string& name, bool takes_value,
+                                        std::optional<std::string>& value);
 
 // Every byte of `text` on `out`: a text read from a journal may hold a NUL,
 // which a C string would end at, cutting its line short.

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "cli/journal_command.h"
+#include "cli/journal_text.h"
 #include "journal/accounts.h"
 #include "journal/journal_time.h"
 
@@ -32,10 +33,7 @@ std::optional<std::string> parse_pay_command(const std::vector<std::string>& arg
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> value;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
+    split_option(arg, value);
     // A negative amount is a word, to be refused as an amount.
     if (!arg.starts_with("-") || arg == "-" || (arg[1] >= '0' && arg[1] <= '9')) {
       words.push_back(arg);
@@ -44,12 +42,7 @@ std::optional<std::string> parse_pay_command(const std::vector<std::string>& arg
     const bool takes_value = arg == "--date" || arg == "--method" || arg == "--reference" ||
                              arg == "--credit" || arg == "--reverse" || arg == "--reason" ||
                              arg == "--journal" || arg == "--dir";
-    if (takes_value && !value) {
-      if (i + 1 >= args.size()) return arg + " needs a value";
-      value = args[++i];
-    } else if (!takes_value && value) {
-      return arg + " takes no value";
-    }
+    if (auto problem = option_value(args, i, arg, takes_value, value)) return problem;
     if (arg == "--help" || arg == "-h") {
       c.help = true;
     } else if (arg == "--date") {

@@ -33,10 +33,7 @@ std::optional<std::string> parse_statement_command(
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];
     std::optional<std::string> value;
-    if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.resize(eq);
-    }
+    split_option(arg, value);
     if (!arg.starts_with("-")) {
       words.push_back(arg);
       continue;
@@ -48,12 +45,7 @@ std::optional<std::string> parse_statement_command(
       if (!value && takes_value(arg) && i + 1 < args.size()) rest.push_back(args[++i]);
       continue;
     }
-    if (own_value && !value) {
-      if (i + 1 >= args.size()) return arg + " needs a value";
-      value = args[++i];
-    } else if (!own_value && value) {
-      return arg + " takes no value";
-    }
+    if (auto problem = option_value(args, i, arg, own_value, value)) return problem;
     if (arg == "--help" || arg == "-h") {
       c.help = true;
     } else if (arg == "--all") {

@@ -74,4 +74,23 @@ bool print_letterhead_lines(PrinterChannel& out, const Setup& s, const std::stri
   return true;
 }
 
+void send_at(PrinterChannel& out, int column, const std::string& text) {
+  out.tab_to(column);
+  out.send_text(text);
+}
+
+void print_customer_block(PrinterChannel& out, const std::string& name, const std::string& address,
+                          const std::string& city, const std::string& rule) {
+  out.blank_line();
+  out.send_text("TO:");
+  send_at(out, 8, name);
+  out.end_line();
+  send_at(out, 8, address);
+  out.end_line();
+  send_at(out, 8, city);
+  out.end_line();
+  out.send_text(rule);
+  out.end_line();
+}
+
 }  // namespace korvane

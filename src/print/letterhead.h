@@ -28,4 +28,13 @@ bool print_letterhead_header(PrinterChannel& out, const PrintedDocument& doc, fl
 bool print_letterhead_lines(PrinterChannel& out, const Setup& setup, const std::string& title,
                             const std::function<void()>& second_line, const std::string& date);
 
+// A text at a column (after a line end if the head is past it), as every
+// field of a page is placed.
+void send_at(PrinterChannel& out, int column, const std::string& text);
+
+// The customer block under any page's header: a blank line, "TO:" and the
+// customer's three lines at column 8, then `rule`.
+void print_customer_block(PrinterChannel& out, const std::string& name, const std::string& address,
+                          const std::string& city, const std::string& rule);
+
 }  // namespace korvane

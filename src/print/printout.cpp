@@ -20,13 +20,6 @@ std::string money(float value) {
   return format_using(money_mask, value);
 }
 
-// A text at a column (after a line end if the head is past it), as the page's
-// every field.
-void at(PrinterChannel& out, int column, const std::string& text) {
-  out.tab_to(column);
-  out.send_text(text);
-}
-
 void plain_header(PrinterChannel& out, const PrintedDocument& doc, float copy, float copies) {
   out.send_text(doc.setup.print_document_name);
   out.end_line();
@@ -40,21 +33,12 @@ void plain_header(PrinterChannel& out, const PrintedDocument& doc, float copy, f
 void address_block(PrinterChannel& out, const PrintedDocument& doc) {
   const InvoiceSheet& s = doc.sheet;
   const std::string rule = long_rule(doc.setup);
-  out.blank_line();
-  out.send_text("TO:");
-  at(out, 8, s.customer_name);
-  out.end_line();
-  at(out, 8, s.customer_address);
-  out.end_line();
-  at(out, 8, s.customer_city);
-  out.end_line();
-  out.send_text(rule);
-  out.end_line();
+  print_customer_block(out, s.customer_name, s.customer_address, s.customer_city, rule);
   out.send_text("ITEM# ");
-  at(out, 7, "QUAN/HRS");
-  at(out, 20, "DESCRIPTION OF ITEM / WORK");
-  at(out, 59, "PRICE EA");
-  at(out, 71, "EXT.PRICE");
+  send_at(out, 7, "QUAN/HRS");
+  send_at(out, 20, "DESCRIPTION OF ITEM / WORK");
+  send_at(out, 59, "PRICE EA");
+  send_at(out, 71, "EXT.PRICE");
   out.end_line();
   out.send_text(rule);
   out.end_line();
@@ -74,12 +58,12 @@ void item_line(PrinterChannel& out, const InvoiceItem& item, int number) {
   const bool unmatched = form == ItemForm::unmatched;
   const bool ntx = shows_ntx(form) || (unmatched && item.non_taxable == "N");
   out.send_number(static_cast<float>(number));
-  if (shows_quantity(form)) at(out, 5, format_using(quantity_mask, item.quantity));
-  at(out, 16, item.description);
+  if (shows_quantity(form)) send_at(out, 5, format_using(quantity_mask, item.quantity));
+  send_at(out, 16, item.description);
   if (shows_price(form) || unmatched) {
-    if (ntx) at(out, 53, "NTX");
-    at(out, 56, money(item.unit_price));
-    at(out, 69, money(ntx ? item.non_taxable_extension : item.taxable_extension));
+    if (ntx) send_at(out, 53, "NTX");
+    send_at(out, 56, money(item.unit_price));
+    send_at(out, 69, money(ntx ? item.non_taxable_extension : item.taxable_extension));
   }
   out.end_line();
 }
@@ -103,8 +87,8 @@ CopyResult item_area(PrinterChannel& out, const PrintedDocument& doc,
 // blank line when the amount is not above 0.
 void amount_line(PrinterChannel& out, int label_column, const std::string& label, float amount) {
   if (amount > 0) {
-    at(out, label_column, label);
-    at(out, 69, money(amount));
+    send_at(out, label_column, label);
+    send_at(out, 69, money(amount));
     out.end_line();
   } else {
     out.blank_line();
@@ -116,21 +100,21 @@ void totals_block(PrinterChannel& out, const PrintedDocument& doc) {
   const SheetTotals& t = doc.totals;
   const std::string rule = short_rule(doc.setup);
   auto short_rule_line = [&] {
-    at(out, 70, rule);
+    send_at(out, 70, rule);
     out.end_line();
   };
 
   short_rule_line();
-  at(out, 59, "SUBTOTAL");
-  at(out, 69, money(t.subtotal));
+  send_at(out, 59, "SUBTOTAL");
+  send_at(out, 69, money(t.subtotal));
   out.end_line();
   if (s.discount_percent > 0) {
-    at(out, 47, "LESS " + format_using(percent_mask, s.discount_percent) + "% " + "DISCOUNT");
-    at(out, 69, money(t.discount_amount));
+    send_at(out, 47, "LESS " + format_using(percent_mask, s.discount_percent) + "% " + "DISCOUNT");
+    send_at(out, 69, money(t.discount_amount));
     out.end_line();
     short_rule_line();
-    at(out, 58, "NET PRICE");
-    at(out, 69, money(t.net_price));
+    send_at(out, 58, "NET PRICE");
+    send_at(out, 69, money(t.net_price));
     out.end_line();
   } else {
     for (int i = 0; i < 3; ++i) out.blank_line();
@@ -140,9 +124,9 @@ void totals_block(PrinterChannel& out, const PrintedDocument& doc) {
   amount_line(out, 51, doc.setup.third_tax_name + " TAX", t.shown_third_tax);
   amount_line(out, 50, "SHIPPING & HANDLING", s.shipping_charge);
   short_rule_line();
-  at(out, 2, s.comment);
-  at(out, 62, "TOTAL");
-  at(out, 69, money(t.shown_total));
+  send_at(out, 2, s.comment);
+  send_at(out, 62, "TOTAL");
+  send_at(out, 69, money(t.shown_total));
   out.end_line();
   out.send_text(long_rule(doc.setup));
   out.end_line();

@@ -15,11 +15,6 @@ std::string money(std::int64_t cents) {
   return format_using(money_mask, static_cast<float>(static_cast<double>(cents) / 100.0));
 }
 
-void at(PrinterChannel& out, int column, const std::string& text) {
-  out.tab_to(column);
-  out.send_text(text);
-}
-
 void page_line(PrinterChannel& out, int page, int pages) {
   out.send_text("PAGE");
   out.send_number(static_cast<float>(page));
@@ -44,22 +39,13 @@ void header(PrinterChannel& out, const Setup& setup, int page, int pages, const 
 
 void customer_block(PrinterChannel& out, const Statement& s, const Setup& setup) {
   const std::string rule = long_rule(setup);
-  out.blank_line();
-  out.send_text("TO:");
-  at(out, 8, s.name);
-  out.end_line();
-  at(out, 8, s.address);
-  out.end_line();
-  at(out, 8, s.city);
-  out.end_line();
-  out.send_text(rule);
-  out.end_line();
+  print_customer_block(out, s.name, s.address, s.city, rule);
   out.send_text("DATE");
-  at(out, 12, "NUMBER");
-  at(out, 23, "DESCRIPTION");
-  at(out, 51, "CHARGES");
-  at(out, 62, "CREDITS");
-  at(out, 73, "BALANCE");
+  send_at(out, 12, "NUMBER");
+  send_at(out, 23, "DESCRIPTION");
+  send_at(out, 51, "CHARGES");
+  send_at(out, 62, "CREDITS");
+  send_at(out, 73, "BALANCE");
   out.end_line();
   out.send_text(rule);
   out.end_line();
@@ -67,19 +53,19 @@ void customer_block(PrinterChannel& out, const Statement& s, const Setup& setup)
 
 void body_line(PrinterChannel& out, const StatementLine& l) {
   out.send_text(printed_date(l.date));
-  at(out, 12, l.number.file_form());
-  at(out, 23, l.description.substr(0, 24));
-  if (l.charge) at(out, 47, money(l.charge));
-  if (l.credit) at(out, 58, money(l.credit));
-  at(out, 69, money(l.balance));
+  send_at(out, 12, l.number.file_form());
+  send_at(out, 23, l.description.substr(0, 24));
+  if (l.charge) send_at(out, 47, money(l.charge));
+  if (l.credit) send_at(out, 58, money(l.credit));
+  send_at(out, 69, money(l.balance));
   out.end_line();
 }
 
 void brought_forward(PrinterChannel& out, const Statement& s) {
   out.send_text(printed_date(s.from.empty() ? s.lines.empty() ? s.as_of : s.lines.front().date
                                             : s.from));
-  at(out, 23, "BALANCE BROUGHT FORWARD");
-  at(out, 69, money(s.brought_forward));
+  send_at(out, 23, "BALANCE BROUGHT FORWARD");
+  send_at(out, 69, money(s.brought_forward));
   out.end_line();
 }
 
@@ -90,23 +76,23 @@ void footer(PrinterChannel& out, const Statement& s, const Setup& setup, int pag
   out.send_text(rule);
   out.end_line();
   if (page < pages) {
-    at(out, 50, "CONTINUED ON PAGE");
+    send_at(out, 50, "CONTINUED ON PAGE");
     out.send_number(static_cast<float>(page + 1));
     out.end_line();
     for (int i = 0; i < 3; ++i) out.blank_line();
   } else {
-    at(out, 58, "BALANCE DUE");
-    at(out, 69, money(s.balance_due));
+    send_at(out, 58, "BALANCE DUE");
+    send_at(out, 69, money(s.balance_due));
     out.end_line();
     out.blank_line();
-    at(out, 9, "CURRENT");
-    at(out, 23, "1-30 DAYS");
-    at(out, 38, "31-60 DAYS");
-    at(out, 54, "61-90 DAYS");
-    at(out, 68, "OVER 90 DAYS");
+    send_at(out, 9, "CURRENT");
+    send_at(out, 23, "1-30 DAYS");
+    send_at(out, 38, "31-60 DAYS");
+    send_at(out, 54, "61-90 DAYS");
+    send_at(out, 68, "OVER 90 DAYS");
     out.end_line();
     const int columns[] = {5, 21, 37, 53, 69};
-    for (std::size_t i = 0; i < s.aging.size(); ++i) at(out, columns[i], money(s.aging[i]));
+    for (std::size_t i = 0; i < s.aging.size(); ++i) send_at(out, columns[i], money(s.aging[i]));
     out.end_line();
   }
   out.send_text(rule);
